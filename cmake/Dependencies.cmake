@@ -1,0 +1,17 @@
+# SOCI has no CMake package on Debian 12: find its headers and libraries by hand.
+find_path(SOCI_INCLUDE_DIR soci/soci.h REQUIRED)
+find_library(SOCI_CORE_LIBRARY soci_core REQUIRED)
+find_library(SOCI_SQLITE3_LIBRARY soci_sqlite3 REQUIRED)
+add_library(soci::sqlite3 INTERFACE IMPORTED)
+set_target_properties(soci::sqlite3 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${SOCI_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${SOCI_SQLITE3_LIBRARY};${SOCI_CORE_LIBRARY}")
+
+find_package(fmt REQUIRED)
+find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
+if(VT_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(VT_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

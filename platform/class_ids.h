@@ -1,0 +1,32 @@
+#pragma once
+
+// Identities under which the outside classes are registered. The component
+// creates every outside object through the registry by one of these names.
+namespace platform::class_id {
+
+// The suite's foundation library.
+inline constexpr const char* kBrlCollection = "brl10.BrlCollection";
+inline constexpr const char* kBrlRecord = "brl10.BrlRecord";
+inline constexpr const char* kErrorReport = "brl10.ErrorReport";
+inline constexpr const char* kErrorHandler = "brl10.ErrorHandler";
+inline constexpr const char* kCommonUtil = "brl10.CommonUtil";
+inline constexpr const char* kHelp = "Q5CHMResTool.ClsCHMHelp";
+
+// Middle-tier services.
+inline constexpr const char* kTemplate = "XRS_VchTemplate.Template";
+inline constexpr const char* kTemplateUpdate = "XRS_VchTemplate.TemplateUpdate";
+inline constexpr const char* kSystemInfo = "XRS_System.SystemInfo";
+inline constexpr const char* kSystemUpdate = "XRS_System.SystemUpdate";
+inline constexpr const char* kAccessCheck = "CstSystemData.AccessCheck";
+inline constexpr const char* kGLView = "LdgView.GLView";
+inline constexpr const char* kGLData = "LdgView.GLData";
+inline constexpr const char* kAppConnection = "Q5Connection.AppConnection";
+inline constexpr const char* kShareProps = "PropHub.ShareProps";
+
+// The component's own public classes.
+inline constexpr const char* kVcherTemplate = "XRC_VchTemplate.VcherTemplate";
+inline constexpr const char* kLogin = "XRC_VchTemplate.Login";
+// The browser window, created by Show.
+inline constexpr const char* kBrowserWindow = "XRC_VchTemplate.frmTplList";
+
+}  // namespace platform::class_id

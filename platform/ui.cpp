@@ -1,0 +1,105 @@
+#include "platform/ui.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::shared_ptr<UiHost>& Current() {
+  static std::shared_ptr<UiHost> host = std::make_shared<HeadlessUi>();
+  return host;
+}
+
+}  // namespace
+
+std::string MsgResultName(MsgResult r) {
+  switch (r) {
+    case MsgResult::OK: return "OK";
+    case MsgResult::Cancel: return "Cancel";
+    case MsgResult::Abort: return "Abort";
+    case MsgResult::Retry: return "Retry";
+    case MsgResult::Ignore: return "Ignore";
+    case MsgResult::Yes: return "Yes";
+    case MsgResult::No: return "No";
+  }
+  return "?";
+}
+
+std::string MsgIconName(MsgIcon i) {
+  switch (i) {
+    case MsgIcon::None: return "none";
+    case MsgIcon::Critical: return "critical";
+    case MsgIcon::Question: return "question";
+    case MsgIcon::Exclamation: return "exclamation";
+    case MsgIcon::Information: return "information";
+  }
+  return "?";
+}
+
+std::string MsgButtonsName(MsgButtons b) {
+  switch (b) {
+    case MsgButtons::OK: return "OK";
+    case MsgButtons::OKCancel: return "OKCancel";
+    case MsgButtons::AbortRetryIgnore: return "AbortRetryIgnore";
+    case MsgButtons::YesNoCancel: return "YesNoCancel";
+    case MsgButtons::YesNo: return "YesNo";
+    case MsgButtons::RetryCancel: return "RetryCancel";
+  }
+  return "?";
+}
+
+UiHost& Ui() { return *Current(); }
+
+std::shared_ptr<UiHost> SetUi(std::shared_ptr<UiHost> host) {
+  if (!host) host = std::make_shared<HeadlessUi>();
+  return std::exchange(Current(), std::move(host));
+}
+
+MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                 const std::string& title) {
+  return Ui().ShowMessageBox(MessageBoxInfo{text, title, icon, buttons});
+}
+
+void Beep() { Ui().Beep(); }
+
+MsgResult HeadlessUi::ShowMessageBox(const MessageBoxInfo& box) {
+  boxes_.push_back(box);
+  std::string line = "[" + box.title + "] " + box.text + " (" + MsgIconName(box.icon) + ", " +
+                     MsgButtonsName(box.buttons) + ")";
+  if (answers_.empty()) {
+    unexpected_.push_back(box);
+    log_.push_back({"box", line + " -> unexpected"});
+    const bool hasOk = box.buttons == MsgButtons::OK || box.buttons == MsgButtons::OKCancel;
+    return hasOk ? MsgResult::OK : MsgResult::Cancel;
+  }
+  const MsgResult answer = answers_.front();
+  answers_.pop_front();
+  log_.push_back({"box", line + " -> " + MsgResultName(answer)});
+  return answer;
+}
+
+void HeadlessUi::Beep() {
+  ++beeps_;
+  log_.push_back({"beep", "beep"});
+}
+
+void HeadlessUi::ShowErrorReport(const ErrorReportInfo& report) {
+  reports_.push_back(report);
+  std::string line;
+  for (const auto& m : report.messages) line += m + " | ";
+  line += report.errorText;
+  log_.push_back({"report", line});
+}
+
+void HeadlessUi::HandleError(const HandledError& error) {
+  handled_.push_back(error);
+  log_.push_back({"error", std::to_string(error.number) + " " + error.description + " (" +
+                               error.source + ")"});
+}
+
+void HeadlessUi::ShowHelpTopic(int32_t topic) {
+  helpTopics_.push_back(topic);
+  log_.push_back({"help", std::to_string(topic)});
+}
+
+}  // namespace platform

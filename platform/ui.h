@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class MsgButtons : int { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgIcon : int { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class MsgResult : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+std::string MsgResultName(MsgResult r);
+std::string MsgIconName(MsgIcon i);
+std::string MsgButtonsName(MsgButtons b);
+
+struct MessageBoxInfo {
+  std::string text;
+  std::string title;
+  MsgIcon icon = MsgIcon::None;
+  MsgButtons buttons = MsgButtons::OK;
+};
+
+// What an error-report window presents: message texts and one error text.
+struct ErrorReportInfo {
+  std::vector<std::string> messages;
+  std::string errorText;
+};
+
+// An error handed over to the suite's global error handler.
+struct HandledError {
+  int32_t number = 0;
+  std::string description;
+  std::string source;
+};
+
+// Everything the component shows outside its own windows goes through the
+// host: the headless host records it for tests and scenarios, the Qt front
+// end shows real dialogs.
+class UiHost {
+ public:
+  virtual ~UiHost() = default;
+  virtual MsgResult ShowMessageBox(const MessageBoxInfo& box) = 0;
+  virtual void Beep() = 0;
+  virtual void ShowErrorReport(const ErrorReportInfo& report) = 0;
+  virtual void HandleError(const HandledError& error) = 0;
+  virtual void ShowHelpTopic(int32_t topic) = 0;
+};
+
+// The host in use. Until one is set, a process-wide HeadlessUi.
+UiHost& Ui();
+// Replaces the host; returns the previous one.
+std::shared_ptr<UiHost> SetUi(std::shared_ptr<UiHost> host);
+
+// MsgBox(prompt, buttons + icon, title).
+MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
+void Beep();
+
+// Headless host: answers message boxes from a script and records everything.
+// A box that arrives with no scripted answer is recorded as unexpected (and
+// answered OK or Cancel), so that a test fixture can fail on it.
+class HeadlessUi : public UiHost {
+ public:
+  struct Entry {
+    std::string kind;  // "box", "beep", "report", "error", "help"
+    std::string line;  // one readable line
+  };
+
+  // Scripts the answer to the next message box.
+  void Answer(MsgResult answer) { answers_.push_back(answer); }
+
+  MsgResult ShowMessageBox(const MessageBoxInfo& box) override;
+  void Beep() override;
+  void ShowErrorReport(const ErrorReportInfo& report) override;
+  void HandleError(const HandledError& error) override;
+  void ShowHelpTopic(int32_t topic) override;
+
+  const std::vector<MessageBoxInfo>& boxes() const { return boxes_; }
+  const std::vector<ErrorReportInfo>& reports() const { return reports_; }
+  const std::vector<HandledError>& handledErrors() const { return handled_; }
+  const std::vector<int32_t>& helpTopics() const { return helpTopics_; }
+  int beeps() const { return beeps_; }
+  // Every event in order, as readable lines.
+  const std::vector<Entry>& log() const { return log_; }
+  // Boxes that came without a scripted answer.
+  const std::vector<MessageBoxInfo>& unexpectedBoxes() const { return unexpected_; }
+  std::size_t unusedAnswers() const { return answers_.size(); }
+
+ private:
+  std::deque<MsgResult> answers_;
+  std::vector<MessageBoxInfo> boxes_;
+  std::vector<MessageBoxInfo> unexpected_;
+  std::vector<ErrorReportInfo> reports_;
+  std::vector<HandledError> handled_;
+  std::vector<int32_t> helpTopics_;
+  std::vector<Entry> log_;
+  int beeps_ = 0;
+};
+
+// Installs a host for the life of the guard.
+class ScopedUi {
+ public:
+  explicit ScopedUi(std::shared_ptr<UiHost> host) : previous_(SetUi(std::move(host))) {}
+  ~ScopedUi() { SetUi(std::move(previous_)); }
+  ScopedUi(const ScopedUi&) = delete;
+  ScopedUi& operator=(const ScopedUi&) = delete;
+
+ private:
+  std::shared_ptr<UiHost> previous_;
+};
+
+}  // namespace platform

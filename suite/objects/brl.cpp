@@ -1,0 +1,84 @@
+#include "suite/objects/brl.h"
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace suite {
+
+using platform::Args;
+using platform::ExpectArgs;
+using platform::Variant;
+
+BrlRecord::BrlRecord() : DispatchObject("BrlRecord") {
+  AddGet("Value", [this](Args& a) {
+    ExpectArgs(a, 1, 1);
+    return value(a[0].ToString());
+  });
+  auto put = [this](const Variant& v, Args& index) {
+    ExpectArgs(index, 1, 1);
+    set(index[0].ToString(), v);
+  };
+  AddPut("Value", put);
+  AddPutRef("Value", put);
+  AddGet("Count", [this](Args&) { return Variant(static_cast<int32_t>(fields_.size())); });
+  // Name(i): the name of the i-th value (1-based), for walking a record.
+  AddGet("Name", [this](Args& a) {
+    ExpectArgs(a, 1, 1);
+    const int32_t i = a[0].ToLong();
+    if (i < 1 || static_cast<std::size_t>(i) > fields_.size()) {
+      platform::Raise(platform::err::kSubscriptOutOfRange, {}, "BrlRecord");
+    }
+    return Variant(fields_[static_cast<std::size_t>(i - 1)].first);
+  });
+  SetDefaultMember("Value");
+}
+
+const Variant& BrlRecord::value(const std::string& name) const {
+  for (const auto& [key, v] : fields_) {
+    if (platform::text::EqualsNoCase(key, name)) return v;
+  }
+  platform::Raise(kErrFieldNotFound, "记录中没有字段“" + name + "”", "BrlRecord");
+}
+
+bool BrlRecord::has(const std::string& name) const {
+  for (const auto& field : fields_) {
+    if (platform::text::EqualsNoCase(field.first, name)) return true;
+  }
+  return false;
+}
+
+void BrlRecord::set(const std::string& name, Variant v) {
+  for (auto& [key, old] : fields_) {
+    if (platform::text::EqualsNoCase(key, name)) {
+      old = std::move(v);
+      return;
+    }
+  }
+  fields_.emplace_back(name, std::move(v));
+}
+
+BrlCollection::BrlCollection() : DispatchObject("BrlCollection") {
+  AddGet("Size", [this](Args&) { return Variant(static_cast<int32_t>(items_.size())); });
+  AddGet("Item", [this](Args& a) {
+    ExpectArgs(a, 1, 1);
+    return item(a[0].ToLong());
+  });
+  AddMethod("Add", [this](Args& a) {
+    ExpectArgs(a, 1, 1);
+    add(a[0]);
+    return Variant();
+  });
+  SetDefaultMember("Item");
+}
+
+const Variant& BrlCollection::item(int32_t position) const {
+  if (position < 1 || static_cast<std::size_t>(position) > items_.size()) {
+    platform::Raise(platform::err::kSubscriptOutOfRange, {}, "BrlCollection");
+  }
+  return items_[static_cast<std::size_t>(position - 1)];
+}
+
+std::shared_ptr<BrlRecord> NewRecord() { return std::make_shared<BrlRecord>(); }
+std::shared_ptr<BrlCollection> NewCollection() { return std::make_shared<BrlCollection>(); }
+
+}  // namespace suite

@@ -1,0 +1,159 @@
+#include "platform/variant.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/error.h"
+
+namespace platform {
+namespace {
+
+// Runs `f` and returns the number of the ComError it raised (0 when none).
+int32_t ErrorNumberOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ComError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+struct IntegerCase {
+  const char* name;
+  Variant input;
+  int16_t expected;
+  int32_t error;
+};
+
+TEST(VariantToInteger, FollowsBasicRounding) {
+  const IntegerCase cases[] = {
+      {"half rounds to even down", 16.5, 16, 0},
+      {"half rounds to even up", 17.5, 18, 0},
+      {"negative half to even", -2.5, -2, 0},
+      {"just above half", 16.5000001, 17, 0},
+      {"text number", "16.5", 16, 0},
+      {"text with blanks", "  42 ", 42, 0},
+      {"upper bound", 32767.0, 32767, 0},
+      {"lower bound", "-32768", -32768, 0},
+      {"overflow above", "40000", 0, err::kOverflow},
+      {"overflow below", -32768.6, 0, err::kOverflow},
+      {"overflow from long", int32_t{70000}, 0, err::kOverflow},
+      {"half at the bound rounds down to even", 32766.5, 32766, 0},
+      {"text not a number", "12abc", 0, err::kTypeMismatch},
+      {"empty text", "", 0, err::kTypeMismatch},
+      {"empty variant", Variant(), 0, 0},
+      {"true is -1", true, -1, 0},
+      {"hex text", "&H10", 16, 0},
+      {"Chinese text", "十六", 0, err::kTypeMismatch},
+      {"null", Variant::Null(), 0, err::kInvalidUseOfNull},
+      {"currency half", Currency{25000}, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int16_t got = 0;
+    EXPECT_EQ(ErrorNumberOf([&] { got = c.input.ToInteger(); }), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(got, c.expected);
+    }
+  }
+}
+
+TEST(VariantToLong, RoundsAndOverflows) {
+  EXPECT_EQ(Variant(2.5).ToLong(), 2);
+  EXPECT_EQ(Variant("3.5").ToLong(), 4);
+  EXPECT_EQ(Variant("2147483647").ToLong(), 2147483647);
+  EXPECT_EQ(ErrorNumberOf([] { Variant(2147483648.0).ToLong(); }), err::kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { Variant("R1gi").ToLong(); }), err::kTypeMismatch);
+}
+
+TEST(VariantToString, GivesPlainDecimalText) {
+  const std::pair<Variant, std::string> cases[] = {
+      {Variant(1.0), "1"},
+      {Variant(16.5), "16.5"},
+      {Variant(-0.25), "-0.25"},
+      {Variant(0.1 + 0.2), "0.3"},
+      {Variant(1e20), "1E+20"},
+      {Variant(int16_t{-7}), "-7"},
+      {Variant(int32_t{101}), "101"},
+      {Variant(true), "True"},
+      {Variant(), ""},
+      {Variant(Currency{123450}), "12.345"},
+      {Variant(Currency{-30000}), "-3"},
+      {Variant("凭证"), "凭证"},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(input.ToString(), expected) << input.Describe();
+  }
+  EXPECT_EQ(ErrorNumberOf([] { Variant::Null().ToString(); }), err::kInvalidUseOfNull);
+  EXPECT_EQ(Variant::Null().ToText(), "");
+}
+
+TEST(VariantToBool, ReadsWordsAndNumbers) {
+  EXPECT_TRUE(Variant("True").ToBool());
+  EXPECT_FALSE(Variant("false").ToBool());
+  EXPECT_TRUE(Variant("-1").ToBool());
+  EXPECT_FALSE(Variant(0.0).ToBool());
+  EXPECT_FALSE(Variant().ToBool());
+  EXPECT_EQ(ErrorNumberOf([] { Variant("是").ToBool(); }), err::kTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { Variant::Null().ToBool(); }), err::kInvalidUseOfNull);
+}
+
+TEST(Val, ReadsTheLeadingNumber) {
+  const std::pair<const char*, double> cases[] = {
+      {"12abc", 12}, {"", 0},        {"abc", 0},     {"  -3.5e2x", -350}, {"1 2 3", 123},
+      {"&H1F", 31},  {"1.2.3", 1.2}, {"+7", 7},      {"101gi", 101},      {"5e", 5},
+      {"２", 0},     {".5", 0.5},    {"-", 0},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_DOUBLE_EQ(Val(input), expected) << input;
+  }
+}
+
+TEST(Dates, FormatAndParseBothSeparators) {
+  const Date d = Date::FromParts(2003, 7, 9, 14, 5, 0);
+  EXPECT_EQ(FormatDate(d, "yyyy-mm-dd hh:mm:ss"), "2003-07-09 14:05:00");
+  EXPECT_EQ(FormatDate(d, "yyyy/mm/dd hh:mm:ss"), "2003/07/09 14:05:00");
+  EXPECT_EQ(Variant("2003/07/09 14:05:00").ToDate(), d);
+  EXPECT_EQ(Variant("2003-07-09 14:05").ToDate(), d);
+  EXPECT_EQ(Variant(d).ToString(), "2003-07-09 14:05:00");
+  EXPECT_EQ(Variant(Date::FromParts(2024, 2, 29)).ToString(), "2024-02-29");
+  EXPECT_EQ(ErrorNumberOf([] { Variant("2023-02-29").ToDate(); }), err::kTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { Date::FromParts(2023, 13, 1); }), err::kInvalidCall);
+}
+
+TEST(Dates, SerialMatchesTheAutomationEpoch) {
+  EXPECT_DOUBLE_EQ(Date::FromParts(1899, 12, 30).serial, 0);
+  EXPECT_DOUBLE_EQ(Date::FromParts(1900, 1, 1).serial, 2);
+  EXPECT_DOUBLE_EQ(Date::FromParts(2000, 1, 1, 12).serial, 36526.5);
+  const Date::Parts p = Date{36526.75}.Split();
+  EXPECT_EQ(p.year, 2000);
+  EXPECT_EQ(p.hour, 18);
+  // Before the epoch the fraction counts forward from midnight of that day.
+  EXPECT_EQ(FormatDate(Date{-1.25}, "yyyy-mm-dd hh:mm"), "1899-12-29 06:00");
+}
+
+TEST(CurrencySums, AreExact) {
+  Currency total{};
+  for (int i = 0; i < 10; ++i) total = total + Variant("0.1").ToCurrency();
+  EXPECT_EQ(total, Currency{10000});
+  EXPECT_EQ(Variant(total).ToString(), "1");
+  EXPECT_EQ(Variant(2.00005).ToCurrency(), Currency{20000});  // half to even
+  EXPECT_EQ(ErrorNumberOf([] { Currency{INT64_MAX} + Currency{1}; }), err::kOverflow);
+}
+
+TEST(VariantTypes, KeepWhatTheyHold) {
+  EXPECT_EQ(Variant(int16_t{1}).type(), VarType::Integer);
+  EXPECT_EQ(Variant(1).type(), VarType::Long);
+  EXPECT_EQ(Variant::Missing().type(), VarType::Missing);
+  EXPECT_NE(Variant(int16_t{1}), Variant(1));
+  EXPECT_TRUE(Variant("12").IsNumeric());
+  EXPECT_FALSE(Variant("12abc").IsNumeric());
+  EXPECT_EQ(ErrorNumberOf([] { Variant(5).ToObject(); }), err::kObjectRequired);
+  EXPECT_EQ(Variant(ObjectRef()).ToObject(), nullptr);
+}
+
+}  // namespace
+}  // namespace platform
