@@ -9,11 +9,15 @@ if(VT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# One static library per folder; the folder's sources are globbed so that a new
-# file needs no CMake edit.
+# One static library per folder; the folder's sources (and those of the
+# SUBDIRS named) are globbed so that a new file needs no CMake edit.
 function(vt_add_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "LINKS;SUBDIRS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    file(GLOB _more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND _sources ${_more})
+  endforeach()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_LINKS)
