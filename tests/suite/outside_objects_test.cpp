@@ -1,0 +1,88 @@
+#include "suite/objects/outside_objects.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/class_ids.h"
+#include "platform/error.h"
+#include "platform/error_object.h"
+#include "tests/support/headless_fixture.h"
+
+namespace suite {
+namespace {
+
+namespace id = platform::class_id;
+using platform::Call;
+using platform::CreateObject;
+using platform::Get;
+using platform::Variant;
+
+class OutsideObjectsTest : public testing_support::HeadlessTest {
+ protected:
+  OutsideObjectsTest() { RegisterOutsideObjects(platform::ClassRegistry::Global()); }
+};
+
+TEST_F(OutsideObjectsTest, ErrorReportPresentsEveryTextOnce) {
+  auto report = CreateObject(id::kErrorReport);
+  Call(report, "AddMessage", {"第1行：科目不能为空"});
+  Call(report, "AddMessage", {"第2行：金额来源不能为空"});
+  Call(report, "SetErrorText", {"填写模板列表发生错误：无法连接"});
+  Call(report, "Show", {0, "", true});
+  ASSERT_EQ(ui().reports().size(), 1u);
+  EXPECT_EQ(ui().reports()[0].messages,
+            (std::vector<std::string>{"第1行：科目不能为空", "第2行：金额来源不能为空"}));
+  EXPECT_EQ(ui().reports()[0].errorText, "填写模板列表发生错误：无法连接");
+}
+
+TEST_F(OutsideObjectsTest, ErrorHandlerTakesTheErrorOver) {
+  const platform::ComError e(static_cast<int32_t>(0x80044010u), "拒绝访问", "CstSystemData");
+  Call(CreateObject(id::kErrorHandler), "HandleError", {platform::MakeErrorObject(e), Variant()});
+  ASSERT_EQ(ui().handledErrors().size(), 1u);
+  EXPECT_EQ(ui().handledErrors()[0].number, static_cast<int32_t>(0x80044010u));
+  EXPECT_EQ(ui().handledErrors()[0].description, "拒绝访问");
+  EXPECT_EQ(ui().handledErrors()[0].source, "CstSystemData");
+}
+
+TEST_F(OutsideObjectsTest, ListItemIdGivesBackTheIdOfMakeListItem) {
+  auto util = CreateObject(id::kCommonUtil);
+  const struct {
+    const char* name;
+    const char* id;
+  } cases[] = {{"指定科目", "2"}, {"", "17"}, {"含\t制表符", "5"}, {"贷", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Variant item = Call(util, "MakeListItem", {c.name, c.id});
+    EXPECT_EQ(item.ToString().rfind(c.name, 0), 0u) << "the item shows the name first";
+    EXPECT_EQ(Call(util, "ListItemId", {item}), Variant(c.id));
+  }
+}
+
+TEST_F(OutsideObjectsTest, HelpObjectOpensTheTopic) {
+  Call(CreateObject(id::kHelp), "ShowHELP", {450062, int16_t{0}, "", 0, "", 0});
+  EXPECT_EQ(ui().helpTopics(), std::vector<int32_t>{450062});
+}
+
+TEST_F(OutsideObjectsTest, CollectionsHoldRecordsByPosition) {
+  auto list = CreateObject(id::kBrlCollection);
+  auto rec = CreateObject(id::kBrlRecord);
+  platform::Put(rec, "Value", "张三's \"账套\"", {"FName"});
+  Call(list, "Add", {rec});
+  EXPECT_EQ(Get(list, "Size"), Variant(1));
+  const Variant first = Get(list, "", {1});
+  EXPECT_EQ(Get(first.ToObject(), "Value", {"fname"}), Variant("张三's \"账套\""));
+  try {
+    Get(list, "", {2});
+    FAIL() << "no error raised";
+  } catch (const platform::ComError& err) {
+    EXPECT_EQ(err.number(), platform::err::kSubscriptOutOfRange);
+  }
+  try {
+    Get(rec, "Value", {"FNumber"});
+    FAIL() << "no error raised";
+  } catch (const platform::ComError& err) {
+    EXPECT_EQ(err.number(), 3265);
+    EXPECT_EQ(err.description(), "记录中没有字段“FNumber”");
+  }
+}
+
+}  // namespace
+}  // namespace suite
