@@ -28,7 +28,9 @@ class ErrObject : public DispatchObject {
 
 }  // namespace
 
-ObjectRef MakeErrorObject(const ComError& error) { return std::make_shared<ErrObject>(error); }
+ObjectRef MakeErrorObject(const ComError& error) {
+  return std::make_shared<ErrObject>(error);
+}
 
 ComError ErrorFromObject(const ObjectRef& obj) {
   return ComError(Get(obj, "Number").ToLong(), Get(obj, "Description").ToText(),

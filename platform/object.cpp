@@ -16,10 +16,14 @@ ObjectRef Require(const ObjectRef& obj) {
 
 std::string_view CallTypeName(CallType t) {
   switch (t) {
-    case CallType::Method: return "method";
-    case CallType::PropertyGet: return "get";
-    case CallType::PropertyPut: return "put";
-    case CallType::PropertyPutRef: return "putref";
+    case CallType::Method:
+      return "method";
+    case CallType::PropertyGet:
+      return "get";
+    case CallType::PropertyPut:
+      return "put";
+    case CallType::PropertyPutRef:
+      return "putref";
   }
   return "?";
 }
@@ -81,7 +85,9 @@ Variant DispatchObject::Invoke(std::string_view member, CallType type, Args& arg
         typeName_);
 }
 
-const Variant& Arg(const Args& args, std::size_t i) { return i < args.size() ? args[i] : kMissing; }
+const Variant& Arg(const Args& args, std::size_t i) {
+  return i < args.size() ? args[i] : kMissing;
+}
 
 void ExpectArgs(const Args& args, std::size_t min, std::size_t max) {
   if (args.size() < min || args.size() > max) Raise(err::kWrongArgumentCount);

@@ -17,8 +17,12 @@ uint32_t GetCurrentProcessId() {
   return static_cast<uint32_t>(::getpid());
 }
 
-ScopedProcessId::ScopedProcessId(uint32_t id) : previous_(Override()) { Override() = id; }
+ScopedProcessId::ScopedProcessId(uint32_t id) : previous_(Override()) {
+  Override() = id;
+}
 
-ScopedProcessId::~ScopedProcessId() { Override() = previous_; }
+ScopedProcessId::~ScopedProcessId() {
+  Override() = previous_;
+}
 
 }  // namespace platform

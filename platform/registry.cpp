@@ -42,7 +42,9 @@ ObjectRef ClassRegistry::Create(std::string_view progId) const {
   return obj;
 }
 
-ObjectRef CreateObject(std::string_view progId) { return ClassRegistry::Global().Create(progId); }
+ObjectRef CreateObject(std::string_view progId) {
+  return ClassRegistry::Global().Create(progId);
+}
 
 ScopedFactory::ScopedFactory(std::string progId, Factory factory)
     : progId_(std::move(progId)), previous_(ClassRegistry::Global().Find(progId_)) {

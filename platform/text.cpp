@@ -6,9 +6,13 @@
 namespace platform::text {
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -41,7 +45,9 @@ std::string Mid(std::string_view s, std::size_t start, std::size_t count) {
   return std::string(s.substr(begin, end - begin));
 }
 
-std::string Left(std::string_view s, std::size_t count) { return Mid(s, 1, count); }
+std::string Left(std::string_view s, std::size_t count) {
+  return Mid(s, 1, count);
+}
 
 std::string Right(std::string_view s, std::size_t count) {
   const std::size_t len = Length(s);
@@ -61,7 +67,9 @@ std::string RTrim(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) {
+  return LTrim(RTrim(s));
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -125,11 +133,16 @@ bool IsValidUtf8(std::string_view s) {
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t extra = 0;
-    if (c < 0x80) extra = 0;
-    else if ((c & 0xE0) == 0xC0 && c >= 0xC2) extra = 1;
-    else if ((c & 0xF0) == 0xE0) extra = 2;
-    else if ((c & 0xF8) == 0xF0 && c <= 0xF4) extra = 3;
-    else return false;
+    if (c < 0x80)
+      extra = 0;
+    else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+      extra = 1;
+    else if ((c & 0xF0) == 0xE0)
+      extra = 2;
+    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+      extra = 3;
+    else
+      return false;
     for (std::size_t k = 1; k <= extra; ++k) {
       if (i + k >= s.size() || !IsContinuation(static_cast<unsigned char>(s[i + k]))) return false;
     }

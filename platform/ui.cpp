@@ -14,41 +14,61 @@ std::shared_ptr<UiHost>& Current() {
 
 std::string MsgResultName(MsgResult r) {
   switch (r) {
-    case MsgResult::OK: return "OK";
-    case MsgResult::Cancel: return "Cancel";
-    case MsgResult::Abort: return "Abort";
-    case MsgResult::Retry: return "Retry";
-    case MsgResult::Ignore: return "Ignore";
-    case MsgResult::Yes: return "Yes";
-    case MsgResult::No: return "No";
+    case MsgResult::OK:
+      return "OK";
+    case MsgResult::Cancel:
+      return "Cancel";
+    case MsgResult::Abort:
+      return "Abort";
+    case MsgResult::Retry:
+      return "Retry";
+    case MsgResult::Ignore:
+      return "Ignore";
+    case MsgResult::Yes:
+      return "Yes";
+    case MsgResult::No:
+      return "No";
   }
   return "?";
 }
 
 std::string MsgIconName(MsgIcon i) {
   switch (i) {
-    case MsgIcon::None: return "none";
-    case MsgIcon::Critical: return "critical";
-    case MsgIcon::Question: return "question";
-    case MsgIcon::Exclamation: return "exclamation";
-    case MsgIcon::Information: return "information";
+    case MsgIcon::None:
+      return "none";
+    case MsgIcon::Critical:
+      return "critical";
+    case MsgIcon::Question:
+      return "question";
+    case MsgIcon::Exclamation:
+      return "exclamation";
+    case MsgIcon::Information:
+      return "information";
   }
   return "?";
 }
 
 std::string MsgButtonsName(MsgButtons b) {
   switch (b) {
-    case MsgButtons::OK: return "OK";
-    case MsgButtons::OKCancel: return "OKCancel";
-    case MsgButtons::AbortRetryIgnore: return "AbortRetryIgnore";
-    case MsgButtons::YesNoCancel: return "YesNoCancel";
-    case MsgButtons::YesNo: return "YesNo";
-    case MsgButtons::RetryCancel: return "RetryCancel";
+    case MsgButtons::OK:
+      return "OK";
+    case MsgButtons::OKCancel:
+      return "OKCancel";
+    case MsgButtons::AbortRetryIgnore:
+      return "AbortRetryIgnore";
+    case MsgButtons::YesNoCancel:
+      return "YesNoCancel";
+    case MsgButtons::YesNo:
+      return "YesNo";
+    case MsgButtons::RetryCancel:
+      return "RetryCancel";
   }
   return "?";
 }
 
-UiHost& Ui() { return *Current(); }
+UiHost& Ui() {
+  return *Current();
+}
 
 std::shared_ptr<UiHost> SetUi(std::shared_ptr<UiHost> host) {
   if (!host) host = std::make_shared<HeadlessUi>();
@@ -60,7 +80,9 @@ MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
   return Ui().ShowMessageBox(MessageBoxInfo{text, title, icon, buttons});
 }
 
-void Beep() { Ui().Beep(); }
+void Beep() {
+  Ui().Beep();
+}
 
 MsgResult HeadlessUi::ShowMessageBox(const MessageBoxInfo& box) {
   boxes_.push_back(box);

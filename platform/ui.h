@@ -9,9 +9,30 @@
 
 namespace platform {
 
-enum class MsgButtons : int { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
-enum class MsgIcon : int { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
-enum class MsgResult : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum class MsgButtons : int {
+  OK = 0,
+  OKCancel = 1,
+  AbortRetryIgnore = 2,
+  YesNoCancel = 3,
+  YesNo = 4,
+  RetryCancel = 5
+};
+enum class MsgIcon : int {
+  None = 0,
+  Critical = 16,
+  Question = 32,
+  Exclamation = 48,
+  Information = 64
+};
+enum class MsgResult : int {
+  OK = 1,
+  Cancel = 2,
+  Abort = 3,
+  Retry = 4,
+  Ignore = 5,
+  Yes = 6,
+  No = 7
+};
 
 std::string MsgResultName(MsgResult r);
 std::string MsgIconName(MsgIcon i);
@@ -56,7 +77,8 @@ UiHost& Ui();
 std::shared_ptr<UiHost> SetUi(std::shared_ptr<UiHost> host);
 
 // MsgBox(prompt, buttons + icon, title).
-MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
+MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                 const std::string& title);
 void Beep();
 
 // Headless host: answers message boxes from a script and records everything.

@@ -40,7 +40,9 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 
 const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -72,17 +74,23 @@ bool ParseNumber(std::string_view s, double& out) {
     for (std::size_t i = 2; i < s.size(); ++i) {
       const char c = s[i];
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (base == 16 && c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (base == 16 && c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return false;
       if (digit >= base) return false;
       v = v * base + digit;
       if (v > 0xFFFFFFFFLL) return false;
     }
     // &HFFFF and &HFFFFFFFF read as negative 16- and 32-bit numbers, as in Basic.
-    if (s.size() <= 6 && v > 0x7FFF && v <= 0xFFFF) v -= 0x10000;
-    else if (v > 0x7FFFFFFF) v -= 0x100000000LL;
+    if (s.size() <= 6 && v > 0x7FFF && v <= 0xFFFF)
+      v -= 0x10000;
+    else if (v > 0x7FFFFFFF)
+      v -= 0x100000000LL;
     out = static_cast<double>(v);
     return true;
   }
@@ -119,7 +127,8 @@ bool ParseDateText(std::string_view s, Date& out) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
   char sep1 = 0, sep2 = 0;
   int consumed = 0;
-  if (std::sscanf(t.c_str(), "%d%c%d%c%d%n", &y, &sep1, &mo, &sep2, &d, &consumed) != 5) return false;
+  if (std::sscanf(t.c_str(), "%d%c%d%c%d%n", &y, &sep1, &mo, &sep2, &d, &consumed) != 5)
+    return false;
   if (sep1 != sep2 || (sep1 != '-' && sep1 != '/')) return false;
   std::string_view rest = std::string_view(t).substr(static_cast<std::size_t>(consumed));
   if (!rest.empty()) {
@@ -145,8 +154,8 @@ bool ParseDateText(std::string_view s, Date& out) {
 std::string CurrencyText(Currency c) {
   const bool negative = c.scaled < 0;
   // Work in unsigned to keep INT64_MIN safe.
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(c.scaled)
-                                      : static_cast<uint64_t>(c.scaled);
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(c.scaled) : static_cast<uint64_t>(c.scaled);
   std::string out = negative ? "-" : "";
   out += std::to_string(magnitude / Currency::kScale);
   uint64_t frac = magnitude % Currency::kScale;
@@ -165,7 +174,8 @@ double CurrencyToDouble(Currency c) {
 
 Currency DoubleToCurrency(double v) {
   const double scaled = RoundHalfEven(v * static_cast<double>(Currency::kScale));
-  if (!std::isfinite(scaled) || scaled < -9.2233720368547758e18 || scaled >= 9.2233720368547758e18) {
+  if (!std::isfinite(scaled) || scaled < -9.2233720368547758e18 ||
+      scaled >= 9.2233720368547758e18) {
     Raise(err::kOverflow);
   }
   return Currency{static_cast<int64_t>(scaled)};
@@ -275,17 +285,28 @@ std::string FormatDate(Date d, std::string_view pattern) {
 
 std::string_view TypeName(VarType t) {
   switch (t) {
-    case VarType::Empty: return "Empty";
-    case VarType::Null: return "Null";
-    case VarType::Missing: return "Missing";
-    case VarType::Boolean: return "Boolean";
-    case VarType::Integer: return "Integer";
-    case VarType::Long: return "Long";
-    case VarType::Double: return "Double";
-    case VarType::Currency: return "Currency";
-    case VarType::Date: return "Date";
-    case VarType::String: return "String";
-    case VarType::Object: return "Object";
+    case VarType::Empty:
+      return "Empty";
+    case VarType::Null:
+      return "Null";
+    case VarType::Missing:
+      return "Missing";
+    case VarType::Boolean:
+      return "Boolean";
+    case VarType::Integer:
+      return "Integer";
+    case VarType::Long:
+      return "Long";
+    case VarType::Double:
+      return "Double";
+    case VarType::Currency:
+      return "Currency";
+    case VarType::Date:
+      return "Date";
+    case VarType::String:
+      return "String";
+    case VarType::Object:
+      return "Object";
   }
   return "?";
 }
@@ -302,7 +323,9 @@ Variant Variant::Missing() {
   return v;
 }
 
-VarType Variant::type() const { return static_cast<VarType>(value_.index()); }
+VarType Variant::type() const {
+  return static_cast<VarType>(value_.index());
+}
 
 bool Variant::IsNumeric() const {
   switch (type()) {
@@ -311,7 +334,8 @@ bool Variant::IsNumeric() const {
     case VarType::Integer:
     case VarType::Long:
     case VarType::Double:
-    case VarType::Currency: return true;
+    case VarType::Currency:
+      return true;
     case VarType::String: {
       double ignored;
       try {
@@ -320,27 +344,38 @@ bool Variant::IsNumeric() const {
         return false;
       }
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 double Variant::ToDouble() const {
   switch (type()) {
-    case VarType::Empty: return 0;
-    case VarType::Null: Raise(err::kInvalidUseOfNull);
-    case VarType::Missing: Raise(err::kTypeMismatch);
-    case VarType::Boolean: return std::get<bool>(value_) ? -1 : 0;
-    case VarType::Integer: return std::get<int16_t>(value_);
-    case VarType::Long: return std::get<int32_t>(value_);
-    case VarType::Double: return std::get<double>(value_);
-    case VarType::Currency: return CurrencyToDouble(std::get<Currency>(value_));
-    case VarType::Date: return std::get<Date>(value_).serial;
+    case VarType::Empty:
+      return 0;
+    case VarType::Null:
+      Raise(err::kInvalidUseOfNull);
+    case VarType::Missing:
+      Raise(err::kTypeMismatch);
+    case VarType::Boolean:
+      return std::get<bool>(value_) ? -1 : 0;
+    case VarType::Integer:
+      return std::get<int16_t>(value_);
+    case VarType::Long:
+      return std::get<int32_t>(value_);
+    case VarType::Double:
+      return std::get<double>(value_);
+    case VarType::Currency:
+      return CurrencyToDouble(std::get<Currency>(value_));
+    case VarType::Date:
+      return std::get<Date>(value_).serial;
     case VarType::String: {
       double v;
       if (!ParseNumber(std::get<std::string>(value_), v)) Raise(err::kTypeMismatch);
       return v;
     }
-    case VarType::Object: Raise(err::kTypeMismatch);
+    case VarType::Object:
+      Raise(err::kTypeMismatch);
   }
   Raise(err::kTypeMismatch);
 }
@@ -359,7 +394,8 @@ int32_t RoundToLong(double v) {
 
 int16_t Variant::ToInteger() const {
   switch (type()) {
-    case VarType::Integer: return std::get<int16_t>(value_);
+    case VarType::Integer:
+      return std::get<int16_t>(value_);
     case VarType::Long: {
       const int32_t v = std::get<int32_t>(value_);
       if (v < -32768 || v > 32767) Raise(err::kOverflow);
@@ -370,48 +406,58 @@ int16_t Variant::ToInteger() const {
       // Round the exact value: halves are exact in ten-thousandths.
       return RoundToInteger(CurrencyToDouble(c));
     }
-    default: return RoundToInteger(ToDouble());
+    default:
+      return RoundToInteger(ToDouble());
   }
 }
 
 int32_t Variant::ToLong() const {
   switch (type()) {
-    case VarType::Integer: return std::get<int16_t>(value_);
-    case VarType::Long: return std::get<int32_t>(value_);
-    default: return RoundToLong(ToDouble());
+    case VarType::Integer:
+      return std::get<int16_t>(value_);
+    case VarType::Long:
+      return std::get<int32_t>(value_);
+    default:
+      return RoundToLong(ToDouble());
   }
 }
 
 bool Variant::ToBool() const {
   switch (type()) {
-    case VarType::Boolean: return std::get<bool>(value_);
+    case VarType::Boolean:
+      return std::get<bool>(value_);
     case VarType::String: {
       const std::string t = text::Trim(std::get<std::string>(value_));
       if (text::EqualsNoCase(t, "True")) return true;
       if (text::EqualsNoCase(t, "False")) return false;
       return ToDouble() != 0;
     }
-    default: return ToDouble() != 0;
+    default:
+      return ToDouble() != 0;
   }
 }
 
 Currency Variant::ToCurrency() const {
   switch (type()) {
-    case VarType::Currency: return std::get<Currency>(value_);
-    case VarType::Integer: return Currency{std::get<int16_t>(value_) * Currency::kScale};
+    case VarType::Currency:
+      return std::get<Currency>(value_);
+    case VarType::Integer:
+      return Currency{std::get<int16_t>(value_) * Currency::kScale};
     case VarType::Long:
       return Currency{static_cast<int64_t>(std::get<int32_t>(value_)) * Currency::kScale};
     case VarType::String: {
       // Read exactly from the text where possible so that 0.1 stays 0.1000.
       return DoubleToCurrency(ToDouble());
     }
-    default: return DoubleToCurrency(ToDouble());
+    default:
+      return DoubleToCurrency(ToDouble());
   }
 }
 
 Date Variant::ToDate() const {
   switch (type()) {
-    case VarType::Date: return std::get<Date>(value_);
+    case VarType::Date:
+      return std::get<Date>(value_);
     case VarType::String: {
       Date d;
       if (ParseDateText(std::get<std::string>(value_), d)) return d;
@@ -421,8 +467,10 @@ Date Variant::ToDate() const {
     }
     case VarType::Boolean:
     case VarType::Object:
-    case VarType::Missing: Raise(err::kTypeMismatch);
-    default: return Date{ToDouble()};
+    case VarType::Missing:
+      Raise(err::kTypeMismatch);
+    default:
+      return Date{ToDouble()};
   }
 }
 
@@ -435,42 +483,60 @@ std::string NumberText(double v) {
 
 std::string Variant::ToString() const {
   switch (type()) {
-    case VarType::Empty: return {};
-    case VarType::Null: Raise(err::kInvalidUseOfNull);
-    case VarType::Missing: Raise(err::kTypeMismatch);
-    case VarType::Boolean: return std::get<bool>(value_) ? "True" : "False";
-    case VarType::Integer: return std::to_string(std::get<int16_t>(value_));
-    case VarType::Long: return std::to_string(std::get<int32_t>(value_));
-    case VarType::Double: return NumberText(std::get<double>(value_));
-    case VarType::Currency: return CurrencyText(std::get<Currency>(value_));
-    case VarType::Date: return DateText(std::get<Date>(value_));
-    case VarType::String: return std::get<std::string>(value_);
-    case VarType::Object: Raise(err::kTypeMismatch);
+    case VarType::Empty:
+      return {};
+    case VarType::Null:
+      Raise(err::kInvalidUseOfNull);
+    case VarType::Missing:
+      Raise(err::kTypeMismatch);
+    case VarType::Boolean:
+      return std::get<bool>(value_) ? "True" : "False";
+    case VarType::Integer:
+      return std::to_string(std::get<int16_t>(value_));
+    case VarType::Long:
+      return std::to_string(std::get<int32_t>(value_));
+    case VarType::Double:
+      return NumberText(std::get<double>(value_));
+    case VarType::Currency:
+      return CurrencyText(std::get<Currency>(value_));
+    case VarType::Date:
+      return DateText(std::get<Date>(value_));
+    case VarType::String:
+      return std::get<std::string>(value_);
+    case VarType::Object:
+      Raise(err::kTypeMismatch);
   }
   Raise(err::kTypeMismatch);
 }
 
-std::string Variant::ToText() const { return IsNull() ? std::string() : ToString(); }
+std::string Variant::ToText() const {
+  return IsNull() ? std::string() : ToString();
+}
 
 ObjectRef Variant::ToObject() const {
   if (type() != VarType::Object) Raise(err::kObjectRequired);
   return std::get<ObjectRef>(value_);
 }
 
-bool operator==(const Variant& a, const Variant& b) { return a.value_ == b.value_; }
+bool operator==(const Variant& a, const Variant& b) {
+  return a.value_ == b.value_;
+}
 
 std::string Variant::Describe() const {
   std::string name(TypeName(type()));
   switch (type()) {
     case VarType::Empty:
     case VarType::Null:
-    case VarType::Missing: return name;
-    case VarType::String: return name + " \"" + std::get<std::string>(value_) + "\"";
+    case VarType::Missing:
+      return name;
+    case VarType::String:
+      return name + " \"" + std::get<std::string>(value_) + "\"";
     case VarType::Object: {
       const ObjectRef& o = std::get<ObjectRef>(value_);
       return o ? name + " " + o->TypeName() : name + " Nothing";
     }
-    default: return name + " " + ToString();
+    default:
+      return name + " " + ToString();
   }
 }
 
@@ -483,14 +549,15 @@ double Val(std::string_view s) {
     return i < s.size() ? static_cast<unsigned char>(s[i]) : -1;
   };
   int c = next();
-  if (c == '&' && i + 1 < s.size() && (s[i + 1] == 'H' || s[i + 1] == 'h' || s[i + 1] == 'O' ||
-                                       s[i + 1] == 'o')) {
+  if (c == '&' && i + 1 < s.size() &&
+      (s[i + 1] == 'H' || s[i + 1] == 'h' || s[i + 1] == 'O' || s[i + 1] == 'o')) {
     const bool hex = s[i + 1] == 'H' || s[i + 1] == 'h';
     std::string body = "&";
     body += hex ? 'H' : 'O';
     for (i += 2; i < s.size(); ++i) {
       const char d = s[i];
-      const bool ok = hex ? std::isxdigit(static_cast<unsigned char>(d)) != 0 : (d >= '0' && d <= '7');
+      const bool ok =
+          hex ? std::isxdigit(static_cast<unsigned char>(d)) != 0 : (d >= '0' && d <= '7');
       if (!ok) break;
       body += d;
     }
@@ -534,8 +601,10 @@ double Val(std::string_view s) {
       ++i;
       e = next();
     }
-    if (expDigits) digits += exp;
-    else i = save;
+    if (expDigits)
+      digits += exp;
+    else
+      i = save;
   }
   if (!any) return 0;
   const double v = std::strtod(digits.c_str(), nullptr);

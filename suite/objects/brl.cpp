@@ -78,7 +78,11 @@ const Variant& BrlCollection::item(int32_t position) const {
   return items_[static_cast<std::size_t>(position - 1)];
 }
 
-std::shared_ptr<BrlRecord> NewRecord() { return std::make_shared<BrlRecord>(); }
-std::shared_ptr<BrlCollection> NewCollection() { return std::make_shared<BrlCollection>(); }
+std::shared_ptr<BrlRecord> NewRecord() {
+  return std::make_shared<BrlRecord>();
+}
+std::shared_ptr<BrlCollection> NewCollection() {
+  return std::make_shared<BrlCollection>();
+}
 
 }  // namespace suite

@@ -103,8 +103,8 @@ TEST(VariantToBool, ReadsWordsAndNumbers) {
 
 TEST(Val, ReadsTheLeadingNumber) {
   const std::pair<const char*, double> cases[] = {
-      {"12abc", 12}, {"", 0},        {"abc", 0},     {"  -3.5e2x", -350}, {"1 2 3", 123},
-      {"&H1F", 31},  {"1.2.3", 1.2}, {"+7", 7},      {"101gi", 101},      {"5e", 5},
+      {"12abc", 12}, {"", 0},        {"abc", 0}, {"  -3.5e2x", -350}, {"1 2 3", 123},
+      {"&H1F", 31},  {"1.2.3", 1.2}, {"+7", 7},  {"101gi", 101},      {"5e", 5},
       {"２", 0},     {".5", 0.5},    {"-", 0},
   };
   for (const auto& [input, expected] : cases) {
