@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/object.h"
+
+namespace component {
+
+// The number a service raises when the user lacks a right.
+inline constexpr int32_t kAccessDeniedError = static_cast<int32_t>(0x80044010u);
+
+// Publishes a props string for this process in "PropHub.ShareProps": the whole
+// text under "PropsString", then every pair under its own key, in text order,
+// up to the first empty key. The store object is kept until the next publish.
+// Failures go to the caller. Returns true.
+bool PublishPropsString(const std::string& props);
+
+// Beeps and shows the error's description in an information box. An
+// access-denied error (kAccessDeniedError) first has its description changed
+// to "没有权限：[" + description + "]", and the caller sees the change.
+// Failures go to the caller.
+void ShowAccessDenied(platform::ComError& error);
+
+// The ledger view "LdgView.GLView" and the ledger data object "LdgView.GLData",
+// created at the first request and kept for the process. When the object
+// cannot be created the error is swallowed and an empty reference returned;
+// the next request tries again.
+platform::ObjectRef GetLedgerView();
+platform::ObjectRef GetLedgerData();
+
+}  // namespace component
