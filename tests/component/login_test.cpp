@@ -174,7 +174,7 @@ TEST_F(LoginTest, AFailingProfileServiceReachesTheCaller) {
 
 TEST_F(LoginTest, InterfaceMembersAreInSlotOrder) {
   const std::vector<platform::Slot> slots{
-      {"tmpLoginObject", CallType::PropertyGet}, {"tmpLoginObject", CallType::PropertyPutRef},
+      {"tmpLoginObject", CallType::PropertyGet},  {"tmpLoginObject", CallType::PropertyPutRef},
       {"mOldPropsString", CallType::PropertyGet}, {"mOldPropsString", CallType::PropertyPut},
       {"mLoginDsn", CallType::PropertyGet},       {"mLoginDsn", CallType::PropertyPut},
       {"mAcctIs", CallType::PropertyGet},         {"mAcctIs", CallType::PropertyPut},

@@ -85,8 +85,8 @@ TEST_F(SharedPropertyTest, NeverFailsWhenTheStoreCannotAnswer) {
     SetStoreValue("PropsString", c.stored);
     std::unique_ptr<platform::ScopedFactory> scoped;
     if (c.factory) {
-      scoped = std::make_unique<platform::ScopedFactory>(platform::class_id::kShareProps,
-                                                         c.factory);
+      scoped =
+          std::make_unique<platform::ScopedFactory>(platform::class_id::kShareProps, c.factory);
     }
     Variant value;
     EXPECT_NO_THROW(value = GetSharedProperty("PropsString"));

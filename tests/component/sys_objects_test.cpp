@@ -69,8 +69,7 @@ TEST_F(AccessDeniedTest, ShowsTheDescriptionMarkedWhenTheRightIsMissing) {
   const Case cases[] = {
       {"access denied", kAccessDeniedError, "没有权限：[不能保存对应关系]"},
       {"any other error", 5, "不能保存对应关系"},
-      {"an error numbered like access denied less one", kAccessDeniedError - 1,
-       "不能保存对应关系"},
+      {"an error numbered like access denied less one", kAccessDeniedError - 1, "不能保存对应关系"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,8 +100,8 @@ TEST_F(ShowTest, FailsBeforeAnyWindowOpensWhenTheLoginContextIsUnusable) {
        "Overflow"},
       {"UserID below 16 bits", "UserID=-32769;UserName=张三;", false, platform::err::kOverflow,
        "Overflow"},
-      {"UserID not a number", "UserID=管理员;UserName=张三;", false,
-       platform::err::kTypeMismatch, "Type mismatch"},
+      {"UserID not a number", "UserID=管理员;UserName=张三;", false, platform::err::kTypeMismatch,
+       "Type mismatch"},
       {"a key given twice", "UserID=1;UserName=张三;USERNAME=李四;", false,
        platform::err::kKeyAlreadyAssociated,
        "This key is already associated with an element of this collection: the props string "
@@ -132,8 +132,7 @@ TEST_F(ShowTest, WithoutABrowserWindowFailsAfterReadingTheUser) {
   const platform::ComError e = CatchComError([] { platform::Call(NewEntry(), "Show"); });
 
   EXPECT_EQ(e.number(), platform::err::kCannotCreateObject);
-  EXPECT_EQ(e.description(),
-            "ActiveX component can't create object: XRC_VchTemplate.frmTplList");
+  EXPECT_EQ(e.description(), "ActiveX component can't create object: XRC_VchTemplate.frmTplList");
   EXPECT_EQ(gUserID, 7);
   EXPECT_EQ(gUserName, "王五");
 }
