@@ -97,7 +97,7 @@ TEST_F(OutsideObjectsTest, RecordValuesAndListsGoThroughTheirMembers) {
   const platform::ObjectRef l = NewBrlCollection();
   SetRecordValue(r, "FName", "模板");
   SetRecordValue(r, "Entrys", Variant(l));
-  AppendToList(l, Variant(r));
+  AppendToList(l, Variant(std::make_shared<testing_support::FakeObject>("Entry")));
 
   EXPECT_EQ(ListSize(l), 2);
   EXPECT_EQ(ListItem(l, 2), Variant("第2项"));
@@ -106,7 +106,7 @@ TEST_F(OutsideObjectsTest, RecordValuesAndListsGoThroughTheirMembers) {
   EXPECT_EQ(puts[0].type, CallType::PropertyPut);
   EXPECT_EQ(DescribeArgs(puts[0].args), "String \"FName\", String \"模板\"");
   EXPECT_EQ(puts[1].type, CallType::PropertyPutRef);  // a list is stored as a reference
-  EXPECT_EQ(DescribeArgs(list.object->CallsTo("Add")[0].args), "Object Fake");
+  EXPECT_EQ(DescribeArgs(list.object->CallsTo("Add")[0].args), "Object Entry");
 }
 
 }  // namespace
