@@ -1,0 +1,20 @@
+#pragma once
+
+// Every control model, the window and the modal-window host.
+#include "platform/controls/combo_box.h"
+#include "platform/controls/control.h"
+#include "platform/controls/errors.h"
+#include "platform/controls/event.h"
+#include "platform/controls/form.h"
+#include "platform/controls/image_list.h"
+#include "platform/controls/keys.h"
+#include "platform/controls/label.h"
+#include "platform/controls/list_view.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/picture.h"
+#include "platform/controls/screen.h"
+#include "platform/controls/status_bar.h"
+#include "platform/controls/text_box.h"
+#include "platform/controls/toolbar.h"
+#include "platform/controls/tree_view.h"
+#include "platform/controls/window_host.h"

@@ -1,0 +1,173 @@
+#include "platform/controls/tree_view.h"
+
+#include "platform/controls/errors.h"
+#include "platform/text.h"
+
+namespace platform::controls {
+
+Node::Node(TreeView& tree, Node* parent, std::string key, std::string caption, int index)
+    : tree_(tree), parent_(parent), key_(std::move(key)), text_(std::move(caption)), index_(index) {}
+
+void Node::SetText(std::string caption) {
+  if (text_ == caption) return;
+  text_ = std::move(caption);
+  tree_.NodeChanged();
+}
+
+Node& Node::Root() {
+  Node* n = this;
+  while (n->parent_ != nullptr) n = n->parent_;
+  return *n;
+}
+
+int Node::Depth() const {
+  int d = 0;
+  for (const Node* n = parent_; n != nullptr; n = n->parent_) ++d;
+  return d;
+}
+
+void Node::SetImage(int image) {
+  if (image_ == image) return;
+  image_ = image;
+  tree_.NodeChanged();
+}
+
+void Node::SetSelectedImage(int image) {
+  if (selectedImage_ == image) return;
+  selectedImage_ = image;
+  tree_.NodeChanged();
+}
+
+void Node::SetExpanded(bool v) {
+  if (expanded_ == v) return;
+  expanded_ = v;
+  tree_.NodeChanged();
+}
+
+bool Node::Selected() const { return tree_.selected_ == this; }
+
+void Node::SetSelected(bool v) {
+  if (v) tree_.Select(this);
+  else if (Selected()) tree_.Select(nullptr);
+}
+
+void Node::EnsureVisible() {
+  for (Node* n = parent_; n != nullptr; n = n->parent_) n->SetExpanded(true);
+}
+
+TreeView::TreeView(std::string name) : Control("TreeView", std::move(name)) {}
+
+Node& TreeView::AddNode(std::string_view parentKey, std::string key, std::string caption,
+                        int image, int selectedImage) {
+  Node* parent = nullptr;
+  if (!parentKey.empty()) parent = &NodeByKey(parentKey);
+  const std::string lower = text::ToLowerAscii(key);
+  if (!key.empty() && byKey_.count(lower) != 0) RaiseKeyNotUnique();
+  nodes_.push_back(std::make_unique<Node>(*this, parent, std::move(key), std::move(caption),
+                                          static_cast<int>(nodes_.size()) + 1));
+  Node* node = nodes_.back().get();
+  node->image_ = image;
+  node->selectedImage_ = selectedImage;
+  if (!node->key_.empty()) byKey_[lower] = node;
+  (parent != nullptr ? parent->children_ : roots_).push_back(node);
+  NodeChanged();
+  return *node;
+}
+
+Node& TreeView::NodeAt(int index) {
+  if (index < 1 || index > NodeCount()) RaiseIndexOutOfBounds();
+  return *nodes_[static_cast<std::size_t>(index - 1)];
+}
+
+Node& TreeView::NodeByKey(std::string_view key) {
+  Node* node = FindNode(key);
+  if (node == nullptr) RaiseElementNotFound();
+  return *node;
+}
+
+Node* TreeView::FindNode(std::string_view key) const {
+  if (key.empty()) return nullptr;
+  const auto it = byKey_.find(text::ToLowerAscii(key));
+  return it == byKey_.end() ? nullptr : it->second;
+}
+
+void TreeView::Clear() {
+  if (nodes_.empty()) return;
+  selected_ = nullptr;
+  byKey_.clear();
+  roots_.clear();
+  nodes_.clear();
+  NotifyChanged("SelectedItem");
+  NodeChanged();
+}
+
+void TreeView::SetImages(ImageList* images) { Assign(images_, images, "ImageList"); }
+
+void TreeView::SetHasToolTipWindow(bool v) {
+  if (v == toolTip_.has_value()) return;
+  if (v) toolTip_ = true;
+  else toolTip_.reset();
+  NotifyChanged("ToolTips");
+}
+
+void TreeView::SetToolTipWindowEnabled(bool v) {
+  if (!toolTip_ || *toolTip_ == v) return;
+  toolTip_ = v;
+  NotifyChanged("ToolTips");
+}
+
+void TreeView::Select(Node* node) {
+  if (selected_ == node) return;
+  selected_ = node;
+  NotifyChanged("SelectedItem");
+}
+
+bool TreeView::ClickNode(std::string_view key) {
+  Node& node = NodeByKey(key);
+  if (!Available()) return false;
+  Select(&node);
+  NodeClick.Raise(node);
+  return true;
+}
+
+bool TreeView::ExpandNode(std::string_view key) {
+  Node& node = NodeByKey(key);
+  if (!Available()) return false;
+  if (!node.expanded_) {
+    node.SetExpanded(true);
+    Expand.Raise(node);
+  }
+  return true;
+}
+
+bool TreeView::CollapseNode(std::string_view key) {
+  Node& node = NodeByKey(key);
+  if (!Available()) return false;
+  if (node.expanded_) {
+    node.SetExpanded(false);
+    Collapse.Raise(node);
+  }
+  return true;
+}
+
+namespace {
+
+void DumpNode(const Node& node, std::string& out) {
+  out.append(static_cast<std::size_t>(node.Depth()) * 2, ' ');
+  out += node.Key() + " \"" + node.Text() + "\" " + std::to_string(node.Image()) + "/" +
+         std::to_string(node.SelectedImage());
+  if (node.Expanded()) out += " expanded";
+  if (node.Selected()) out += " selected";
+  out += '\n';
+  for (const Node* child : node.Children()) DumpNode(*child, out);
+}
+
+}  // namespace
+
+std::string TreeView::Dump() const {
+  std::string out;
+  for (const Node* root : roots_) DumpNode(*root, out);
+  return out;
+}
+
+}  // namespace platform::controls
