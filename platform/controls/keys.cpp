@@ -24,6 +24,7 @@ constexpr std::array<NamedKey, 20> kNamedKeys{{
 }};
 
 std::optional<int> KeyOfName(std::string_view name) {
+  if (name.empty()) return std::nullopt;
   if (name.size() == 1) {
     const char c = name[0];
     if (c >= 'a' && c <= 'z') return c - 'a' + key::kA;
