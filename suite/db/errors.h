@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// Numbers the suite's data services raise for their own failures. All lie at
+// or above 10000, so that the component's guarded commands show them with
+// their description and source instead of handing them to the error handler.
+namespace suite::err {
+
+// The props string has no "Database", or its text cannot be read.
+inline constexpr int32_t kBadPropsString = 20001;
+// The database cannot be opened or created at that path.
+inline constexpr int32_t kCannotOpenDatabase = 20002;
+// The file exists but is not a template database (another program's file).
+inline constexpr int32_t kNotOurDatabase = 20003;
+// The database was written by a newer version of the services.
+inline constexpr int32_t kDatabaseTooNew = 20004;
+// A statement failed in the database itself.
+inline constexpr int32_t kDatabaseError = 20005;
+// An argument of a service call is missing or of the wrong type.
+inline constexpr int32_t kBadArgument = 20006;
+// A record handed to a service lacks a value or holds one of the wrong type.
+inline constexpr int32_t kBadRecord = 20007;
+// A template, user or other row named by its id does not exist.
+inline constexpr int32_t kNotFound = 20008;
+// The application connection refuses a query that is not a single SELECT.
+inline constexpr int32_t kQueryRejected = 20009;
+// The process has no login context ("PropsString") in the shared-properties store.
+inline constexpr int32_t kNoLoginContext = 20010;
+// Anything unexpected inside a service (a bug, not the caller's fault).
+inline constexpr int32_t kInternal = 20099;
+
+}  // namespace suite::err

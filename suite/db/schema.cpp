@@ -1,0 +1,168 @@
+#include "suite/db/schema.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+#include "suite/db/soci.h"
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "suite/db/database.h"
+#include "suite/db/errors.h"
+
+namespace suite::db {
+namespace {
+
+// The mark of our databases: the row of xr_schema, and for SQLite files also
+// the application id in the file header ("XRVT").
+constexpr const char* kApplicationName = "XRS_VchTemplate";
+constexpr int32_t kSqliteApplicationId = 0x58525654;
+
+bool IsSqlite(soci::session& sql) { return sql.get_backend_name() == "sqlite3"; }
+
+std::vector<std::string> TableNames(soci::session& sql) {
+  std::vector<std::string> names;
+  std::string name;
+  soci::statement st = (sql.prepare_table_names(), soci::into(name));
+  st.execute();
+  while (st.fetch()) names.push_back(platform::text::ToLowerAscii(name));
+  return names;
+}
+
+void Migrate(soci::session& sql, int from) {
+  for (const Migration& step : Migrations()) {
+    if (step.version <= from) continue;
+    soci::transaction tr(sql);
+    for (const std::string& statement : step.statements) sql << statement;
+    sql << "UPDATE xr_schema SET fversion = :v", soci::use(step.version);
+    tr.commit();
+  }
+}
+
+}  // namespace
+
+const std::vector<Migration>& Migrations() {
+  static const std::vector<Migration> steps = {
+      {1,
+       {
+           // Key generator: UPDATE then SELECT inside the caller's transaction,
+           // which serialises writers on every backend.
+           "CREATE TABLE xr_key (fname VARCHAR(40) NOT NULL PRIMARY KEY, fnext INTEGER NOT NULL)",
+           "INSERT INTO xr_key (fname, fnext) VALUES ('template', 1)",
+
+           // Transaction types, and the lists of them that each voucher kind
+           // shows (kind 0 stands for every kind without a list of its own).
+           "CREATE TABLE xr_tpltype (ftpltype INTEGER NOT NULL PRIMARY KEY,"
+           " fname VARCHAR(255) NOT NULL, fcountprice INTEGER NOT NULL)",
+           "CREATE TABLE xr_tpltypelist (fvouchertype INTEGER NOT NULL, fposition INTEGER NOT NULL,"
+           " ftpltype INTEGER NOT NULL, fgroupname VARCHAR(255) NOT NULL,"
+           " PRIMARY KEY (fvouchertype, fposition))",
+
+           "CREATE TABLE xr_vchgroup (fgroupid INTEGER NOT NULL PRIMARY KEY,"
+           " fname VARCHAR(80) NOT NULL)",
+
+           // Templates, their entries and each entry's accounting-item mapping.
+           "CREATE TABLE xr_template (finterid INTEGER NOT NULL PRIMARY KEY,"
+           " fbillno VARCHAR(255) NOT NULL, fname VARCHAR(255) NOT NULL,"
+           " ftpltype INTEGER NOT NULL, fcountprice INTEGER NOT NULL, fgroupid INTEGER NOT NULL,"
+           " fisdefault INTEGER NOT NULL, fissystem INTEGER NOT NULL, fdate VARCHAR(19) NOT NULL,"
+           " fbillerid INTEGER NOT NULL)",
+           "CREATE INDEX xr_template_kind ON xr_template (ftpltype, fcountprice)",
+           "CREATE TABLE xr_templateentry (finterid INTEGER NOT NULL, fposition INTEGER NOT NULL,"
+           " fentryid INTEGER NOT NULL, faccproperty INTEGER NOT NULL, faccid INTEGER NOT NULL,"
+           " faccnumber VARCHAR(255) NOT NULL, faccdc INTEGER NOT NULL,"
+           " famountfrom INTEGER NOT NULL, fbilltype INTEGER NOT NULL,"
+           " fnote VARCHAR(2000) NOT NULL, freferenceacct VARCHAR(255) NOT NULL,"
+           " fismergeentry INTEGER NOT NULL, PRIMARY KEY (finterid, fposition))",
+           "CREATE TABLE xr_templateaduit (finterid INTEGER NOT NULL, fentryposition INTEGER NOT NULL,"
+           " fposition INTEGER NOT NULL, fnumber VARCHAR(255) NOT NULL, fname VARCHAR(255) NOT NULL,"
+           " fitemclassid VARCHAR(255) NOT NULL, ffieldname VARCHAR(255) NOT NULL,"
+           " fisentry DOUBLE PRECISION NOT NULL,"
+           " PRIMARY KEY (finterid, fentryposition, fposition))",
+
+           // Where an entry's account and amount may come from, per type.
+           "CREATE TABLE xr_accountsource (ftpltype INTEGER NOT NULL, fposition INTEGER NOT NULL,"
+           " fid INTEGER NOT NULL, fname VARCHAR(255) NOT NULL, PRIMARY KEY (ftpltype, fposition))",
+           "CREATE TABLE xr_amountsource (ftpltype INTEGER NOT NULL, fcountkind INTEGER NOT NULL,"
+           " fposition INTEGER NOT NULL, fid INTEGER NOT NULL, fname VARCHAR(255) NOT NULL,"
+           " fbilltype INTEGER NOT NULL, fsampleamount INTEGER NOT NULL,"
+           " PRIMARY KEY (ftpltype, fcountkind, fposition))",
+
+           // The chart of accounts of this account set and its accounting items.
+           "CREATE TABLE xr_account (faccid INTEGER NOT NULL PRIMARY KEY,"
+           " fnumber VARCHAR(80) NOT NULL, fname VARCHAR(255) NOT NULL)",
+           "CREATE INDEX xr_account_number ON xr_account (fnumber)",
+           "CREATE TABLE xr_itemclass (fitemclassid INTEGER NOT NULL PRIMARY KEY,"
+           " fnumber VARCHAR(80) NOT NULL, fname VARCHAR(255) NOT NULL)",
+           "CREATE TABLE xr_accountitem (faccid INTEGER NOT NULL, fposition INTEGER NOT NULL,"
+           " fitemclassid INTEGER NOT NULL, PRIMARY KEY (faccid, fposition))",
+           "CREATE TABLE xr_billfield (fitemclassid INTEGER NOT NULL, fbilltype INTEGER NOT NULL,"
+           " fposition INTEGER NOT NULL, fauditname VARCHAR(255) NOT NULL,"
+           " fauditfield VARCHAR(255) NOT NULL, fisentry INTEGER NOT NULL,"
+           " PRIMARY KEY (fitemclassid, fbilltype, fposition))",
+
+           // Cost charges and the account each one corresponds to.
+           "CREATE TABLE xr_costcharge (fchargecode VARCHAR(80) NOT NULL PRIMARY KEY,"
+           " fchargename VARCHAR(255) NOT NULL)",
+           "CREATE TABLE xr_chargecorrespond (fcostchargecode VARCHAR(80) NOT NULL PRIMARY KEY,"
+           " fchargecode VARCHAR(80) NOT NULL, fdescription VARCHAR(500) NOT NULL)",
+
+           "CREATE TABLE xr_sysprofile (fcategory VARCHAR(80) NOT NULL, fkey VARCHAR(255) NOT NULL,"
+           " fvalue VARCHAR(4000) NOT NULL, PRIMARY KEY (fcategory, fkey))",
+
+           // Users and their right masks per object (type, id): the template
+           // rights and the ledger's rights are kept apart by their object.
+           "CREATE TABLE xr_user (fuserid INTEGER NOT NULL PRIMARY KEY, fname VARCHAR(255) NOT NULL)",
+           "CREATE TABLE xr_userright (fuserid INTEGER NOT NULL, fobjecttype INTEGER NOT NULL,"
+           " fobjectid INTEGER NOT NULL, frights INTEGER NOT NULL,"
+           " PRIMARY KEY (fuserid, fobjecttype, fobjectid))",
+
+           // Summary units per type, read by the application connection under
+           // this very name and these two columns.
+           "CREATE TABLE XR_VoucherTNote (finterid INTEGER NOT NULL, FCaption VARCHAR(255) NOT NULL)",
+       }},
+  };
+  return steps;
+}
+
+void PrepareSchema(soci::session& sql, const std::string& shownName) {
+  const bool sqlite = IsSqlite(sql);
+  const std::vector<std::string> tables = TableNames(sql);
+  if (tables.empty()) {
+    {
+      soci::transaction tr(sql);
+      sql << "CREATE TABLE xr_schema (fapplication VARCHAR(40) NOT NULL, fversion INTEGER NOT NULL)";
+      const std::string application = kApplicationName;
+      sql << "INSERT INTO xr_schema (fapplication, fversion) VALUES (:a, 0)", soci::use(application);
+      tr.commit();
+    }
+    if (sqlite) sql << fmt::format("PRAGMA application_id = {}", kSqliteApplicationId);
+    Migrate(sql, 0);
+    return;
+  }
+
+  const auto notOurs = [&shownName]() {
+    platform::Raise(err::kNotOurDatabase, fmt::format("不是凭证模板数据库: {}", shownName));
+  };
+  if (sqlite) {
+    int32_t applicationId = 0;
+    sql << "PRAGMA application_id", soci::into(applicationId);
+    if (applicationId != kSqliteApplicationId) notOurs();
+  }
+  if (std::find(tables.begin(), tables.end(), "xr_schema") == tables.end()) notOurs();
+  std::string application;
+  int version = 0;
+  soci::indicator ind = soci::i_ok;
+  sql << "SELECT fapplication, fversion FROM xr_schema", soci::into(application, ind),
+      soci::into(version);
+  if (!sql.got_data() || ind != soci::i_ok || application != kApplicationName) notOurs();
+  if (version > LatestSchemaVersion()) {
+    platform::Raise(err::kDatabaseTooNew,
+                    fmt::format("数据库版本 {} 比本程序支持的版本 {} 新, 请升级程序: {}", version,
+                                LatestSchemaVersion(), shownName));
+  }
+  Migrate(sql, version);
+}
+
+}  // namespace suite::db

@@ -1,0 +1,463 @@
+#include "suite/db/store.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+#include "suite/db/soci.h"
+
+#include "platform/error.h"
+#include "suite/db/errors.h"
+
+namespace suite::db {
+namespace {
+
+int16_t Narrow16(int v) { return static_cast<int16_t>(v); }
+
+// The next id of a key, taken inside the caller's transaction. Never below an
+// id already used, so that rows written by other means do not collide.
+int32_t NextKey(soci::session& sql, const std::string& keyName, const char* table,
+                const char* idColumn) {
+  sql << "UPDATE xr_key SET fnext = fnext + 1 WHERE fname = :n", soci::use(keyName);
+  int next = 0;
+  sql << "SELECT fnext FROM xr_key WHERE fname = :n", soci::use(keyName), soci::into(next);
+  int maxUsed = 0;
+  soci::indicator ind = soci::i_ok;
+  sql << fmt::format("SELECT MAX({}) FROM {}", idColumn, table), soci::into(maxUsed, ind);
+  int id = next - 1;
+  if (ind == soci::i_ok && maxUsed >= id) {
+    id = maxUsed + 1;
+    const int following = id + 1;
+    sql << "UPDATE xr_key SET fnext = :f WHERE fname = :n", soci::use(following),
+        soci::use(keyName);
+  }
+  return id;
+}
+
+bool TemplateExists(soci::session& sql, int32_t interId) {
+  int count = 0;
+  sql << "SELECT COUNT(*) FROM xr_template WHERE finterid = :id", soci::use(interId),
+      soci::into(count);
+  return count > 0;
+}
+
+[[noreturn]] void TemplateNotFound(int32_t interId) {
+  platform::Raise(err::kNotFound, fmt::format("模板不存在: {}", interId));
+}
+
+void DeleteTemplateRows(soci::session& sql, int32_t interId) {
+  sql << "DELETE FROM xr_templateaduit WHERE finterid = :id", soci::use(interId);
+  sql << "DELETE FROM xr_templateentry WHERE finterid = :id", soci::use(interId);
+}
+
+void InsertEntries(soci::session& sql, int32_t interId, const std::vector<EntryRow>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const EntryRow& e = entries[i];
+    const int position = static_cast<int>(i);
+    const int dc = e.accDc;
+    sql << "INSERT INTO xr_templateentry (finterid, fposition, fentryid, faccproperty, faccid,"
+           " faccnumber, faccdc, famountfrom, fbilltype, fnote, freferenceacct, fismergeentry)"
+           " VALUES (:id, :pos, :entry, :prop, :acc, :num, :dc, :amount, :bill, :note, :ref, :merge)",
+        soci::use(interId), soci::use(position), soci::use(e.entryId), soci::use(e.accProperty),
+        soci::use(e.accId), soci::use(e.accNumber), soci::use(dc), soci::use(e.amountFrom),
+        soci::use(e.billType), soci::use(e.note), soci::use(e.referenceAcct),
+        soci::use(e.isMergeEntry);
+    for (std::size_t k = 0; k < e.aduit.size(); ++k) {
+      const AduitRow& a = e.aduit[k];
+      const int itemPosition = static_cast<int>(k);
+      sql << "INSERT INTO xr_templateaduit (finterid, fentryposition, fposition, fnumber, fname,"
+             " fitemclassid, ffieldname, fisentry)"
+             " VALUES (:id, :entry, :pos, :num, :name, :cls, :field, :isentry)",
+          soci::use(interId), soci::use(position), soci::use(itemPosition), soci::use(a.number),
+          soci::use(a.name), soci::use(a.itemClassId), soci::use(a.fieldName),
+          soci::use(a.isEntry);
+    }
+  }
+}
+
+void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, int countPrice) {
+  sql << "UPDATE xr_template SET fisdefault = 0"
+         " WHERE ftpltype = :t AND fcountprice = :c AND finterid <> :id",
+      soci::use(tplType), soci::use(countPrice), soci::use(interId);
+}
+
+}  // namespace
+
+// ---- transaction types --------------------------------------------------------
+
+std::vector<TypeRow> TypesForVoucherKind(soci::session& sql, int32_t voucherKind) {
+  int count = 0;
+  sql << "SELECT COUNT(*) FROM xr_tpltypelist WHERE fvouchertype = :k", soci::use(voucherKind),
+      soci::into(count);
+  const int32_t kind = count > 0 ? voucherKind : 0;
+  std::vector<TypeRow> rows;
+  TypeRow row;
+  int countPrice = 0;
+  soci::statement st =
+      (sql.prepare << "SELECT l.ftpltype, t.fcountprice, t.fname, l.fgroupname"
+                      " FROM xr_tpltypelist l JOIN xr_tpltype t ON t.ftpltype = l.ftpltype"
+                      " WHERE l.fvouchertype = :k ORDER BY l.fposition",
+       soci::use(kind), soci::into(row.tplType), soci::into(countPrice), soci::into(row.name),
+       soci::into(row.groupName));
+  st.execute();
+  while (st.fetch()) {
+    row.countPrice = Narrow16(countPrice);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::optional<std::string> TypeName(soci::session& sql, int32_t tplType) {
+  std::string name;
+  sql << "SELECT fname FROM xr_tpltype WHERE ftpltype = :t", soci::use(tplType), soci::into(name);
+  if (!sql.got_data()) return std::nullopt;
+  return name;
+}
+
+// ---- templates ----------------------------------------------------------------
+
+std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPrice,
+                                           int32_t tplType) {
+  // Any method other than 2 is the actual-cost method.
+  const std::string methodTest = countPrice == 2 ? "t.fcountprice = 2" : "t.fcountprice <> 2";
+  std::vector<TemplateListRow> rows;
+  TemplateListRow row;
+  std::string date;
+  int isDefault = 0, isSystem = 0;
+  soci::statement st =
+      (sql.prepare << "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
+                      " t.fisdefault, t.fissystem"
+                      " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
+                      " WHERE t.ftpltype = :t AND " +
+                          methodTest + " ORDER BY t.fbillno, t.finterid",
+       soci::use(tplType), soci::into(row.interId), soci::into(row.billNo), soci::into(row.name),
+       soci::into(date), soci::into(row.billerName), soci::into(isDefault), soci::into(isSystem));
+  st.execute();
+  while (st.fetch()) {
+    row.date = DateFromText(date);
+    row.isDefault = Narrow16(isDefault);
+    row.isSystem = Narrow16(isSystem);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
+  TemplateRow tpl;
+  std::string date;
+  int countPrice = 0, isDefault = 0, isSystem = 0;
+  sql << "SELECT t.finterid, t.fbillno, t.fname, t.ftpltype, t.fcountprice, t.fgroupid,"
+         " t.fisdefault, t.fissystem, t.fdate, t.fbillerid,"
+         " COALESCE(y.fname, ''), COALESCE(u.fname, '')"
+         " FROM xr_template t"
+         " LEFT JOIN xr_tpltype y ON y.ftpltype = t.ftpltype"
+         " LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
+         " WHERE t.finterid = :id",
+      soci::use(interId), soci::into(tpl.interId), soci::into(tpl.billNo), soci::into(tpl.name),
+      soci::into(tpl.tplType), soci::into(countPrice), soci::into(tpl.groupId),
+      soci::into(isDefault), soci::into(isSystem), soci::into(date), soci::into(tpl.billerId),
+      soci::into(tpl.tplTypeName), soci::into(tpl.billerName);
+  if (!sql.got_data()) return std::nullopt;
+  tpl.countPrice = Narrow16(countPrice);
+  tpl.isDefault = Narrow16(isDefault);
+  tpl.isSystem = Narrow16(isSystem);
+  tpl.date = DateFromText(date);
+
+  // The sample amount belongs to the amount source, not to the entry.
+  std::map<int32_t, int16_t> samples;
+  for (const auto& source : AmountSources(sql, tpl.tplType, tpl.countPrice == 2 ? 1 : 0)) {
+    samples.emplace(source.id, source.sampleAmount);
+  }
+
+  {
+    EntryRow e;
+    int dc = 0;
+    soci::statement st =
+        (sql.prepare << "SELECT fentryid, faccproperty, faccid, faccnumber, faccdc, famountfrom,"
+                        " fbilltype, fnote, freferenceacct, fismergeentry"
+                        " FROM xr_templateentry WHERE finterid = :id ORDER BY fposition",
+         soci::use(interId), soci::into(e.entryId), soci::into(e.accProperty), soci::into(e.accId),
+         soci::into(e.accNumber), soci::into(dc), soci::into(e.amountFrom), soci::into(e.billType),
+         soci::into(e.note), soci::into(e.referenceAcct), soci::into(e.isMergeEntry));
+    st.execute();
+    while (st.fetch()) {
+      e.accDc = Narrow16(dc);
+      const auto sample = samples.find(e.amountFrom);
+      e.sampleAmount = sample == samples.end() ? int16_t{0} : sample->second;
+      tpl.entries.push_back(e);
+    }
+  }
+  {
+    int entryPosition = 0;
+    AduitRow a;
+    soci::statement st =
+        (sql.prepare << "SELECT fentryposition, fnumber, fname, fitemclassid, ffieldname, fisentry"
+                        " FROM xr_templateaduit WHERE finterid = :id"
+                        " ORDER BY fentryposition, fposition",
+         soci::use(interId), soci::into(entryPosition), soci::into(a.number), soci::into(a.name),
+         soci::into(a.itemClassId), soci::into(a.fieldName), soci::into(a.isEntry));
+    st.execute();
+    while (st.fetch()) {
+      if (entryPosition >= 0 && static_cast<std::size_t>(entryPosition) < tpl.entries.size()) {
+        tpl.entries[static_cast<std::size_t>(entryPosition)].aduit.push_back(a);
+      }
+    }
+  }
+  return tpl;
+}
+
+int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew) {
+  soci::transaction tr(sql);
+  const int32_t interId = SaveTemplateInTransaction(sql, tpl, isNew);
+  tr.commit();
+  return interId;
+}
+
+int32_t SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew) {
+  int32_t interId = tpl.interId;
+  if (isNew) {
+    interId = NextKey(sql, "template", "xr_template", "finterid");
+  } else if (!TemplateExists(sql, interId)) {
+    TemplateNotFound(interId);
+  }
+  const int countPrice = tpl.countPrice;
+  const int isDefault = tpl.isDefault;
+  const int isSystem = tpl.isSystem;
+  const std::string date = DateToText(tpl.date);
+  if (isNew) {
+    sql << "INSERT INTO xr_template (finterid, fbillno, fname, ftpltype, fcountprice, fgroupid,"
+           " fisdefault, fissystem, fdate, fbillerid)"
+           " VALUES (:id, :no, :name, :type, :cp, :grp, :def, :sys, :date, :biller)",
+        soci::use(interId), soci::use(tpl.billNo), soci::use(tpl.name), soci::use(tpl.tplType),
+        soci::use(countPrice), soci::use(tpl.groupId), soci::use(isDefault), soci::use(isSystem),
+        soci::use(date), soci::use(tpl.billerId);
+  } else {
+    sql << "UPDATE xr_template SET fbillno = :no, fname = :name, ftpltype = :type,"
+           " fcountprice = :cp, fgroupid = :grp, fisdefault = :def, fissystem = :sys,"
+           " fdate = :date, fbillerid = :biller WHERE finterid = :id",
+        soci::use(tpl.billNo), soci::use(tpl.name), soci::use(tpl.tplType), soci::use(countPrice),
+        soci::use(tpl.groupId), soci::use(isDefault), soci::use(isSystem), soci::use(date),
+        soci::use(tpl.billerId), soci::use(interId);
+    DeleteTemplateRows(sql, interId);
+  }
+  if (isDefault != 0) ClearOtherDefaults(sql, interId, tpl.tplType, countPrice);
+  InsertEntries(sql, interId, tpl.entries);
+  return interId;
+}
+
+void SetDefaultTemplate(soci::session& sql, int32_t interId) {
+  soci::transaction tr(sql);
+  int32_t tplType = 0;
+  int countPrice = 0;
+  sql << "SELECT ftpltype, fcountprice FROM xr_template WHERE finterid = :id", soci::use(interId),
+      soci::into(tplType), soci::into(countPrice);
+  if (!sql.got_data()) TemplateNotFound(interId);
+  ClearOtherDefaults(sql, interId, tplType, countPrice);
+  sql << "UPDATE xr_template SET fisdefault = 1 WHERE finterid = :id", soci::use(interId);
+  tr.commit();
+}
+
+void DeleteTemplate(soci::session& sql, int32_t interId) {
+  soci::transaction tr(sql);
+  if (!TemplateExists(sql, interId)) TemplateNotFound(interId);
+  DeleteTemplateRows(sql, interId);
+  sql << "DELETE FROM xr_template WHERE finterid = :id", soci::use(interId);
+  tr.commit();
+}
+
+int CountTemplates(soci::session& sql) {
+  int count = 0;
+  sql << "SELECT COUNT(*) FROM xr_template", soci::into(count);
+  return count;
+}
+
+// ---- choice lists -------------------------------------------------------------
+
+std::vector<VoucherGroupRow> VoucherGroups(soci::session& sql) {
+  std::vector<VoucherGroupRow> rows;
+  VoucherGroupRow row;
+  soci::statement st = (sql.prepare << "SELECT fgroupid, fname FROM xr_vchgroup ORDER BY fgroupid",
+                        soci::into(row.groupId), soci::into(row.name));
+  st.execute();
+  while (st.fetch()) rows.push_back(row);
+  return rows;
+}
+
+std::vector<ChoiceRow> AccountSources(soci::session& sql, int32_t tplType) {
+  std::vector<ChoiceRow> rows;
+  ChoiceRow row;
+  soci::statement st = (sql.prepare << "SELECT fid, fname FROM xr_accountsource"
+                                       " WHERE ftpltype = :t ORDER BY fposition",
+                        soci::use(tplType), soci::into(row.id), soci::into(row.name));
+  st.execute();
+  while (st.fetch()) rows.push_back(row);
+  return rows;
+}
+
+std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType,
+                                           int32_t countKind) {
+  std::vector<AmountSourceRow> rows;
+  AmountSourceRow row;
+  int sample = 0;
+  soci::statement st =
+      (sql.prepare << "SELECT fid, fname, fbilltype, fsampleamount FROM xr_amountsource"
+                      " WHERE ftpltype = :t AND fcountkind = :k ORDER BY fposition",
+       soci::use(tplType), soci::use(countKind), soci::into(row.id), soci::into(row.name),
+       soci::into(row.billType), soci::into(sample));
+  st.execute();
+  while (st.fetch()) {
+    row.sampleAmount = Narrow16(sample);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// ---- accounts and accounting items -------------------------------------------
+
+std::vector<AccountRow> Accounts(soci::session& sql) {
+  std::vector<AccountRow> rows;
+  AccountRow row;
+  soci::statement st =
+      (sql.prepare << "SELECT faccid, fnumber, fname FROM xr_account ORDER BY fnumber, faccid",
+       soci::into(row.id), soci::into(row.number), soci::into(row.name));
+  st.execute();
+  while (st.fetch()) rows.push_back(row);
+  return rows;
+}
+
+std::optional<AccountRow> AccountById(soci::session& sql, int32_t id) {
+  AccountRow row;
+  sql << "SELECT faccid, fnumber, fname FROM xr_account WHERE faccid = :id", soci::use(id),
+      soci::into(row.id), soci::into(row.number), soci::into(row.name);
+  if (!sql.got_data()) return std::nullopt;
+  return row;
+}
+
+std::vector<ItemClassRow> ItemClassesOfAccount(soci::session& sql, int32_t accountId) {
+  std::vector<ItemClassRow> rows;
+  ItemClassRow row;
+  soci::statement st =
+      accountId == 0
+          ? (sql.prepare << "SELECT fitemclassid, fnumber, fname FROM xr_itemclass"
+                            " ORDER BY fnumber, fitemclassid",
+             soci::into(row.itemClassId), soci::into(row.number), soci::into(row.name))
+          : (sql.prepare << "SELECT c.fitemclassid, c.fnumber, c.fname"
+                            " FROM xr_accountitem a JOIN xr_itemclass c"
+                            " ON c.fitemclassid = a.fitemclassid"
+                            " WHERE a.faccid = :a ORDER BY a.fposition",
+             soci::use(accountId), soci::into(row.itemClassId), soci::into(row.number),
+             soci::into(row.name));
+  st.execute();
+  while (st.fetch()) rows.push_back(row);
+  return rows;
+}
+
+std::vector<BillFieldRow> BillFields(soci::session& sql, int32_t itemClassId, int32_t billType) {
+  std::vector<BillFieldRow> rows;
+  BillFieldRow row;
+  int isEntry = 0;
+  soci::statement st =
+      (sql.prepare << "SELECT fauditname, fauditfield, fisentry FROM xr_billfield"
+                      " WHERE fitemclassid = :c AND fbilltype = :b ORDER BY fposition",
+       soci::use(itemClassId), soci::use(billType), soci::into(row.auditName),
+       soci::into(row.auditField), soci::into(isEntry));
+  st.execute();
+  while (st.fetch()) {
+    row.isEntry = Narrow16(isEntry);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// ---- cost charges ---------------------------------------------------------------
+
+std::vector<ChargeRow> ChargeCorrespondence(soci::session& sql) {
+  std::vector<ChargeRow> rows;
+  ChargeRow row;
+  soci::statement st =
+      (sql.prepare << "SELECT c.fchargecode, c.fchargename, COALESCE(r.fchargecode, ''),"
+                      " COALESCE(r.fdescription, '')"
+                      " FROM xr_costcharge c LEFT JOIN xr_chargecorrespond r"
+                      " ON r.fcostchargecode = c.fchargecode ORDER BY c.fchargecode",
+       soci::into(row.chargeCode), soci::into(row.chargeName), soci::into(row.accountNumber),
+       soci::into(row.description));
+  st.execute();
+  while (st.fetch()) rows.push_back(row);
+  return rows;
+}
+
+void ReplaceChargeCorrespondence(soci::session& sql, const std::vector<CorrespondRow>& rows) {
+  std::set<std::string> seen;
+  for (const auto& row : rows) {
+    if (!seen.insert(row.costChargeCode).second) {
+      platform::Raise(err::kBadRecord,
+                      fmt::format("成本科目重复出现在对应关系中: {}", row.costChargeCode));
+    }
+  }
+  soci::transaction tr(sql);
+  for (const auto& row : rows) {
+    int count = 0;
+    sql << "SELECT COUNT(*) FROM xr_costcharge WHERE fchargecode = :c",
+        soci::use(row.costChargeCode), soci::into(count);
+    if (count == 0) {
+      platform::Raise(err::kNotFound, fmt::format("成本科目不存在: {}", row.costChargeCode));
+    }
+  }
+  sql << "DELETE FROM xr_chargecorrespond";
+  for (const auto& row : rows) {
+    sql << "INSERT INTO xr_chargecorrespond (fcostchargecode, fchargecode, fdescription)"
+           " VALUES (:c, :a, :d)",
+        soci::use(row.costChargeCode), soci::use(row.accountNumber), soci::use(row.description);
+  }
+  tr.commit();
+}
+
+// ---- system profile, users and rights -------------------------------------------
+
+std::optional<std::string> ProfileValue(soci::session& sql, const std::string& category,
+                                        const std::string& key) {
+  std::string value;
+  sql << "SELECT fvalue FROM xr_sysprofile WHERE fcategory = :c AND fkey = :k",
+      soci::use(category), soci::use(key), soci::into(value);
+  if (!sql.got_data()) return std::nullopt;
+  return value;
+}
+
+void SetProfileValue(soci::session& sql, const std::string& category, const std::string& key,
+                     const std::string& value) {
+  soci::transaction tr(sql);
+  sql << "DELETE FROM xr_sysprofile WHERE fcategory = :c AND fkey = :k", soci::use(category),
+      soci::use(key);
+  sql << "INSERT INTO xr_sysprofile (fcategory, fkey, fvalue) VALUES (:c, :k, :v)",
+      soci::use(category), soci::use(key), soci::use(value);
+  tr.commit();
+}
+
+std::optional<std::string> UserName(soci::session& sql, int32_t userId) {
+  std::string name;
+  sql << "SELECT fname FROM xr_user WHERE fuserid = :u", soci::use(userId), soci::into(name);
+  if (!sql.got_data()) return std::nullopt;
+  return name;
+}
+
+uint32_t UserRights(soci::session& sql, int32_t userId, int32_t objectType, int32_t objectId) {
+  int rights = 0;
+  sql << "SELECT frights FROM xr_userright"
+         " WHERE fuserid = :u AND fobjecttype = :t AND fobjectid = :o",
+      soci::use(userId), soci::use(objectType), soci::use(objectId), soci::into(rights);
+  if (!sql.got_data()) return 0;
+  return static_cast<uint32_t>(rights);
+}
+
+std::string DateToText(platform::Date d) { return platform::FormatDate(d, "yyyy-mm-dd hh:mm:ss"); }
+
+platform::Date DateFromText(const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) {
+    platform::Raise(err::kDatabaseError, fmt::format("数据库中的日期无法识别: {}", text));
+  }
+  return platform::Date::FromParts(y, mo, d, h, mi, s);
+}
+
+}  // namespace suite::db

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/variant.h"
+
+namespace soci {
+class session;
+}
+
+// Typed reads and writes of the template database. Every value goes through
+// bound parameters; every write that touches more than one row runs in one
+// transaction, so a failure leaves the database as it was.
+namespace suite::db {
+
+// ---- transaction types ----------------------------------------------------
+
+struct TypeRow {
+  int32_t tplType = 0;
+  int16_t countPrice = 0;  // 0 actual cost only, 1 planned cost only, 2 both
+  std::string name;
+  std::string groupName;
+};
+
+// The type list of a voucher kind in its order; the list of kind 0 when the
+// kind has none of its own.
+std::vector<TypeRow> TypesForVoucherKind(soci::session& sql, int32_t voucherKind);
+std::optional<std::string> TypeName(soci::session& sql, int32_t tplType);
+
+// ---- templates --------------------------------------------------------------
+
+struct AduitRow {
+  std::string number;       // item class code
+  std::string name;         // item class name
+  std::string itemClassId;  // as the mapping dialog shows it
+  std::string fieldName;    // bill field id, "#####" or ""
+  double isEntry = 0;
+};
+
+struct EntryRow {
+  int32_t entryId = 0;
+  int32_t accProperty = 0;
+  int32_t accId = 0;
+  std::string accNumber;
+  std::string accName;  // filled on load from the reference account set
+  int16_t accDc = 0;
+  int32_t amountFrom = 0;
+  int32_t billType = 0;
+  int16_t sampleAmount = 0;  // filled on load from the amount source
+  std::string note;
+  std::string referenceAcct;
+  int32_t isMergeEntry = 0;
+  std::vector<AduitRow> aduit;
+};
+
+struct TemplateRow {
+  int32_t interId = 0;
+  std::string billNo;
+  std::string name;
+  int32_t tplType = 0;
+  int16_t countPrice = 1;
+  int32_t groupId = 0;
+  int16_t isDefault = 0;
+  int16_t isSystem = 0;
+  platform::Date date;
+  int32_t billerId = 0;
+  std::string tplTypeName;  // on load
+  std::string billerName;   // on load
+  std::vector<EntryRow> entries;
+};
+
+struct TemplateListRow {
+  int32_t interId = 0;
+  std::string billNo;
+  std::string name;
+  platform::Date date;
+  std::string billerName;
+  int16_t isDefault = 0;
+  int16_t isSystem = 0;
+};
+
+// Templates of one type and costing method (2 planned cost, any other value
+// actual cost), ordered by template number.
+std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPrice, int32_t tplType);
+
+// The stored template with its entries and mappings; nullopt when unknown.
+// Entry account names are left empty (they live in the reference account set).
+std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId);
+
+// Stores a template in one transaction and returns its id: a new one gets a
+// fresh id; an existing one (interId) has its header updated and its entries
+// and mappings rewritten. A default template takes the default from the other
+// templates of its type and costing method. Raises kNotFound for an unknown id.
+int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew);
+// The same inside a transaction the caller holds.
+int32_t SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew);
+
+// Makes the template the only default of its type and costing method.
+void SetDefaultTemplate(soci::session& sql, int32_t interId);
+// Removes the template with its entries and mappings.
+void DeleteTemplate(soci::session& sql, int32_t interId);
+
+int CountTemplates(soci::session& sql);
+
+// ---- choice lists -----------------------------------------------------------
+
+struct VoucherGroupRow {
+  int32_t groupId = 0;
+  std::string name;
+};
+std::vector<VoucherGroupRow> VoucherGroups(soci::session& sql);
+
+struct ChoiceRow {
+  int32_t id = 0;
+  std::string name;
+};
+std::vector<ChoiceRow> AccountSources(soci::session& sql, int32_t tplType);
+
+struct AmountSourceRow {
+  int32_t id = 0;
+  std::string name;
+  int32_t billType = 0;
+  int16_t sampleAmount = 0;
+};
+// countKind: 0 actual cost, 1 planned cost.
+std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType, int32_t countKind);
+
+// ---- accounts and accounting items -----------------------------------------
+
+struct AccountRow {
+  int32_t id = 0;
+  std::string number;
+  std::string name;
+};
+std::vector<AccountRow> Accounts(soci::session& sql);
+std::optional<AccountRow> AccountById(soci::session& sql, int32_t id);
+
+struct ItemClassRow {
+  int32_t itemClassId = 0;
+  std::string number;
+  std::string name;
+};
+// The item classes of an account in its order; account 0 gives every class.
+std::vector<ItemClassRow> ItemClassesOfAccount(soci::session& sql, int32_t accountId);
+
+struct BillFieldRow {
+  std::string auditName;
+  std::string auditField;
+  int16_t isEntry = 0;
+};
+std::vector<BillFieldRow> BillFields(soci::session& sql, int32_t itemClassId, int32_t billType);
+
+// ---- cost charges -------------------------------------------------------------
+
+struct ChargeRow {
+  std::string chargeCode;
+  std::string chargeName;
+  std::string accountNumber;  // "" when the charge has no account
+  std::string description;
+};
+std::vector<ChargeRow> ChargeCorrespondence(soci::session& sql);
+
+struct CorrespondRow {
+  std::string costChargeCode;
+  std::string accountNumber;
+  std::string description;
+};
+// Replaces the whole correspondence in one transaction. Raises kNotFound for a
+// cost charge that does not exist and kBadRecord for one given twice.
+void ReplaceChargeCorrespondence(soci::session& sql, const std::vector<CorrespondRow>& rows);
+
+// ---- system profile, users and rights ----------------------------------------
+
+std::optional<std::string> ProfileValue(soci::session& sql, const std::string& category,
+                                        const std::string& key);
+void SetProfileValue(soci::session& sql, const std::string& category, const std::string& key,
+                     const std::string& value);
+
+std::optional<std::string> UserName(soci::session& sql, int32_t userId);
+// The right mask a user holds on an object; 0 when none is stored.
+uint32_t UserRights(soci::session& sql, int32_t userId, int32_t objectType, int32_t objectId);
+
+// Dates are stored as text "yyyy-mm-dd hh:mm:ss".
+std::string DateToText(platform::Date d);
+platform::Date DateFromText(const std::string& text);
+
+}  // namespace suite::db

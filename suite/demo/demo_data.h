@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace suite {
+
+// Creates the demo database of a small real-estate company at `path`: its
+// transaction types and voucher-kind lists, voucher groups, chart of accounts
+// with accounting items, amount and account sources, bill fields, summary
+// units, cost charges with their correspondence, templates, users with their
+// rights and the "FDC" profile values. Everything is written in one
+// transaction. A path that already holds one of our databases is left as it
+// is; a file that is not ours raises kNotOurDatabase and is not touched.
+void CreateDemoDatabase(const std::string& path);
+
+// A readable multi-line summary of what a template database holds: counts of
+// types, templates, accounts, users..., and the templates by type. Raises
+// kCannotOpenDatabase when there is no database at `path` (nothing is created).
+std::string DescribeDatabase(const std::string& path);
+
+// Ids of the demo's users, for scenarios and tests.
+namespace demo {
+inline constexpr int32_t kAdmin = 1;       // every right
+inline constexpr int32_t kAccountant = 2;  // new and edit, no delete, no correspondence
+inline constexpr int32_t kCashier = 3;     // no template right; ledger "new" (0x20000) only
+inline constexpr int32_t kAuditor = 4;     // no right at all
+inline constexpr int32_t kSupervisor = 5;  // delete and correspondence; no new, no edit
+}  // namespace demo
+
+}  // namespace suite

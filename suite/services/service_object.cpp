@@ -1,0 +1,33 @@
+#include "suite/services/service_object.h"
+
+#include <fmt/format.h>
+#include "suite/db/soci.h"
+
+#include "platform/error.h"
+#include "suite/db/errors.h"
+#include "suite/services/arguments.h"
+
+namespace suite::services {
+
+ServiceObject::ServiceObject(std::string progId)
+    : DispatchObject(progId), progId_(std::move(progId)) {}
+
+void ServiceObject::AddOperation(const std::string& name, std::size_t minArgs,
+                                 std::size_t maxArgs, Operation op) {
+  AddMethod(name, [this, minArgs, maxArgs, op = std::move(op)](platform::Args& args) {
+    const std::string& source = progId_;
+    try {
+      ExpectArgCount(args, minArgs, maxArgs);
+      return op(args);
+    } catch (platform::ComError& e) {
+      if (e.source().empty()) e.set_source(source);
+      throw;
+    } catch (const soci::soci_error& e) {
+      platform::Raise(err::kDatabaseError, fmt::format("数据库操作失败: {}", e.what()), source);
+    } catch (const std::exception& e) {
+      platform::Raise(err::kInternal, fmt::format("服务内部错误: {}", e.what()), source);
+    }
+  });
+}
+
+}  // namespace suite::services

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "platform/object.h"
+
+// The suite's middle-tier services over the template database. Each takes the
+// props string of the caller (or of the reference account set) and works on
+// the database its "Database" names. See suite/register.h for the ProgIDs.
+namespace suite::services {
+
+// The template data service: reads and writes (GetVoucherTplType,
+// GetVchTplList, GetVoucherGroup, Load, GetAccountFrom, GetAmountInfo,
+// GetAccount, GetAuditItem, GetAuditFromBill, GetChargeCorrespond, Save,
+// SetDefault, Delete, SaveChargeCorrespond).
+// `progId` is its name in error sources.
+platform::ObjectRef NewTemplateService(const std::string& progId);
+
+// The system profile services: FetchActuralSysProfileValue(P, category, key)
+// gives the stored text ("" when none); FreshSysProfile(P, category, key,
+// value, "") stores a value.
+platform::ObjectRef NewSystemInfo();
+platform::ObjectRef NewSystemUpdate();
+
+// The user-rights service: checkAccess(P, object type, object id, mask, text).
+platform::ObjectRef NewAccessCheck();
+
+// The ledger data object: AccessCheck(object type, object id, mask) for the
+// user of the process's current "PropsString".
+platform::ObjectRef NewLedgerData();
+
+// The application connection: Execute2(one SELECT) on the database of the
+// process's current "PropsString".
+platform::ObjectRef NewAppConnection();
+
+// The object that template rights are asked on (checkAccess(P, 2157, 12, ...)).
+inline constexpr int32_t kTemplateRightsObjectType = 2157;
+inline constexpr int32_t kTemplateRightsObjectId = 12;
+// The ledger's own rights: AccessCheck(Empty, Empty, mask) asks on the object
+// (0, 0), AccessCheck(155, 1, mask) on (155, 1).
+
+// The current props string of this process, from the shared-properties store
+// ("PropsString" under the process id). Raises kNoLoginContext when none.
+std::string CurrentProcessPropsString();
+
+}  // namespace suite::services

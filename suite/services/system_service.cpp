@@ -1,0 +1,51 @@
+#include <memory>
+
+#include "platform/class_ids.h"
+#include "platform/error.h"
+#include "suite/db/database.h"
+#include "suite/db/errors.h"
+#include "suite/db/store.h"
+#include "suite/services/arguments.h"
+#include "suite/services/service_object.h"
+#include "suite/services/services.h"
+
+namespace suite::services {
+namespace {
+
+using platform::Args;
+using platform::Variant;
+
+class SystemInfo : public ServiceObject {
+ public:
+  SystemInfo() : ServiceObject(platform::class_id::kSystemInfo) {
+    AddOperation("FetchActuralSysProfileValue", 3, 3, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const std::string category = ArgText(a, 1, "类别");
+      const std::string key = ArgText(a, 2, "关键字");
+      return Variant(db::ProfileValue(*db::OpenForProps(props), category, key).value_or(""));
+    });
+  }
+};
+
+class SystemUpdate : public ServiceObject {
+ public:
+  SystemUpdate() : ServiceObject(platform::class_id::kSystemUpdate) {
+    // The fifth argument is always the empty text; it is accepted and unused.
+    AddOperation("FreshSysProfile", 4, 5, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const std::string category = ArgText(a, 1, "类别");
+      const std::string key = ArgText(a, 2, "关键字");
+      const std::string value = ArgText(a, 3, "值");
+      if (key.empty()) platform::Raise(err::kBadArgument, "参数“关键字”不能为空");
+      db::SetProfileValue(*db::OpenForProps(props), category, key, value);
+      return Variant();
+    });
+  }
+};
+
+}  // namespace
+
+platform::ObjectRef NewSystemInfo() { return std::make_shared<SystemInfo>(); }
+platform::ObjectRef NewSystemUpdate() { return std::make_shared<SystemUpdate>(); }
+
+}  // namespace suite::services

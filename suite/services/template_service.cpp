@@ -1,0 +1,373 @@
+#include <memory>
+
+#include <fmt/format.h>
+#include "suite/db/soci.h"
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "suite/db/database.h"
+#include "suite/db/errors.h"
+#include "suite/db/props.h"
+#include "suite/db/store.h"
+#include "suite/objects/brl.h"
+#include "suite/objects/record_set.h"
+#include "suite/services/arguments.h"
+#include "suite/services/service_object.h"
+#include "suite/services/services.h"
+
+namespace suite::services {
+namespace {
+
+using platform::Args;
+using platform::Variant;
+
+// Longest description of a cost charge's correspondence, in characters.
+constexpr std::size_t kMaxDescriptionLength = 500;
+
+Variant L(int32_t v) { return Variant(v); }
+Variant I(int16_t v) { return Variant(v); }
+
+std::shared_ptr<BrlRecord> ChoiceRecord(int32_t id, const std::string& name) {
+  auto rec = NewRecord();
+  rec->set("ID", L(id));
+  rec->set("Name", Variant(name));
+  return rec;
+}
+
+// The props string of the reference account set as the profile of the
+// current database names it: the text after the first "*+*" of "RefAccount";
+// the current props string itself when nothing is configured.
+std::string ReferencePropsString(soci::session& sql, const std::string& props) {
+  const std::string value = db::ProfileValue(sql, "FDC", "RefAccount").value_or("");
+  if (value.empty()) return props;
+  const std::size_t at = value.find("*+*");
+  if (at == std::string::npos) return platform::text::Mid(value, 3);
+  return value.substr(at + 3);
+}
+
+// Names the entries' accounts from the chart of the reference account set,
+// which may live in this database or in another one.
+void NameAccounts(soci::session& sql, const std::string& props, db::TemplateRow& tpl) {
+  bool any = false;
+  for (const auto& e : tpl.entries) any = any || e.accId != 0;
+  if (!any) return;
+  const std::string refProps = ReferencePropsString(sql, props);
+  db::SessionRef refSession;
+  soci::session* chart = &sql;
+  if (db::DatabaseKey(db::Props(refProps).Database()) !=
+      db::DatabaseKey(db::Props(props).Database())) {
+    refSession = db::OpenForProps(refProps);
+    chart = refSession.get();
+  }
+  for (auto& e : tpl.entries) {
+    if (e.accId == 0) continue;
+    if (const auto account = db::AccountById(*chart, e.accId)) e.accName = account->name;
+  }
+}
+
+std::shared_ptr<BrlRecord> TemplateRecord(const db::TemplateRow& tpl) {
+  auto rec = NewRecord();
+  rec->set("FInterID", L(tpl.interId));
+  rec->set("FBillNo", Variant(tpl.billNo));
+  rec->set("FName", Variant(tpl.name));
+  rec->set("FTplType", L(tpl.tplType));
+  rec->set("FTplTypeName", Variant(tpl.tplTypeName));
+  rec->set("FCountPrice", I(tpl.countPrice));
+  rec->set("FGroupID", L(tpl.groupId));
+  rec->set("FIsDefault", I(tpl.isDefault));
+  rec->set("FIsSystem", I(tpl.isSystem));
+  rec->set("FDate", Variant(tpl.date));
+  rec->set("FBillerID", L(tpl.billerId));
+  rec->set("FBillerName", Variant(tpl.billerName));
+  auto entries = NewCollection();
+  for (const auto& e : tpl.entries) {
+    auto entry = NewRecord();
+    entry->set("FEntryID", L(e.entryId));
+    entry->set("FAccProperty", L(e.accProperty));
+    entry->set("FAccID", L(e.accId));
+    entry->set("FAccNumber", Variant(e.accNumber));
+    entry->set("FAccName", Variant(e.accName));
+    entry->set("FAccDC", I(e.accDc));
+    entry->set("FAmountFrom", L(e.amountFrom));
+    entry->set("FBillType", L(e.billType));
+    entry->set("FSampleAmount", I(e.sampleAmount));
+    entry->set("FNote", Variant(e.note));
+    entry->set("FReferenceAcct", Variant(e.referenceAcct));
+    entry->set("FIsMergeEntry", L(e.isMergeEntry));
+    auto aduit = NewCollection();
+    for (const auto& a : e.aduit) {
+      auto item = NewRecord();
+      item->set("Number", Variant(a.number));
+      item->set("Name", Variant(a.name));
+      item->set("ItemClassID", Variant(a.itemClassId));
+      item->set("FieldName", Variant(a.fieldName));
+      item->set("FIsEntry", Variant(a.isEntry));
+      aduit->add(Variant(item));
+    }
+    entry->set("Aduit", Variant(aduit));
+    entries->add(Variant(entry));
+  }
+  rec->set("Entrys", Variant(entries));
+  return rec;
+}
+
+// Reads the whole record before anything is written, so that a bad value
+// anywhere in it stores nothing.
+db::TemplateRow TemplateFromRecord(const platform::ObjectRef& record) {
+  const RecordReader r(record, "模板记录");
+  db::TemplateRow tpl;
+  tpl.interId = r.Long("FInterID");
+  tpl.countPrice = r.Integer("FCountPrice");
+  tpl.tplType = r.Long("FTplType");
+  tpl.billNo = r.Text("FBillNo");
+  tpl.groupId = r.Long("FGroupID");
+  tpl.name = r.Text("FName");
+  tpl.isDefault = r.Integer("FIsDefault");
+  tpl.isSystem = r.Integer("FIsSystem");
+  tpl.date = r.DateTime("FDate");
+  tpl.billerId = r.Long("FBillerID");
+  const platform::ObjectRef entries = r.List("Entrys");
+  if (!entries) {
+    platform::Raise(err::kBadRecord, "模板记录的字段“Entrys”没有分录列表");
+  }
+  const int32_t count = ListSize(entries, "模板记录的分录列表");
+  for (int32_t i = 1; i <= count; ++i) {
+    const std::string where = fmt::format("第{}条分录", i);
+    const RecordReader er(ListRecord(entries, i, "模板记录的分录列表"), where);
+    db::EntryRow e;
+    e.entryId = er.Long("FEntryID");
+    e.note = er.Text("FNote");
+    e.accId = er.Long("FAccID");
+    e.accNumber = er.Text("FAccNum");
+    e.accProperty = er.Long("FAccProperty");
+    e.amountFrom = er.Long("FAmountFrom");
+    e.accDc = er.Integer("FAccDC");
+    e.referenceAcct = er.Text("FReferenceAcct");
+    e.billType = er.Long("FBillType");
+    e.isMergeEntry = er.Long("FIsMergeEntry");
+    if (const platform::ObjectRef aduit = er.List("Aduit")) {
+      const std::string listName = where + "的核算项目列表";
+      const int32_t n = ListSize(aduit, listName);
+      for (int32_t k = 1; k <= n; ++k) {
+        const RecordReader ar(ListRecord(aduit, k, listName),
+                              fmt::format("{}的第{}个核算项目", where, k));
+        db::AduitRow a;
+        a.number = ar.Text("Number");
+        a.name = ar.Text("Name");
+        a.itemClassId = ar.Text("ItemClassID");
+        a.fieldName = ar.Text("FieldName");
+        a.isEntry = ar.Double("FIsEntry");
+        e.aduit.push_back(std::move(a));
+      }
+    }
+    tpl.entries.push_back(std::move(e));
+  }
+  return tpl;
+}
+
+std::vector<db::CorrespondRow> CorrespondenceFromList(const platform::ObjectRef& list) {
+  std::vector<db::CorrespondRow> rows;
+  const int32_t n = ListSize(list, "科目对应关系列表");
+  for (int32_t i = 1; i <= n; ++i) {
+    const RecordReader r(ListRecord(list, i, "科目对应关系列表"),
+                         fmt::format("第{}条科目对应关系", i));
+    db::CorrespondRow row;
+    row.costChargeCode = r.Text("FCostChargeCode");
+    row.accountNumber = r.Text("FChargeCode");
+    row.description = r.Text("FDescription");
+    if (row.costChargeCode.empty()) {
+      platform::Raise(err::kBadRecord, fmt::format("{}没有成本科目代码", r.where()));
+    }
+    if (platform::text::Length(row.description) > kMaxDescriptionLength) {
+      platform::Raise(err::kBadRecord, fmt::format("{}的说明超过 {} 个字符", r.where(),
+                                                   kMaxDescriptionLength));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+class TemplateService : public ServiceObject {
+ public:
+  explicit TemplateService(const std::string& progId) : ServiceObject(progId) {
+    AddOperation("GetVoucherTplType", 2, 2, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const int32_t kind = ArgLong(a, 1, "凭证类型");
+      auto sql = db::OpenForProps(props);
+      auto list = NewCollection();
+      for (const auto& t : db::TypesForVoucherKind(*sql, kind)) {
+        auto rec = NewRecord();
+        rec->set("TplType", L(t.tplType));
+        rec->set("CountPrice", I(t.countPrice));
+        rec->set("Name", Variant(t.name));
+        rec->set("GroupName", Variant(t.groupName));
+        list->add(Variant(rec));
+      }
+      return Variant(list);
+    });
+
+    AddOperation("GetVchTplList", 3, 3, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const int16_t countPrice = ArgInteger(a, 1, "计价方法");
+      const int32_t tplType = ArgLong(a, 2, "事务类型");
+      auto sql = db::OpenForProps(props);
+      std::vector<std::vector<Variant>> rows;
+      for (const auto& t : db::ListTemplates(*sql, countPrice, tplType)) {
+        rows.push_back({L(t.interId), Variant(t.billNo), Variant(t.name), Variant(t.date),
+                        Variant(t.billerName), I(t.isDefault), I(t.isSystem)});
+      }
+      return Variant(std::make_shared<RecordSet>(
+          std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName",
+                                   "FIsDefault", "FIsSystem"},
+          std::move(rows)));
+    });
+
+    AddOperation("GetVoucherGroup", 1, 1, [](Args& a) {
+      auto sql = db::OpenForProps(ArgText(a, 0, "参考账套登录信息"));
+      auto list = NewCollection();
+      for (const auto& g : db::VoucherGroups(*sql)) {
+        auto rec = NewRecord();
+        rec->set("FName", Variant(g.name));
+        rec->set("FGroupID", L(g.groupId));
+        list->add(Variant(rec));
+      }
+      return Variant(list);
+    });
+
+    AddOperation("Load", 2, 2, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const int32_t interId = ArgLong(a, 1, "模板ID");
+      auto sql = db::OpenForProps(props);
+      auto tpl = db::LoadTemplate(*sql, interId);
+      if (!tpl) platform::Raise(err::kNotFound, fmt::format("模板不存在: {}", interId));
+      NameAccounts(*sql, props, *tpl);
+      return Variant(TemplateRecord(*tpl));
+    });
+
+    AddOperation("GetAccountFrom", 2, 2, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const int32_t tplType = ArgLong(a, 1, "事务类型");
+      auto sql = db::OpenForProps(props);
+      auto list = NewCollection();
+      for (const auto& s : db::AccountSources(*sql, tplType)) {
+        list->add(Variant(ChoiceRecord(s.id, s.name)));
+      }
+      return Variant(list);
+    });
+
+    AddOperation("GetAmountInfo", 3, 3, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const int32_t tplType = ArgLong(a, 1, "事务类型");
+      const int16_t countKind = ArgInteger(a, 2, "计价方法");
+      auto sql = db::OpenForProps(props);
+      auto list = NewCollection();
+      for (const auto& s : db::AmountSources(*sql, tplType, countKind)) {
+        auto rec = ChoiceRecord(s.id, s.name);
+        rec->set("FBillType", L(s.billType));
+        rec->set("FSampleAmount", I(s.sampleAmount));
+        list->add(Variant(rec));
+      }
+      return Variant(list);
+    });
+
+    AddOperation("GetAccount", 1, 1, [](Args& a) {
+      auto sql = db::OpenForProps(ArgText(a, 0, "参考账套登录信息"));
+      auto list = NewCollection();
+      for (const auto& acc : db::Accounts(*sql)) {
+        auto rec = NewRecord();
+        rec->set("ID", L(acc.id));
+        rec->set("Number", Variant(acc.number));
+        rec->set("Name", Variant(acc.name));
+        list->add(Variant(rec));
+      }
+      return Variant(list);
+    });
+
+    AddOperation("GetAuditItem", 2, 2, [](Args& a) {
+      const std::string props = ArgText(a, 0, "参考账套登录信息");
+      const int32_t accountId = ArgLong(a, 1, "科目ID");
+      auto sql = db::OpenForProps(props);
+      auto list = NewCollection();
+      for (const auto& c : db::ItemClassesOfAccount(*sql, accountId)) {
+        auto rec = NewRecord();
+        rec->set("FName", Variant(c.name));
+        rec->set("FNumber", Variant(c.number));
+        rec->set("FItemClassID", L(c.itemClassId));
+        list->add(Variant(rec));
+      }
+      return Variant(list);
+    });
+
+    // The props string comes last here.
+    AddOperation("GetAuditFromBill", 3, 3, [](Args& a) {
+      const int32_t itemClassId = ArgLong(a, 0, "核算项目类别ID");
+      const int32_t billType = ArgLong(a, 1, "单据类型");
+      auto sql = db::OpenForProps(ArgText(a, 2, "登录信息"));
+      auto list = NewCollection();
+      for (const auto& f : db::BillFields(*sql, itemClassId, billType)) {
+        auto rec = NewRecord();
+        rec->set("FAuditName", Variant(f.auditName));
+        rec->set("FAuditField", Variant(f.auditField));
+        rec->set("FIsEntry", I(f.isEntry));
+        list->add(Variant(rec));
+      }
+      return Variant(list);
+    });
+
+    AddOperation("GetChargeCorrespond", 1, 1, [](Args& a) {
+      auto sql = db::OpenForProps(ArgText(a, 0, "登录信息"));
+      auto charges = NewCollection();
+      for (const auto& c : db::ChargeCorrespondence(*sql)) {
+        auto rec = NewRecord();
+        rec->set("FChargeCode", Variant(c.chargeCode));
+        rec->set("FChargeName", Variant(c.chargeName));
+        rec->set("FChargeCode2", Variant(c.accountNumber));
+        rec->set("FDescription", Variant(c.description));
+        charges->add(Variant(rec));
+      }
+      auto result = NewRecord();
+      result->set("CostCharge", Variant(charges));
+      return Variant(result);
+    });
+
+    AddOperation("Save", 3, 3, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const bool isNew = ArgBool(a, 1, "是否新模板");
+      const db::TemplateRow tpl = TemplateFromRecord(ArgObject(a, 2, "模板记录", false));
+      auto sql = db::OpenForProps(props);
+      if (!db::TypeName(*sql, tpl.tplType)) {
+        platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", tpl.tplType));
+      }
+      return L(db::SaveTemplate(*sql, tpl, isNew));
+    });
+
+    AddOperation("SetDefault", 2, 2, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const int32_t interId = ArgLong(a, 1, "模板ID");
+      db::SetDefaultTemplate(*db::OpenForProps(props), interId);
+      return Variant();
+    });
+
+    AddOperation("Delete", 2, 2, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const int32_t interId = ArgLong(a, 1, "模板ID");
+      db::DeleteTemplate(*db::OpenForProps(props), interId);
+      return Variant();
+    });
+
+    AddOperation("SaveChargeCorrespond", 2, 2, [](Args& a) {
+      const std::string props = ArgText(a, 0, "登录信息");
+      const auto rows = CorrespondenceFromList(ArgObject(a, 1, "科目对应关系列表", false));
+      db::ReplaceChargeCorrespondence(*db::OpenForProps(props), rows);
+      return Variant();
+    });
+  }
+};
+
+}  // namespace
+
+platform::ObjectRef NewTemplateService(const std::string& progId) {
+  return std::make_shared<TemplateService>(progId);
+}
+
+}  // namespace suite::services

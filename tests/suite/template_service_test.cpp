@@ -1,0 +1,501 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/class_ids.h"
+#include "platform/object.h"
+#include "platform/variant.h"
+#include "suite/db/errors.h"
+#include "suite/db/soci.h"
+#include "suite/objects/brl.h"
+#include "tests/suite/service_fixture.h"
+#include "tests/support/fake_object.h"
+
+namespace suite_tests {
+namespace {
+
+using platform::Call;
+using platform::Get;
+using platform::ObjectRef;
+using platform::Variant;
+using platform::VarType;
+
+constexpr const char* kHostile = "O'Brien \"引号\"; '; DROP TABLE xr_template; -- 模板";
+
+// One mapping record as the mapping dialog builds it.
+std::shared_ptr<suite::BrlRecord> Mapping(const std::string& number, const std::string& name,
+                                          const std::string& classId, const std::string& field,
+                                          double isEntry) {
+  auto rec = suite::NewRecord();
+  rec->set("Number", Variant(number));
+  rec->set("Name", Variant(name));
+  rec->set("ItemClassID", Variant(classId));
+  rec->set("FieldName", Variant(field));
+  rec->set("FIsEntry", Variant(isEntry));
+  return rec;
+}
+
+// One entry record as the editor sends it.
+std::shared_ptr<suite::BrlRecord> EntryRecord(int32_t entryId, int32_t source, int32_t accId,
+                                              const std::string& accNum, int16_t dc,
+                                              int32_t amountFrom, Variant aduit = Variant()) {
+  auto rec = suite::NewRecord();
+  rec->set("FEntryID", Variant(entryId));
+  rec->set("FNote", Variant(std::string("合同编号合同名称")));
+  rec->set("FAccID", Variant(accId));
+  rec->set("FAccNum", Variant(accNum));
+  rec->set("FAccProperty", Variant(source));
+  rec->set("FAmountFrom", Variant(amountFrom));
+  rec->set("FAccDC", Variant(dc));
+  rec->set("FReferenceAcct", Variant(std::string()));
+  rec->set("FBillType", Variant(int32_t{1}));
+  rec->set("FIsMergeEntry", Variant(int32_t{0}));
+  rec->set("Aduit", aduit);
+  return rec;
+}
+
+// A template record of type 101 with two plain entries, as the editor sends it.
+std::shared_ptr<suite::BrlRecord> TemplateRecord(const std::string& number, int16_t countPrice = 1,
+                                                 int32_t interId = 0) {
+  auto rec = suite::NewRecord();
+  rec->set("FInterID", Variant(interId));
+  rec->set("FCountPrice", Variant(countPrice));
+  rec->set("FTplType", Variant(int32_t{101}));
+  rec->set("FBillNo", Variant(number));
+  rec->set("FGroupID", Variant(int32_t{1}));
+  rec->set("FName", Variant("模板" + number));
+  rec->set("FIsDefault", Variant(int16_t{0}));
+  rec->set("FIsSystem", Variant(int16_t{0}));
+  rec->set("FDate", Variant(std::string("2024/05/06 14:05:09")));
+  rec->set("FBillerID", Variant(int32_t{2}));
+  auto entries = suite::NewCollection();
+  entries->add(Variant(EntryRecord(0, 2, 13, "5001.01", 1, 1)));
+  entries->add(Variant(EntryRecord(1, 1, 0, "", 0, 1)));
+  rec->set("Entrys", Variant(entries));
+  return rec;
+}
+
+ObjectRef Entrys(const ObjectRef& tpl) { return Get(tpl, "Value", {Variant("Entrys")}).ToObject(); }
+Variant Field(const ObjectRef& rec, const char* name) { return Get(rec, "Value", {Variant(name)}); }
+ObjectRef Item(const ObjectRef& list, int32_t i) { return Get(list, "", {Variant(i)}).ToObject(); }
+int32_t Size(const ObjectRef& list) { return Get(list, "Size").ToLong(); }
+
+class TemplateServiceTest : public ServiceTest {
+ protected:
+  void SetUp() override { SeedBasics(); }
+
+  int32_t Save(const ObjectRef& record, bool isNew = true) {
+    return Call(Writer(), "Save", {Variant(props()), Variant(isNew), Variant(record)}).ToLong();
+  }
+  ObjectRef Load(int32_t id) {
+    return Call(Reader(), "Load", {Variant(props()), Variant(id)}).ToObject();
+  }
+  // The template list of a type and method as "FBillNo:FIsDefault" items.
+  std::string List(int16_t countPrice, int32_t type = 101) {
+    const ObjectRef rs =
+        Call(Reader(), "GetVchTplList", {Variant(props()), Variant(countPrice), Variant(type)})
+            .ToObject();
+    std::string out;
+    while (!Get(rs, "EOF").ToBool()) {
+      out += (out.empty() ? "" : " ") + Get(rs, "", {Variant("FBillNo")}).ToString() + ":" +
+             Get(rs, "", {Variant("FIsDefault")}).ToString();
+      Call(rs, "MoveNext");
+    }
+    return out;
+  }
+  int Rows(const std::string& table) {
+    int n = 0;
+    Sql([&](soci::session& sql) { sql << "SELECT COUNT(*) FROM " + table, soci::into(n); });
+    return n;
+  }
+};
+
+TEST_F(TemplateServiceTest, SaveThenLoadKeepsEveryValueVerbatim) {
+  // Given a template full of quotes, semicolons, SQL and Chinese text
+  auto rec = TemplateRecord(kHostile, 2);
+  rec->set("FName", Variant(std::string(kHostile) + "名称"));
+  auto aduit = suite::NewCollection();
+  aduit->add(Variant(Mapping("005", "工程'项目", "5", kHostile, 1)));
+  aduit->add(Variant(Mapping("004", "供应商", "4", "#####", 0)));
+  auto entries = suite::NewCollection();
+  auto first = EntryRecord(0, 2, 13, "5001.01'旧", 1, 1, Variant(aduit));
+  first->set("FNote", Variant(std::string(kHostile)));
+  first->set("FReferenceAcct", Variant(std::string("参考;科目")));
+  first->set("FIsMergeEntry", Variant(int32_t{1}));
+  first->set("FBillType", Variant(int32_t{2}));
+  entries->add(Variant(first));
+  entries->add(Variant(EntryRecord(1, 1, 0, "", 0, 11)));
+  rec->set("Entrys", Variant(entries));
+
+  // When it is saved and loaded again
+  const int32_t id = Save(rec);
+  const ObjectRef tpl = Load(id);
+
+  // Then every value comes back as it was sent, with the types the editor reads
+  const struct {
+    const char* name;
+    Variant expected;
+  } header[] = {
+      {"FInterID", Variant(id)},
+      {"FBillNo", Variant(std::string(kHostile))},
+      {"FName", Variant(std::string(kHostile) + "名称")},
+      {"FTplType", Variant(int32_t{101})},
+      {"FTplTypeName", Variant(std::string("合同登记"))},
+      {"FCountPrice", Variant(int16_t{2})},
+      {"FGroupID", Variant(int32_t{1})},
+      {"FIsDefault", Variant(int16_t{0})},
+      {"FIsSystem", Variant(int16_t{0})},
+      {"FDate", Variant(platform::Date::FromParts(2024, 5, 6, 14, 5, 9))},
+      {"FBillerID", Variant(int32_t{2})},
+      {"FBillerName", Variant(std::string("张会计"))},
+  };
+  for (const auto& h : header) {
+    SCOPED_TRACE(h.name);
+    EXPECT_EQ(Field(tpl, h.name), h.expected) << Field(tpl, h.name).Describe();
+  }
+  const ObjectRef list = Entrys(tpl);
+  ASSERT_EQ(Size(list), 2);
+  const ObjectRef e1 = Item(list, 1);
+  const struct {
+    const char* name;
+    Variant expected;
+  } entry[] = {
+      {"FEntryID", Variant(int32_t{0})},
+      {"FAccProperty", Variant(int32_t{2})},
+      {"FAccID", Variant(int32_t{13})},
+      // The number stays the one stored; the name comes from the chart.
+      {"FAccNumber", Variant(std::string("5001.01'旧"))},
+      {"FAccName", Variant(std::string("开发成本-土建"))},
+      {"FAccDC", Variant(int16_t{1})},
+      {"FAmountFrom", Variant(int32_t{1})},
+      {"FBillType", Variant(int32_t{2})},
+      {"FNote", Variant(std::string(kHostile))},
+      {"FReferenceAcct", Variant(std::string("参考;科目"))},
+      {"FIsMergeEntry", Variant(int32_t{1})},
+  };
+  for (const auto& f : entry) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(Field(e1, f.name), f.expected) << Field(e1, f.name).Describe();
+  }
+  // The sample amount is the one of the amount source for the planned-cost method.
+  EXPECT_EQ(Field(Item(list, 2), "FSampleAmount"), Variant(int16_t{50}));
+  EXPECT_EQ(Field(Item(list, 2), "FAccName"), Variant(std::string()));
+
+  const ObjectRef mapping = Field(e1, "Aduit").ToObject();
+  ASSERT_EQ(Size(mapping), 2);
+  const ObjectRef m1 = Item(mapping, 1);
+  EXPECT_EQ(Field(m1, "Number").ToString(), "005");
+  EXPECT_EQ(Field(m1, "Name").ToString(), "工程'项目");
+  EXPECT_EQ(Field(m1, "ItemClassID").ToLong(), 5);
+  EXPECT_EQ(Field(m1, "FieldName").ToString(), kHostile);
+  EXPECT_EQ(Field(m1, "FIsEntry"), Variant(1.0));
+  EXPECT_EQ(Field(Item(mapping, 2), "FieldName").ToString(), "#####");
+  EXPECT_EQ(Size(Field(Item(list, 2), "Aduit").ToObject()), 0);
+
+  // And the SQL in the text ran nowhere
+  EXPECT_EQ(Rows("xr_template"), 1);
+}
+
+TEST_F(TemplateServiceTest, NewTemplatesGetFreshIdsAndAnUpdateRewritesTheEntries) {
+  const int32_t a = Save(TemplateRecord("A"));
+  const int32_t b = Save(TemplateRecord("B"));
+  EXPECT_NE(a, b);
+  EXPECT_GT(a, 0);
+
+  // Update A with one entry and a new name; B stays as it was.
+  auto changed = TemplateRecord("A2", 1, a);
+  auto one = suite::NewCollection();
+  one->add(Variant(EntryRecord(0, 1, 0, "", 0, 2)));
+  changed->set("Entrys", Variant(one));
+  EXPECT_EQ(Save(changed, false), a);
+
+  EXPECT_EQ(Field(Load(a), "FBillNo").ToString(), "A2");
+  EXPECT_EQ(Size(Entrys(Load(a))), 1);
+  EXPECT_EQ(Field(Item(Entrys(Load(a)), 1), "FSampleAmount"), Variant(int16_t{17}));
+  EXPECT_EQ(Size(Entrys(Load(b))), 2);
+  EXPECT_EQ(Rows("xr_templateentry"), 3);
+
+  // An isNew save ignores the id it carries: the template is another one.
+  EXPECT_NE(Save(TemplateRecord("C", 1, a)), a);
+}
+
+TEST_F(TemplateServiceTest, ASaveThatFailsMidwayLeavesNothingBehind) {
+  // A bad second entry: nothing of the template is stored.
+  auto bad = TemplateRecord("BAD");
+  auto entries = suite::NewCollection();
+  entries->add(Variant(EntryRecord(0, 2, 13, "5001.01", 1, 1)));
+  auto second = EntryRecord(1, 1, 0, "", 0, 1);
+  second->set("FAccDC", Variant(std::string("借")));
+  entries->add(Variant(second));
+  bad->set("Entrys", Variant(entries));
+  EXPECT_COM_ERROR(Save(bad), suite::err::kBadRecord, "第2条分录的字段“FAccDC”不是数字: 借");
+  EXPECT_EQ(Rows("xr_template"), 0);
+  EXPECT_EQ(Rows("xr_templateentry"), 0);
+
+  // An update that fails keeps the stored template whole.
+  const int32_t id = Save(TemplateRecord("OK"));
+  bad->set("FInterID", Variant(id));
+  EXPECT_COM_ERROR(Save(bad, false), suite::err::kBadRecord, "第2条分录");
+  EXPECT_EQ(Field(Load(id), "FBillNo").ToString(), "OK");
+  EXPECT_EQ(Size(Entrys(Load(id))), 2);
+
+  // A failure inside the database after the header and the entries were
+  // written (the mapping table is gone) rolls the whole save back.
+  Sql([](soci::session& sql) { sql << "DROP TABLE xr_templateaduit"; });
+  auto withMapping = TemplateRecord("DB");
+  auto mapped = suite::NewCollection();
+  auto aduit = suite::NewCollection();
+  aduit->add(Variant(Mapping("005", "工程项目", "5", "FProjectID", 0)));
+  mapped->add(Variant(EntryRecord(0, 2, 13, "5001.01", 1, 1)));
+  mapped->add(Variant(EntryRecord(1, 1, 0, "", 0, 1, Variant(aduit))));
+  withMapping->set("Entrys", Variant(mapped));
+  EXPECT_COM_ERROR(Save(withMapping), suite::err::kDatabaseError, "数据库操作失败");
+  EXPECT_EQ(Rows("xr_template"), 1);
+  EXPECT_EQ(Rows("xr_templateentry"), 2);
+}
+
+TEST_F(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
+  const int32_t stored = Save(TemplateRecord("S"));
+  struct Case {
+    const char* name;
+    std::function<void(std::shared_ptr<suite::BrlRecord>&)> spoil;
+    bool isNew;
+    int32_t number;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"unknown id on update", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FInterID", Variant(int32_t{42})); },
+       false, suite::err::kNotFound, "模板不存在: 42"},
+      {"missing name",
+       [](std::shared_ptr<suite::BrlRecord>& r) {
+         auto copy = suite::NewRecord();
+         for (const auto& [k, v] : r->fields()) {
+           if (k != "FName") copy->set(k, v);
+         }
+         r = copy;
+       },
+       true, suite::err::kBadRecord, "模板记录缺少字段“FName”"},
+      {"entries not a list", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("Entrys", Variant("x")); }, true,
+       suite::err::kBadRecord, "模板记录的字段“Entrys”的类型不对"},
+      {"date not a date", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FDate", Variant("昨天")); }, true,
+       suite::err::kBadRecord, "模板记录的字段“FDate”不是日期: 昨天"},
+      {"date out of range",
+       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FDate", Variant("2024/13/01 10:00:00")); }, true,
+       suite::err::kBadRecord, "不是日期"},
+      {"costing method too large",
+       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FCountPrice", Variant(int32_t{70000})); }, true,
+       suite::err::kBadRecord, "模板记录的字段“FCountPrice”超出范围: 70000"},
+      {"unknown type", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FTplType", Variant(int32_t{999})); },
+       true, suite::err::kNotFound, "事务类型不存在: 999"},
+      {"mapping not a record",
+       [](std::shared_ptr<suite::BrlRecord>& r) {
+         auto entries = suite::NewCollection();
+         auto aduit = suite::NewCollection();
+         aduit->add(Variant("not a record"));
+         entries->add(Variant(EntryRecord(0, 2, 13, "5001.01", 1, 1, Variant(aduit))));
+         r->set("Entrys", Variant(entries));
+       },
+       true, suite::err::kBadRecord, "第1条分录的核算项目列表的第1项不是记录"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rec = TemplateRecord("X", 1, stored);
+    c.spoil(rec);
+    EXPECT_COM_ERROR(Save(rec, c.isNew), c.number, c.text);
+    EXPECT_EQ(Rows("xr_template"), 1);
+    EXPECT_EQ(Field(Load(stored), "FBillNo").ToString(), "S");
+  }
+}
+
+TEST_F(TemplateServiceTest, AnyObjectWithValueCanBeSavedAndAMissingMappingIsEmpty) {
+  // Given records that are not the suite's own, whose entries carry no mapping
+  auto fields = std::make_shared<std::map<std::string, Variant>>();
+  auto record = std::make_shared<testing_support::FakeObject>("ForeignRecord");
+  record->On("Value", [fields](platform::Args& a) { return fields->at(a[0].ToString()); });
+  auto entries = suite::NewCollection();
+  auto nothing = EntryRecord(0, 2, 13, "5001.01", 1, 1, Variant(ObjectRef()));
+  entries->add(Variant(nothing));
+  entries->add(Variant(EntryRecord(1, 1, 0, "", 0, 1, Variant())));
+  *fields = {{"FInterID", Variant(0.0)},          {"FCountPrice", Variant("1")},
+             {"FTplType", Variant(int16_t{101})}, {"FBillNo", Variant(int32_t{7})},
+             {"FGroupID", Variant(1.0)},          {"FName", Variant("外来记录")},
+             {"FIsDefault", Variant(false)},      {"FIsSystem", Variant(int16_t{0})},
+             {"FDate", Variant(platform::Date::FromParts(2023, 2, 3, 4, 5, 6))},
+             {"FBillerID", Variant(int32_t{1})},  {"Entrys", Variant(entries)}};
+
+  // When it is saved
+  const int32_t id = Save(record);
+
+  // Then it loads with numbers converted and empty mappings
+  const ObjectRef tpl = Load(id);
+  EXPECT_EQ(Field(tpl, "FBillNo"), Variant(std::string("7")));
+  EXPECT_EQ(Field(tpl, "FCountPrice"), Variant(int16_t{1}));
+  EXPECT_EQ(Field(tpl, "FDate"), Variant(platform::Date::FromParts(2023, 2, 3, 4, 5, 6)));
+  EXPECT_EQ(Size(Field(Item(Entrys(tpl), 1), "Aduit").ToObject()), 0);
+  EXPECT_EQ(Size(Field(Item(Entrys(tpl), 2), "Aduit").ToObject()), 0);
+}
+
+TEST_F(TemplateServiceTest, SetDefaultLeavesOneDefaultPerTypeAndCostingMethod) {
+  const int32_t a = Save(TemplateRecord("A"));
+  const int32_t b = Save(TemplateRecord("B"));
+  auto planned = TemplateRecord("P", 2);
+  planned->set("FIsDefault", Variant(int16_t{1}));
+  Save(planned);
+
+  Call(Writer(), "SetDefault", {Variant(props()), Variant(a)});
+  EXPECT_EQ(List(1), "A:1 B:0");
+  Call(Writer(), "SetDefault", {Variant(props()), Variant(b)});
+  EXPECT_EQ(List(1), "A:0 B:1");
+  EXPECT_EQ(List(2), "P:1") << "the planned-cost default is another method's";
+
+  // A template saved as default takes the default from the others.
+  auto c = TemplateRecord("C");
+  c->set("FIsDefault", Variant(int16_t{1}));
+  Save(c);
+  EXPECT_EQ(List(1), "A:0 B:0 C:1");
+}
+
+TEST_F(TemplateServiceTest, DeleteRemovesTheTemplateWithItsEntriesAndMappings) {
+  auto rec = TemplateRecord("GONE");
+  auto entries = suite::NewCollection();
+  auto aduit = suite::NewCollection();
+  aduit->add(Variant(Mapping("005", "工程项目", "5", "FProjectID", 0)));
+  entries->add(Variant(EntryRecord(0, 2, 13, "5001.01", 1, 1, Variant(aduit))));
+  entries->add(Variant(EntryRecord(1, 1, 0, "", 0, 1)));
+  rec->set("Entrys", Variant(entries));
+  const int32_t gone = Save(rec);
+  const int32_t kept = Save(TemplateRecord("KEPT"));
+
+  Call(Writer(), "Delete", {Variant(props()), Variant(gone)});
+
+  EXPECT_EQ(List(1), "KEPT:0");
+  EXPECT_EQ(Rows("xr_templateentry"), 2);
+  EXPECT_EQ(Rows("xr_templateaduit"), 0);
+  EXPECT_EQ(Size(Entrys(Load(kept))), 2);
+}
+
+TEST_F(TemplateServiceTest, UnknownTemplateIdsAreReported) {
+  struct Case {
+    const char* member;
+    bool update;
+  };
+  const Case cases[] = {{"Load", false}, {"SetDefault", true}, {"Delete", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    try {
+      Call(c.update ? Writer() : Reader(), c.member, {Variant(props()), Variant(int32_t{42})});
+      ADD_FAILURE() << "no error";
+    } catch (const platform::ComError& e) {
+      EXPECT_EQ(e.number(), suite::err::kNotFound);
+      EXPECT_EQ(e.description(), "模板不存在: 42");
+      EXPECT_EQ(e.source(), c.update ? "XRS_VchTemplate.TemplateUpdate" : "XRS_VchTemplate.Template");
+    }
+  }
+}
+
+TEST_F(TemplateServiceTest, ArgumentsOfTheWrongTypeAreRefused) {
+  const Variant p(props());
+  const Variant object(std::static_pointer_cast<platform::Object>(suite::NewRecord()));
+  struct Case {
+    const char* name;
+    const char* member;
+    platform::Args args;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"text id", "Load", {p, Variant("abc")}, "参数“模板ID”不是数字: abc"},
+      {"object id", "Load", {p, object}, "参数“模板ID”的类型不对: 应为数字"},
+      {"empty id", "Load", {p, Variant()}, "参数“模板ID”的类型不对: 应为数字, 实为 Empty"},
+      {"missing id", "Load", {p}, "参数个数不对"},
+      {"costing method overflows", "GetVchTplList", {p, Variant(int32_t{40000}), Variant(101)},
+       "参数“计价方法”超出范围: 40000"},
+      {"props string an object", "GetVoucherTplType", {object, Variant(0)},
+       "参数“登录信息”的类型不对: 应为文本"},
+      {"record a text", "Save", {p, Variant(true), Variant("x")},
+       "参数“模板记录”的类型不对: 应为对象"},
+      {"no database named", "GetAccount", {Variant("UserID=1;")}, "缺少 Database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool update = std::string(c.member) == "Save";
+    const int32_t number = std::string(c.name) == "no database named" ? suite::err::kBadPropsString
+                                                                      : suite::err::kBadArgument;
+    EXPECT_COM_ERROR(Call(update ? Writer() : Reader(), c.member, c.args), number, c.text);
+  }
+}
+
+TEST_F(TemplateServiceTest, NumbersArriveAsIntegerLongDoubleOrText) {
+  const int32_t id = Save(TemplateRecord("N"));
+  for (const Variant& v : {Variant(static_cast<int16_t>(id)), Variant(id),
+                           Variant(static_cast<double>(id)), Variant(std::to_string(id))}) {
+    SCOPED_TRACE(v.Describe());
+    const ObjectRef tpl = Call(Reader(), "Load", {Variant(props()), v}).ToObject();
+    EXPECT_EQ(Field(tpl, "FInterID"), Variant(id));
+  }
+}
+
+TEST_F(TemplateServiceTest, TemplateListIsOrderedByNumberWithTheFieldsTheBrowserReads) {
+  Save(TemplateRecord("B-2"));
+  Save(TemplateRecord("A-1"));
+  Save(TemplateRecord("PLAN", 2));
+  EXPECT_EQ(List(1), "A-1:0 B-2:0");
+  EXPECT_EQ(List(2), "PLAN:0");
+  EXPECT_EQ(List(1, 201), "");
+
+  const ObjectRef rs =
+      Call(Reader(), "GetVchTplList", {Variant(props()), Variant(int16_t{1}), Variant(101)})
+          .ToObject();
+  EXPECT_EQ(Get(rs, "", {Variant("FInterID")}).type(), VarType::Long);
+  EXPECT_EQ(Get(rs, "", {Variant("FName")}).ToString(), "模板A-1");
+  EXPECT_EQ(Get(rs, "", {Variant("FDate")}),
+            Variant(platform::Date::FromParts(2024, 5, 6, 14, 5, 9)));
+  EXPECT_EQ(Get(rs, "", {Variant("FBillerName")}).ToString(), "张会计");
+  EXPECT_EQ(Get(rs, "", {Variant("FIsSystem")}), Variant(int16_t{0}));
+}
+
+TEST_F(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) {
+  const auto flatten = [this](int32_t kind) {
+    const ObjectRef list =
+        Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(kind)}).ToObject();
+    std::string out;
+    for (int32_t i = 1; i <= Size(list); ++i) {
+      const ObjectRef r = Item(list, i);
+      out += (out.empty() ? "" : " ") + Field(r, "GroupName").ToString() + "/" +
+             Field(r, "TplType").ToString() + "/" + Field(r, "Name").ToString() + "/" +
+             Field(r, "CountPrice").ToString();
+    }
+    return out;
+  };
+  // Kind 0 lists 付款申请 in two groups.
+  EXPECT_EQ(flatten(0), "合同/101/合同登记/2 合同/201/付款申请/0 付款申请/201/付款申请/0 结算/301/结算/1");
+  EXPECT_EQ(flatten(2), "结算/301/结算/1 合同/101/合同登记/2");
+  EXPECT_EQ(flatten(1), flatten(0)) << "a kind without a list of its own gets kind 0's";
+  const ObjectRef first =
+      Item(Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(0)}).ToObject(), 1);
+  EXPECT_EQ(Field(first, "TplType").type(), VarType::Long);
+  EXPECT_EQ(Field(first, "CountPrice").type(), VarType::Integer);
+}
+
+TEST_F(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherDatabase) {
+  // Given a reference account set in another database whose account 13 has another name
+  const std::string other = File("参考账套.db");
+  {
+    auto session = suite::db::OpenDatabase(other);
+    *session << "INSERT INTO xr_account VALUES (13, '5001.01', '参考账套的土建成本')";
+  }
+  const std::string profile = "参考账套*+*Database={" + other + "};UserID=1;";
+  Call(Create(platform::class_id::kSystemUpdate), "FreshSysProfile",
+       {Variant(props()), Variant("FDC"), Variant("RefAccount"), Variant(profile), Variant("")});
+
+  // When a template with that account is loaded
+  const ObjectRef tpl = Load(Save(TemplateRecord("REF")));
+
+  // Then the entry is named from the reference account set
+  EXPECT_EQ(Field(Item(Entrys(tpl), 1), "FAccName").ToString(), "参考账套的土建成本");
+}
+
+}  // namespace
+}  // namespace suite_tests
