@@ -37,6 +37,10 @@ Form::Form(std::string name) : Control(name, name) {
   });
 }
 
+Form::~Form() {
+  for (const auto& m : members_) m->form_ = nullptr;
+}
+
 void Form::Register(const std::shared_ptr<ControlBase>& member) {
   const std::string k = MemberKey(member->Name(), member->Index());
   if (byName_.count(k) != 0) Raise(platform::err::kKeyAlreadyAssociated);

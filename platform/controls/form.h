@@ -39,6 +39,8 @@ class Form : public Control {
   static constexpr int kDefaultBorderHeight = 690;
 
   explicit Form(std::string name);
+  // Members that outlive the window (held by an outside object) forget it.
+  ~Form() override;
 
   // Creates a control of type T (constructed from its name) on this window.
   // A name (and index) already used raises 457.

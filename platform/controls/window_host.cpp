@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/controls/errors.h"
-#include "platform/controls/screen.h"
 #include "platform/error.h"
 
 namespace platform {
@@ -20,11 +19,6 @@ std::vector<controls::Form*>& ModalStack() {
   return stack;
 }
 
-controls::MousePointer& Pointer() {
-  static controls::MousePointer pointer = controls::MousePointer::Default;
-  return pointer;
-}
-
 class StackEntry {
  public:
   explicit StackEntry(controls::Form& form) { ModalStack().push_back(&form); }
@@ -34,13 +28,6 @@ class StackEntry {
 };
 
 }  // namespace
-
-namespace controls {
-
-MousePointer ScreenMousePointer() { return Pointer(); }
-void SetScreenMousePointer(MousePointer pointer) { Pointer() = pointer; }
-
-}  // namespace controls
 
 WindowHost& CurrentWindowHost() { return *Current(); }
 
