@@ -22,9 +22,13 @@ const ComboBox::Item& ComboBox::At(int index) const {
   return items_[static_cast<std::size_t>(index)];
 }
 
-const std::string& ComboBox::List(int index) const { return At(index).text; }
+const std::string& ComboBox::List(int index) const {
+  return At(index).text;
+}
 
-int32_t ComboBox::ItemData(int index) const { return At(index).data; }
+int32_t ComboBox::ItemData(int index) const {
+  return At(index).data;
+}
 
 void ComboBox::SetItemData(int index, int32_t data) {
   At(index);
@@ -43,7 +47,9 @@ void ComboBox::SetListIndex(int index) {
   if (Assign(listIndex_, index, "ListIndex")) Click.Raise();
 }
 
-std::string ComboBox::Text() const { return listIndex_ < 0 ? std::string() : List(listIndex_); }
+std::string ComboBox::Text() const {
+  return listIndex_ < 0 ? std::string() : List(listIndex_);
+}
 
 bool ComboBox::Choose(int index) {
   if (index < 0 || index >= ListCount()) RaiseInvalidPropertyValue();

@@ -18,9 +18,15 @@ ControlBase::ControlBase(std::string typeName, std::string name, int index)
   AddPut("Tag", [this](const Variant& v, Args&) { SetTag(v.ToText()); });
 }
 
-void ControlBase::SetVisible(bool v) { Assign(visible_, v, "Visible"); }
-void ControlBase::SetEnabled(bool v) { Assign(enabled_, v, "Enabled"); }
-void ControlBase::SetTag(std::string v) { Assign(tag_, std::move(v), "Tag"); }
+void ControlBase::SetVisible(bool v) {
+  Assign(visible_, v, "Visible");
+}
+void ControlBase::SetEnabled(bool v) {
+  Assign(enabled_, v, "Enabled");
+}
+void ControlBase::SetTag(std::string v) {
+  Assign(tag_, std::move(v), "Tag");
+}
 
 bool ControlBase::Available() const {
   if (!visible_ || !enabled_) return false;
@@ -54,7 +60,9 @@ void Control::Move(int left, int top, int width, int height) {
   if (sized) OnSizeChanged();
 }
 
-void Control::SetDocking(Dock d) { Assign(dock_, d, "Docking"); }
+void Control::SetDocking(Dock d) {
+  Assign(dock_, d, "Docking");
+}
 
 bool Control::HasFocus() const {
   const Form* f = ParentForm();

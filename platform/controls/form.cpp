@@ -54,8 +54,8 @@ void Form::Register(const std::shared_ptr<ControlBase>& member) {
 }
 
 MenuItem& Form::AddMenu(std::string name, std::string caption) {
-  MenuItem& menu = Adopt(std::make_shared<MenuItem>(nullptr, std::move(name), kNoIndex,
-                                                    std::move(caption)));
+  MenuItem& menu =
+      Adopt(std::make_shared<MenuItem>(nullptr, std::move(name), kNoIndex, std::move(caption)));
   menus_.push_back(&menu);
   NotifyChanged("Menus");
   return menu;
@@ -123,8 +123,9 @@ void Form::MemberChanged(ControlBase& member, std::string_view property) {
     NotifyChanged("ActiveControl");
   }
   auto* c = dynamic_cast<Control*>(&member);
-  if (c != nullptr && (property == "Docking" ||
-                       (c->Docking() != Dock::None && (property == "Visible" || property == "Height")))) {
+  if (c != nullptr &&
+      (property == "Docking" ||
+       (c->Docking() != Dock::None && (property == "Visible" || property == "Height")))) {
     ArrangeDocked();
   }
 }
@@ -161,8 +162,10 @@ void Form::Restack(Control& control, bool toFront) {
   const auto it = std::find(zorder_.begin(), zorder_.end(), &control);
   if (it == zorder_.end()) return;
   zorder_.erase(it);
-  if (toFront) zorder_.push_back(&control);
-  else zorder_.insert(zorder_.begin(), &control);
+  if (toFront)
+    zorder_.push_back(&control);
+  else
+    zorder_.insert(zorder_.begin(), &control);
   control.NotifyChanged("ZOrder");
 }
 

@@ -14,13 +14,13 @@ struct NamedKey {
 
 // The first name of a code is the one ShortcutText writes.
 constexpr std::array<NamedKey, 20> kNamedKeys{{
-    {"Del", key::kDelete},    {"Delete", key::kDelete}, {"Ins", key::kInsert},
-    {"Insert", key::kInsert}, {"Enter", key::kEnter},   {"Esc", key::kEscape},
-    {"Escape", key::kEscape}, {"Tab", key::kTab},       {"Space", key::kSpace},
-    {"Backspace", key::kBack}, {"Home", key::kHome},    {"End", key::kEnd},
-    {"PgUp", key::kPageUp},   {"PgDn", key::kPageDown}, {"Left", key::kLeft},
-    {"Up", key::kUp},         {"Right", key::kRight},   {"Down", key::kDown},
-    {"PageUp", key::kPageUp}, {"PageDown", key::kPageDown},
+    {"Del", key::kDelete},     {"Delete", key::kDelete},     {"Ins", key::kInsert},
+    {"Insert", key::kInsert},  {"Enter", key::kEnter},       {"Esc", key::kEscape},
+    {"Escape", key::kEscape},  {"Tab", key::kTab},           {"Space", key::kSpace},
+    {"Backspace", key::kBack}, {"Home", key::kHome},         {"End", key::kEnd},
+    {"PgUp", key::kPageUp},    {"PgDn", key::kPageDown},     {"Left", key::kLeft},
+    {"Up", key::kUp},          {"Right", key::kRight},       {"Down", key::kDown},
+    {"PageUp", key::kPageUp},  {"PageDown", key::kPageDown},
 }};
 
 std::optional<int> KeyOfName(std::string_view name) {
@@ -56,9 +56,12 @@ std::optional<Shortcut> ParseShortcut(std::string_view textIn) {
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::string& m = parts[i];
     int bit = 0;
-    if (text::EqualsNoCase(m, "Ctrl")) bit = shift::kCtrl;
-    else if (text::EqualsNoCase(m, "Shift")) bit = shift::kShift;
-    else if (text::EqualsNoCase(m, "Alt")) bit = shift::kAlt;
+    if (text::EqualsNoCase(m, "Ctrl"))
+      bit = shift::kCtrl;
+    else if (text::EqualsNoCase(m, "Shift"))
+      bit = shift::kShift;
+    else if (text::EqualsNoCase(m, "Alt"))
+      bit = shift::kAlt;
     if (bit == 0 || (s.shift & bit) != 0) return std::nullopt;
     s.shift |= bit;
   }
@@ -98,11 +101,16 @@ int CharacterOfKey(int keyCode, int shiftState) {
   if (ctrl) return 0;
   if (keyCode >= key::k0 && keyCode <= key::k0 + 9 && !(shiftState & shift::kShift)) return keyCode;
   switch (keyCode) {
-    case key::kSpace: return ' ';
-    case key::kEnter: return chr::kEnter;
-    case key::kEscape: return chr::kEscape;
-    case key::kBack: return chr::kBack;
-    default: return 0;
+    case key::kSpace:
+      return ' ';
+    case key::kEnter:
+      return chr::kEnter;
+    case key::kEscape:
+      return chr::kEscape;
+    case key::kBack:
+      return chr::kBack;
+    default:
+      return 0;
   }
 }
 

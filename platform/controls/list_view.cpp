@@ -73,11 +73,15 @@ void ListItem::SetSmallIcon(int icon) {
   list_.ItemsChanged();
 }
 
-bool ListItem::Selected() const { return list_.selected_ == this; }
+bool ListItem::Selected() const {
+  return list_.selected_ == this;
+}
 
 void ListItem::SetSelected(bool v) {
-  if (v) list_.Select(this);
-  else if (Selected()) list_.Select(nullptr);
+  if (v)
+    list_.Select(this);
+  else if (Selected())
+    list_.Select(nullptr);
 }
 
 int ListItem::Index() const {

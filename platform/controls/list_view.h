@@ -167,7 +167,7 @@ class ListView : public Control {
 
   std::vector<std::unique_ptr<ColumnHeader>> columns_;
   std::vector<std::unique_ptr<ListItem>> items_;  // in order of addition
-  std::map<std::string, ListItem*> byKey_;       // lower-case key
+  std::map<std::string, ListItem*> byKey_;        // lower-case key
   mutable std::vector<ListItem*> shown_;
   mutable bool stale_ = false;  // shown_ must be sorted again
   ListItem* selected_ = nullptr;

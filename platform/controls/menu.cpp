@@ -27,15 +27,21 @@ MenuItem& MenuItem::AddItem(std::string name, std::string caption, std::string s
   return added;
 }
 
-MenuItem& MenuItem::AddSeparator(std::string name) { return AddItem(std::move(name), "-"); }
+MenuItem& MenuItem::AddSeparator(std::string name) {
+  return AddItem(std::move(name), "-");
+}
 
-void MenuItem::SetCaption(std::string caption) { Assign(caption_, std::move(caption), "Caption"); }
+void MenuItem::SetCaption(std::string caption) {
+  Assign(caption_, std::move(caption), "Caption");
+}
 
 std::string MenuItem::DisplayCaption() const {
   std::string out;
   for (std::size_t i = 0; i < caption_.size(); ++i) {
-    if (caption_[i] == '&' && i + 1 < caption_.size()) ++i;
-    else if (caption_[i] == '&') continue;
+    if (caption_[i] == '&' && i + 1 < caption_.size())
+      ++i;
+    else if (caption_[i] == '&')
+      continue;
     out += caption_[i];
   }
   return out;

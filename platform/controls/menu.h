@@ -53,7 +53,7 @@ class MenuItem : public ControlBase {
   bool Choose();
 
  private:
-  MenuItem* parent_;  // Not owned; nullptr for a top-level menu.
+  MenuItem* parent_;              // Not owned; nullptr for a top-level menu.
   std::vector<MenuItem*> items_;  // Owned by the window.
   std::string caption_;
   std::string shortcutLabel_;

@@ -10,7 +10,11 @@ MousePointer& Pointer() {
 
 }  // namespace
 
-MousePointer ScreenMousePointer() { return Pointer(); }
-void SetScreenMousePointer(MousePointer pointer) { Pointer() = pointer; }
+MousePointer ScreenMousePointer() {
+  return Pointer();
+}
+void SetScreenMousePointer(MousePointer pointer) {
+  Pointer() = pointer;
+}
 
 }  // namespace platform::controls

@@ -17,7 +17,9 @@ TextBox::TextBox(std::string name) : Control("TextBox", std::move(name)) {
   AddPut("Locked", [this](const Variant& v, Args&) { SetLocked(v.ToBool()); });
 }
 
-int TextBox::Length() const { return static_cast<int>(text::Length(text_)); }
+int TextBox::Length() const {
+  return static_cast<int>(text::Length(text_));
+}
 
 void TextBox::SetText(std::string value) {
   if (text_ == value) return;

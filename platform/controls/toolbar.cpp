@@ -14,7 +14,9 @@ ToolbarButton::ToolbarButton(Toolbar& bar, int index, std::string key, std::stri
       style_(style),
       image_(image) {}
 
-void ToolbarButton::Changed() { bar_.NotifyChanged("Buttons"); }
+void ToolbarButton::Changed() {
+  bar_.NotifyChanged("Buttons");
+}
 
 void ToolbarButton::SetCaption(std::string caption) {
   if (caption_ == caption) return;

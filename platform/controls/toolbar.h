@@ -83,7 +83,9 @@ class Toolbar : public Control {
   ImageList* HotImages() const { return hotImages_; }
   void SetHotImages(ImageList* images) { Assign(hotImages_, images, "HotImageList"); }
   ImageList* DisabledImages() const { return disabledImages_; }
-  void SetDisabledImages(ImageList* images) { Assign(disabledImages_, images, "DisabledImageList"); }
+  void SetDisabledImages(ImageList* images) {
+    Assign(disabledImages_, images, "DisabledImageList");
+  }
 
   Event<ToolbarButton&> ButtonClick;
 

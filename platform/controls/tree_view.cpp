@@ -6,7 +6,11 @@
 namespace platform::controls {
 
 Node::Node(TreeView& tree, Node* parent, std::string key, std::string caption, int index)
-    : tree_(tree), parent_(parent), key_(std::move(key)), text_(std::move(caption)), index_(index) {}
+    : tree_(tree),
+      parent_(parent),
+      key_(std::move(key)),
+      text_(std::move(caption)),
+      index_(index) {}
 
 void Node::SetText(std::string caption) {
   if (text_ == caption) return;
@@ -44,11 +48,15 @@ void Node::SetExpanded(bool v) {
   tree_.NodeChanged();
 }
 
-bool Node::Selected() const { return tree_.selected_ == this; }
+bool Node::Selected() const {
+  return tree_.selected_ == this;
+}
 
 void Node::SetSelected(bool v) {
-  if (v) tree_.Select(this);
-  else if (Selected()) tree_.Select(nullptr);
+  if (v)
+    tree_.Select(this);
+  else if (Selected())
+    tree_.Select(nullptr);
 }
 
 void Node::EnsureVisible() {
@@ -57,8 +65,8 @@ void Node::EnsureVisible() {
 
 TreeView::TreeView(std::string name) : Control("TreeView", std::move(name)) {}
 
-Node& TreeView::AddNode(std::string_view parentKey, std::string key, std::string caption,
-                        int image, int selectedImage) {
+Node& TreeView::AddNode(std::string_view parentKey, std::string key, std::string caption, int image,
+                        int selectedImage) {
   Node* parent = nullptr;
   if (!parentKey.empty()) parent = &NodeByKey(parentKey);
   const std::string lower = text::ToLowerAscii(key);
@@ -101,12 +109,16 @@ void TreeView::Clear() {
   NodeChanged();
 }
 
-void TreeView::SetImages(ImageList* images) { Assign(images_, images, "ImageList"); }
+void TreeView::SetImages(ImageList* images) {
+  Assign(images_, images, "ImageList");
+}
 
 void TreeView::SetHasToolTipWindow(bool v) {
   if (v == toolTip_.has_value()) return;
-  if (v) toolTip_ = true;
-  else toolTip_.reset();
+  if (v)
+    toolTip_ = true;
+  else
+    toolTip_.reset();
   NotifyChanged("ToolTips");
 }
 

@@ -29,7 +29,9 @@ class StackEntry {
 
 }  // namespace
 
-WindowHost& CurrentWindowHost() { return *Current(); }
+WindowHost& CurrentWindowHost() {
+  return *Current();
+}
 
 std::shared_ptr<WindowHost> SetWindowHost(std::shared_ptr<WindowHost> host) {
   if (!host) host = std::make_shared<HeadlessWindowHost>();

@@ -15,7 +15,8 @@ TEST(Event, CallsHandlersInConnectionOrderAndPassesReferencesThrough) {
     calls.push_back("first " + std::to_string(mode));
     cancel = true;
   });
-  query.Connect([&](bool& cancel, int) { calls.push_back(cancel ? "second sees cancel" : "second"); });
+  query.Connect(
+      [&](bool& cancel, int) { calls.push_back(cancel ? "second sees cancel" : "second"); });
 
   bool cancel = false;
   query.Raise(cancel, 1);

@@ -33,7 +33,8 @@ TEST(Shortcut, ReadsTheMenusShortcutTexts) {
 }
 
 TEST(Shortcut, RejectsWhatIsNoShortcut) {
-  for (const char* text : {"", "Ctrl+", "Ctrl", "F13", "F0", "Ctrl+Ctrl+N", "Hyper+N", "NN", "新"}) {
+  for (const char* text :
+       {"", "Ctrl+", "Ctrl", "F13", "F0", "Ctrl+Ctrl+N", "Hyper+N", "NN", "新"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseShortcut(text).has_value());
   }

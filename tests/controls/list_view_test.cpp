@@ -15,9 +15,12 @@ namespace {
 class ListViewTest : public ::testing::Test {
  protected:
   ListViewTest() {
-    for (const auto& [caption, width] : std::vector<std::pair<std::string, int>>{
-             {"模板编号", 1440}, {"模板名称", 1800}, {"创建时间", 1890},
-             {"制单人", 1440}, {"默认", 1124}, {"系统", 1124}}) {
+    for (const auto& [caption, width] : std::vector<std::pair<std::string, int>>{{"模板编号", 1440},
+                                                                                 {"模板名称", 1800},
+                                                                                 {"创建时间", 1890},
+                                                                                 {"制单人", 1440},
+                                                                                 {"默认", 1124},
+                                                                                 {"系统", 1124}}) {
       list.AddColumn(caption, width);
     }
   }
@@ -51,12 +54,13 @@ TEST_F(ListViewTest, SortsAsTextByTheSortColumnKeepingAddOrderForEqualTexts) {
       // "t2" and "T2" are equal without case: K2 was added before K4.
       {"number ascending", 0, SortOrder::Ascending, {"K5", "K1", "K2", "K4", "K3"}},
       {"number descending", 0, SortOrder::Descending, {"K3", "K2", "K4", "K1", "K5"}},
-      {"name ascending, letters before Chinese", 1, SortOrder::Ascending,
+      {"name ascending, letters before Chinese",
+       1,
+       SortOrder::Ascending,
        {"K3", "K4", "K1", "K5", "K2"}},
       {"date ascending is time order", 2, SortOrder::Ascending, {"K3", "K2", "K4", "K1", "K5"}},
       {"date descending", 2, SortOrder::Descending, {"K5", "K1", "K2", "K4", "K3"}},
-      {"an empty column keeps add order", 4, SortOrder::Descending,
-       {"K1", "K2", "K3", "K4", "K5"}},
+      {"an empty column keeps add order", 4, SortOrder::Descending, {"K1", "K2", "K3", "K4", "K5"}},
   };
   list.SetSorted(true);
   for (const Case& c : cases) {
@@ -141,9 +145,9 @@ TEST_F(ListViewTest, UserActionsRaiseTheirEventsInOrder) {
   list.DoubleClickBlank();
   list.ClickColumnHeader(3);
 
-  EXPECT_EQ(events, (std::vector<std::string>{"ItemClick K2 selected", "ItemClick K4 selected",
-                                              "DblClick K4", "DblClick K4",
-                                              "ColumnClick 3 创建时间"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"ItemClick K2 selected", "ItemClick K4 selected",
+                                      "DblClick K4", "DblClick K4", "ColumnClick 3 创建时间"}));
   EXPECT_FALSE(list.Sorted()) << "a column click leaves sorting to the window";
 }
 

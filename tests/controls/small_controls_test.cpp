@@ -35,8 +35,8 @@ TEST(SplitterGrip, MouseActionsRaiseTheirEventsWithButtonShiftAndPosition) {
   grip.SetEnabled(false);
   EXPECT_FALSE(grip.PressMouse(mouse::kLeft, shift::kNone, 0, 0));
 
-  EXPECT_EQ(events, (std::vector<std::string>{"down 1 0 45,100", "move 1 2 -900,120",
-                                              "up 1 0 -900,120"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"down 1 0 45,100", "move 1 2 -900,120", "up 1 0 -900,120"}));
 }
 
 TEST(StatusBar, PanelsAreKeyedAndNumbered) {

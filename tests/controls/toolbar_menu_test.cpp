@@ -20,8 +20,7 @@ class Browser : public Form {
     tbToolBar.AddSeparator("Sep2");
     tbToolBar.AddButton("RedBill", "红字", ButtonStyle::Check);
     tbToolBar.ButtonClick.Connect([this](ToolbarButton& b) {
-      log.push_back("button " + b.Key() +
-                    (b.Value() == ButtonValue::Pressed ? " pressed" : ""));
+      log.push_back("button " + b.Key() + (b.Value() == ButtonValue::Pressed ? " pressed" : ""));
     });
 
     MenuItem& file = AddMenu("mnuFile", "文件(&F)");
@@ -42,7 +41,8 @@ class Browser : public Form {
         });
       }
     }
-    KeyDown.Connect([this](int& keyCode, int) { log.push_back("KeyDown " + std::to_string(keyCode)); });
+    KeyDown.Connect(
+        [this](int& keyCode, int) { log.push_back("KeyDown " + std::to_string(keyCode)); });
     SetKeyPreview(true);
   }
 
@@ -114,16 +114,27 @@ TEST(Menu, ChoosingAnItemRaisesItsClickAndUnavailableItemsDoNothing) {
   } const cases[] = {
       {"enabled item", [](Browser&) {}, "mnuFileNew", ControlBase::kNoIndex, {"menu mnuFileNew"}},
       {"item of a control array", [](Browser&) {}, "mnuEditMove", 1, {"menu mnuEditMove(1)"}},
-      {"disabled item", [](Browser& w) { w.FindAs<MenuItem>("mnuFileNew")->SetEnabled(false); },
-       "mnuFileNew", ControlBase::kNoIndex, {}},
-      {"hidden item", [](Browser& w) { w.FindAs<MenuItem>("mnuFileNew")->SetVisible(false); },
-       "mnuFileNew", ControlBase::kNoIndex, {}},
+      {"disabled item",
+       [](Browser& w) { w.FindAs<MenuItem>("mnuFileNew")->SetEnabled(false); },
+       "mnuFileNew",
+       ControlBase::kNoIndex,
+       {}},
+      {"hidden item",
+       [](Browser& w) { w.FindAs<MenuItem>("mnuFileNew")->SetVisible(false); },
+       "mnuFileNew",
+       ControlBase::kNoIndex,
+       {}},
       {"item of a disabled menu",
-       [](Browser& w) { w.FindAs<MenuItem>("mnuFile")->SetEnabled(false); }, "mnuFileNew",
-       ControlBase::kNoIndex, {}},
+       [](Browser& w) { w.FindAs<MenuItem>("mnuFile")->SetEnabled(false); },
+       "mnuFileNew",
+       ControlBase::kNoIndex,
+       {}},
       {"separator", [](Browser&) {}, "mnuFileSkip1", ControlBase::kNoIndex, {}},
-      {"disabled window", [](Browser& w) { w.SetEnabled(false); }, "mnuFileNew",
-       ControlBase::kNoIndex, {}},
+      {"disabled window",
+       [](Browser& w) { w.SetEnabled(false); },
+       "mnuFileNew",
+       ControlBase::kNoIndex,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,10 +157,16 @@ TEST(Menu, ShortcutRunsTheItemInsteadOfReachingKeyDown) {
       {"Del", key::kDelete, shift::kNone, [](Browser&) {}, {"menu mnuEditDel"}},
       {"F4", key::kF4, shift::kNone, [](Browser&) {}, {"menu mnuEditDefault"}},
       {"N alone is no shortcut", key::kN, shift::kNone, [](Browser&) {}, {"KeyDown 78"}},
-      {"shortcut of a disabled item passes on", key::kDelete, shift::kNone,
-       [](Browser& w) { w.FindAs<MenuItem>("mnuEditDel")->SetEnabled(false); }, {"KeyDown 46"}},
-      {"shortcut under a hidden menu passes on", key::kF4, shift::kNone,
-       [](Browser& w) { w.FindAs<MenuItem>("mnuEdit")->SetVisible(false); }, {"KeyDown 115"}},
+      {"shortcut of a disabled item passes on",
+       key::kDelete,
+       shift::kNone,
+       [](Browser& w) { w.FindAs<MenuItem>("mnuEditDel")->SetEnabled(false); },
+       {"KeyDown 46"}},
+      {"shortcut under a hidden menu passes on",
+       key::kF4,
+       shift::kNone,
+       [](Browser& w) { w.FindAs<MenuItem>("mnuEdit")->SetVisible(false); },
+       {"KeyDown 115"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +186,7 @@ TEST(Menu, CaptionsShowWithoutAccessKeyMarks) {
   item.SetCaption("A && B");
   EXPECT_EQ(item.DisplayCaption(), "A & B");
   EXPECT_EQ(item.AccessKey(), 0);
-  EXPECT_COM_ERROR(item.SetShortcut("Ctrl+"), err::kInvalidPropertyValue,
-                   "Invalid property value");
+  EXPECT_COM_ERROR(item.SetShortcut("Ctrl+"), err::kInvalidPropertyValue, "Invalid property value");
   EXPECT_COM_ERROR(w.ClickMenu("mnuNothing"), err::kElementNotFound, "Element not found");
 }
 

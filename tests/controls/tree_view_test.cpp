@@ -19,9 +19,8 @@ class TreeViewTest : public ::testing::Test {
     tree.AddNode("R1", "R1gi102", "付款申请", 1, 2);
     tree.AddNode("", "R2", "计划成本法部分", 1, 2);
     tree.AddNode("R2", "R2gi101", "合同", 1, 2);
-    tree.NodeClick.Connect([this](Node& n) {
-      clicks.push_back(n.Key() + (n.Selected() ? " (selected)" : ""));
-    });
+    tree.NodeClick.Connect(
+        [this](Node& n) { clicks.push_back(n.Key() + (n.Selected() ? " (selected)" : "")); });
   }
 
   TreeView tree{"tvwTplType"};

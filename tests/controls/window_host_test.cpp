@@ -44,9 +44,9 @@ TEST_F(WindowHostTest, HandlerPlaysTheUserUntilTheWindowCloses) {
 
   ShowModal(browser);
 
-  EXPECT_EQ(log, (std::vector<std::string>{"frmTplList Load", "frmTplList Resize",
-                                           "frmTplList Activate", "handler sees frmTplList shown",
-                                           "frmTplList Unload"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"frmTplList Load", "frmTplList Resize", "frmTplList Activate",
+                                      "handler sees frmTplList shown", "frmTplList Unload"}));
   EXPECT_FALSE(browser.IsLoaded());
   EXPECT_EQ(ActiveModalForm(), nullptr);
   EXPECT_TRUE(host->failures().empty());
@@ -112,11 +112,11 @@ TEST_F(WindowHostTest, NestedWindowReturnsToItsOwnerWhichIsActivatedAgain) {
 
   ShowModal(browser);
 
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "frmTplList Load", "frmTplList Resize", "frmTplList Activate",
-                     "frmTemplate Load", "frmTemplate Resize", "frmTemplate Activate",
-                     "frmTemplate Unload", "frmTplList Activate", "editor returned",
-                     "frmTplList Unload"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{
+                "frmTplList Load", "frmTplList Resize", "frmTplList Activate", "frmTemplate Load",
+                "frmTemplate Resize", "frmTemplate Activate", "frmTemplate Unload",
+                "frmTplList Activate", "editor returned", "frmTplList Unload"}));
   EXPECT_TRUE(host->failures().empty());
 }
 
