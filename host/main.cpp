@@ -1,13 +1,16 @@
 // vchtemplate: the program a user starts. It creates or opens the demo
-// database and tells what it holds; --init-demo makes a fresh demo database.
+// database and tells what it holds; --init-demo makes a fresh demo database;
+// --scenario runs a scenario headless and prints its transcript.
 
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "host/scenario.h"
 #include "platform/error.h"
 #include "suite/demo/demo_data.h"
 
@@ -37,7 +40,20 @@ int main(int argc, char** argv) {
   app.add_option("--database", database,
                  "The database to open (default: the demo database in the user's data folder)")
       ->option_text("PATH");
+  std::string scenario;
+  app.add_option("--scenario", scenario,
+                 "Run a scenario against the headless host and print its transcript")
+      ->option_text("FILE");
   CLI11_PARSE(app, argc, argv);
+
+  if (!scenario.empty()) {
+    std::ifstream in(scenario);
+    if (!in) {
+      std::cerr << "vchtemplate: cannot read the scenario " << scenario << '\n';
+      return 2;
+    }
+    return host::RunScenario(in, std::cout, scenario);
+  }
 
   try {
     if (!initDemo.empty()) {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/registry.h"
+
+namespace host {
+
+// Registers every class the program offers: the platform's shared-properties
+// store, the suite, the component's public classes and its windows.
+void RegisterAllClasses(platform::ClassRegistry& registry);
+
+}  // namespace host

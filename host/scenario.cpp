@@ -1,0 +1,413 @@
+#include "host/scenario.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "component/sys_objects.h"
+#include "component/vcher_template.h"
+#include "host/registration.h"
+#include "platform/class_ids.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/window_host.h"
+#include "platform/error.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/shared_props.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "suite/demo/demo_data.h"
+
+namespace host {
+namespace {
+
+namespace ctl = platform::controls;
+using platform::Variant;
+
+// A mistake in the scenario itself: stops the run with its line number.
+struct ScenarioError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Line {
+  int number;
+  std::string command;
+  std::string rest;
+};
+
+std::vector<Line> ReadLines(std::istream& in) {
+  std::vector<Line> lines;
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const std::string trimmed = platform::text::Trim(text);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    const std::size_t space = trimmed.find(' ');
+    Line line{number, trimmed.substr(0, space), {}};
+    if (space != std::string::npos) line.rest = platform::text::Trim(trimmed.substr(space + 1));
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+int ToInt(const std::string& text, const char* what) {
+  try {
+    std::size_t used = 0;
+    const int v = std::stoi(text, &used);
+    if (used == text.size()) return v;
+  } catch (const std::exception&) {
+  }
+  throw ScenarioError(std::string("expected a number for ") + what + ", got \"" + text + "\"");
+}
+
+// A temporary folder for the demo database, removed at the end of the run.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vchtemplate-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class Runner : public platform::WindowHost {
+ public:
+  Runner(std::ostream& out, std::vector<Line> lines)
+      : out_(out), lines_(std::move(lines)), ui_(std::make_shared<platform::HeadlessUi>()) {}
+
+  int Run(const std::string& name) {
+    platform::ScopedRegistry registry;
+    platform::ScopedUi scopedUi(ui_);
+    // The driver plays the user in every window that opens.
+    std::shared_ptr<platform::WindowHost> self(this, [](platform::WindowHost*) {});
+    platform::ScopedWindowHost scopedWindows(self);
+    platform::SharedPropertyStore::Global().Clear();
+    RegisterAllClasses(platform::ClassRegistry::Global());
+    try {
+      RunLines(nullptr);
+    } catch (const ScenarioError& e) {
+      out_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
+      return 2;
+    }
+    return unexpected_ ? 1 : 0;
+  }
+
+  void RunModal(ctl::Form& form) override {
+    out_ << "  window " << form.Name() << " opened\n";
+    windows_.push_back(&form);
+    RunLines(&form);
+    if (IsOpen(form)) {
+      out_ << "  window " << form.Name() << " left open at the end of the scenario\n";
+      unexpected_ = true;
+      if (!form.Close(ctl::UnloadMode::AppWindows)) form.Discard();
+    }
+    windows_.pop_back();
+    out_ << "  window " << form.Name() << " closed\n";
+  }
+
+ private:
+  static bool IsOpen(const ctl::Form& form) { return form.IsLoaded() && form.Visible(); }
+
+  // Runs lines until they run out or, inside a window, until it closes.
+  void RunLines(ctl::Form* window) {
+    while (next_ < lines_.size()) {
+      if (window != nullptr && !IsOpen(*window)) return;
+      current_ = next_++;
+      const Line& line = lines_[current_];
+      out_ << "> " << line.command << (line.rest.empty() ? "" : " " + line.rest) << '\n';
+      Execute(line);
+      FlushUi();
+    }
+  }
+
+  void FlushUi() {
+    const auto& log = ui_->log();
+    for (; shownLog_ < log.size(); ++shownLog_) {
+      out_ << "  " << log[shownLog_].kind << ": " << log[shownLog_].line << '\n';
+      if (log[shownLog_].line.size() >= 11 &&
+          log[shownLog_].line.compare(log[shownLog_].line.size() - 11, 11, " unexpected") == 0) {
+        unexpected_ = true;
+      }
+    }
+  }
+
+  ctl::Form& Window() {
+    if (windows_.empty()) throw ScenarioError("no window is open");
+    return *windows_.back();
+  }
+
+  template <typename T>
+  T& First(const char* what) {
+    for (ctl::ControlBase* member : Window().Members()) {
+      if (auto* control = dynamic_cast<T*>(member)) return *control;
+    }
+    throw ScenarioError(std::string("the window has no ") + what);
+  }
+
+  void Execute(const Line& line) {
+    using Action = void (Runner::*)(const std::string&);
+    static const std::map<std::string, Action> kActions = {
+        {"database", &Runner::Database},
+        {"login", &Runner::Login},
+        {"props", &Runner::Props},
+        {"voucher-kind", &Runner::VoucherKind},
+        {"answer", &Runner::AnswerBox},
+        {"show", &Runner::Show},
+        {"click-node", &Runner::ClickNode},
+        {"select-item", &Runner::SelectItem},
+        {"double-click-item", &Runner::DoubleClickItem},
+        {"menu", &Runner::Menu},
+        {"button", &Runner::Button},
+        {"key", &Runner::Key},
+        {"resize", &Runner::ResizeWindow},
+        {"drag-splitter", &Runner::DragSplitter},
+        {"column", &Runner::Column},
+        {"close", &Runner::CloseWindow},
+        {"dump", &Runner::Dump},
+    };
+    const auto it = kActions.find(line.command);
+    if (it == kActions.end()) throw ScenarioError("unknown command \"" + line.command + "\"");
+    try {
+      (this->*(it->second))(line.rest);
+    } catch (const platform::ComError& e) {
+      // A failure the window let through: the user would see it as an error.
+      out_ << "  failed: " << e.number() << " " << e.description() << '\n';
+    }
+  }
+
+  void RequireArgument(const std::string& rest, const char* what) {
+    if (rest.empty()) throw ScenarioError(std::string("expected ") + what);
+  }
+
+  void Database(const std::string& rest) {
+    RequireArgument(rest, "demo or a path");
+    if (rest == "demo") {
+      if (!temp_) temp_ = std::make_unique<TempFolder>();
+      database_ = temp_->File("demo-" + std::to_string(++demoCount_) + ".db");
+      suite::CreateDemoDatabase(database_);
+    } else {
+      database_ = rest;
+    }
+    Publish();
+  }
+
+  void Login(const std::string& rest) {
+    login_ = rest;
+    if (!login_.empty() && login_.back() != ';') login_ += ';';
+    Publish();
+  }
+
+  void Publish() {
+    std::string props = login_;
+    if (!database_.empty()) props += "Database={" + database_ + "};";
+    component::PublishPropsString(props);
+  }
+
+  void Props(const std::string& rest) { component::PublishPropsString(rest); }
+
+  void VoucherKind(const std::string& rest) {
+    voucherKind_ = ToInt(rest, "the voucher kind");
+  }
+
+  void AnswerBox(const std::string& rest) {
+    static const std::map<std::string, platform::MsgResult, platform::text::NoCaseLess> kAnswers = {
+        {"OK", platform::MsgResult::OK},   {"Cancel", platform::MsgResult::Cancel},
+        {"Yes", platform::MsgResult::Yes}, {"No", platform::MsgResult::No},
+        {"Abort", platform::MsgResult::Abort}, {"Retry", platform::MsgResult::Retry},
+        {"Ignore", platform::MsgResult::Ignore},
+    };
+    const auto it = kAnswers.find(rest);
+    if (it == kAnswers.end()) throw ScenarioError("expected an answer: Yes, No, OK or Cancel");
+    ui_->Answer(it->second);
+  }
+
+  void Show(const std::string&) {
+    const platform::ObjectRef component =
+        platform::CreateObject(platform::class_id::kVcherTemplate);
+    if (voucherKind_) platform::Put(component, "VoucherType", Variant(*voucherKind_));
+    const Variant result = platform::Call(component, "Show");
+    out_ << "  Show returned " << result.Describe() << '\n';
+  }
+
+  void ClickNode(const std::string& rest) {
+    RequireArgument(rest, "a node key");
+    Report(First<ctl::TreeView>("tree").ClickNode(rest));
+  }
+
+  void SelectItem(const std::string& rest) {
+    RequireArgument(rest, "an item key");
+    Report(First<ctl::ListView>("list").ClickItem(rest));
+  }
+
+  void DoubleClickItem(const std::string& rest) {
+    RequireArgument(rest, "an item key");
+    Report(First<ctl::ListView>("list").DoubleClickItem(rest));
+  }
+
+  void Menu(const std::string& rest) {
+    RequireArgument(rest, "a menu item name");
+    Report(Window().ClickMenu(rest));
+  }
+
+  void Button(const std::string& rest) {
+    RequireArgument(rest, "a button key");
+    Report(First<ctl::Toolbar>("toolbar").ClickButton(rest));
+  }
+
+  void Key(const std::string& rest) {
+    const auto key = ctl::ParseShortcut(rest);
+    if (!key) throw ScenarioError("unknown key \"" + rest + "\"");
+    Window().PressKey(key->keyCode, key->shift);
+  }
+
+  void ResizeWindow(const std::string& rest) {
+    std::istringstream in(rest);
+    std::string w, h;
+    in >> w >> h;
+    Report(Window().ResizeTo(ToInt(w, "the width"), ToInt(h, "the height")));
+  }
+
+  void DragSplitter(const std::string& rest) {
+    const int x = ToInt(rest, "the splitter position");
+    auto* grip = Window().FindAs<ctl::Control>("imgSplitVer");
+    if (grip == nullptr) throw ScenarioError("the window has no splitter");
+    const int relative = x - grip->Left();
+    grip->PressMouse(ctl::mouse::kLeft, 0, 0, 0);
+    grip->MoveMouse(ctl::mouse::kLeft, 0, relative, 0);
+    grip->ReleaseMouse(ctl::mouse::kLeft, 0, relative, 0);
+  }
+
+  void Column(const std::string& rest) {
+    Report(First<ctl::ListView>("list").ClickColumnHeader(ToInt(rest, "the column")));
+  }
+
+  void CloseWindow(const std::string&) { Report(Window().PressCloseBox()); }
+
+  // A user action on a hidden or disabled control does nothing: say so.
+  void Report(bool acted) {
+    if (!acted) out_ << "  (nothing happens: not available)\n";
+  }
+
+  void Dump(const std::string& what) {
+    if (what == "tree") return Indent(First<ctl::TreeView>("tree").Dump());
+    if (what == "list") return Indent(First<ctl::ListView>("list").Dump());
+    if (what == "commands") return DumpCommands();
+    if (what == "layout") return DumpLayout();
+    if (what == "templates") return DumpTemplates();
+    throw ScenarioError("dump what? tree, list, commands, layout or templates");
+  }
+
+  void Indent(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out_ << "  " << line << '\n';
+  }
+
+  static std::string Flags(bool enabled, bool visible, bool checked) {
+    std::string flags = enabled ? "enabled" : "disabled";
+    if (!visible) flags += ", hidden";
+    if (checked) flags += ", checked";
+    return flags;
+  }
+
+  void DumpMenu(const ctl::MenuItem& item, int depth) {
+    if (item.IsSeparator()) return;
+    out_ << std::string(static_cast<std::size_t>(2 + depth * 2), ' ') << item.Name() << " \""
+         << item.Caption() << "\"" << (item.ShortcutLabel().empty() ? "" : " " + item.ShortcutLabel())
+         << ": " << Flags(item.Enabled(), item.Visible(), item.Checked()) << '\n';
+    for (const ctl::MenuItem* child : item.Items()) DumpMenu(*child, depth + 1);
+  }
+
+  void DumpCommands() {
+    for (const ctl::MenuItem* menu : Window().Menus()) DumpMenu(*menu, 0);
+    for (ctl::ControlBase* member : Window().Members()) {
+      auto* toolbar = dynamic_cast<ctl::Toolbar*>(member);
+      if (toolbar == nullptr) continue;
+      out_ << "  " << toolbar->Name() << ": " << (toolbar->Visible() ? "shown" : "hidden") << '\n';
+      for (int i = 1; i <= toolbar->ButtonCount(); ++i) {
+        const ctl::ToolbarButton& b = toolbar->ButtonAt(i);
+        if (b.Key().empty()) continue;
+        out_ << "    " << b.Key() << " \"" << b.Caption() << "\": "
+             << Flags(b.Enabled(), b.Visible(), false) << '\n';
+      }
+    }
+  }
+
+  void DumpLayout() {
+    const ctl::Form& form = Window();
+    out_ << "  " << form.Name() << " " << form.Width() << "x" << form.Height() << " inner "
+         << form.ScaleWidth() << "x" << form.ScaleHeight() << '\n';
+    for (ctl::ControlBase* member : form.Members()) {
+      auto* control = dynamic_cast<ctl::Control*>(member);
+      if (control == nullptr) continue;
+      out_ << "  " << control->Name() << " " << control->Left() << "," << control->Top() << " "
+           << control->Width() << "x" << control->Height()
+           << (control->Visible() ? "" : " hidden") << '\n';
+    }
+  }
+
+  void DumpTemplates() {
+    const platform::ObjectRef connection =
+        platform::CreateObject(platform::class_id::kAppConnection);
+    const platform::ObjectRef rows =
+        platform::Call(connection, "Execute2",
+                       {"SELECT t.finterid AS id, t.fbillno AS number, t.fname AS name,"
+                        " t.ftpltype AS type, t.fcountprice AS method, t.fisdefault AS isdefault,"
+                        " t.fissystem AS issystem,"
+                        " (SELECT COUNT(*) FROM xr_templateentry e WHERE e.finterid = t.finterid)"
+                        " AS entries FROM xr_template t ORDER BY t.finterid"})
+            .ToObject();
+    while (!platform::Get(rows, "EOF").ToBool()) {
+      auto field = [&rows](const char* name) { return platform::Get(rows, "", {name}).ToText(); };
+      out_ << "  " << field("id") << " " << field("number") << " \"" << field("name")
+           << "\" type " << field("type") << " method " << field("method")
+           << (field("isdefault") != "0" ? " default" : "")
+           << (field("issystem") != "0" ? " system" : "") << ", " << field("entries")
+           << " entries\n";
+      platform::Call(rows, "MoveNext");
+    }
+  }
+
+  std::ostream& out_;
+  std::vector<Line> lines_;
+  std::shared_ptr<platform::HeadlessUi> ui_;
+  std::vector<ctl::Form*> windows_;
+  std::size_t next_ = 0;
+  std::size_t current_ = 0;
+  std::size_t shownLog_ = 0;
+  bool unexpected_ = false;
+  std::unique_ptr<TempFolder> temp_;
+  int demoCount_ = 0;
+  std::string database_;
+  std::string login_;
+  std::optional<int32_t> voucherKind_;
+};
+
+}  // namespace
+
+int RunScenario(std::istream& in, std::ostream& out, const std::string& name) {
+  std::vector<Line> lines = ReadLines(in);
+  if (lines.empty()) return 0;
+  Runner runner(out, std::move(lines));
+  return runner.Run(name);
+}
+
+}  // namespace host

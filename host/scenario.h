@@ -1,0 +1,40 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace host {
+
+// Runs a scenario against the headless host and writes a transcript of what
+// the user sees. One command a line ("#" starts a comment):
+//
+//   database demo | database PATH   the database: a fresh demo copy, or a file
+//   login PAIRS                     the login pairs ("UserID=1;UserName=管理员;"); the
+//                                   driver adds Database={...} and publishes the props string
+//   props TEXT                      publish exactly TEXT as the props string
+//   voucher-kind N                  VoucherType of the component
+//   answer Yes|No|OK|Cancel         the answer to the next message box
+//   show                            VcherTemplate.Show; the lines after it act on the
+//                                   window that opens, until it closes
+//   click-node KEY                  click a tree node
+//   select-item KEY                 click a list item
+//   double-click-item KEY           double-click a list item
+//   menu NAME                       click a menu item by name
+//   button KEY                      click a toolbar button by key
+//   key KEY                         press a key: F1, F4, Del, Ctrl+N ...
+//   resize W H                      resize the window (outer size, twips)
+//   drag-splitter X                 drag the splitter grip to X (twips, window coordinates)
+//   column N                        click the N-th column header
+//   close                           the window's close box
+//   dump tree|list|commands|layout|templates
+//
+// Each command is echoed after "> "; what it made appear (message boxes,
+// error reports, handled errors, help topics, windows opening and closing)
+// follows, indented. A line the driver does not understand stops it with the
+// line number. Returns 0 when the scenario ran through, 1 when the user saw
+// something unexpected (a message box with no answer, a window left open),
+// 2 for a scenario error.
+int RunScenario(std::istream& in, std::ostream& out, const std::string& name);
+
+}  // namespace host
