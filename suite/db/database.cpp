@@ -120,7 +120,9 @@ SessionRef Connect(const std::string& database, const std::string& key) {
 
 }  // namespace
 
-int LatestSchemaVersion() { return Migrations().back().version; }
+int LatestSchemaVersion() {
+  return Migrations().back().version;
+}
 
 std::string DatabaseKey(const std::string& database) {
   if (IsConnectionString(database)) return database;

@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kApplicationName = "XRS_VchTemplate";
 constexpr int32_t kSqliteApplicationId = 0x58525654;
 
-bool IsSqlite(soci::session& sql) { return sql.get_backend_name() == "sqlite3"; }
+bool IsSqlite(soci::session& sql) {
+  return sql.get_backend_name() == "sqlite3";
+}
 
 std::vector<std::string> TableNames(soci::session& sql) {
   std::vector<std::string> names;
@@ -75,8 +77,10 @@ const std::vector<Migration>& Migrations() {
            " famountfrom INTEGER NOT NULL, fbilltype INTEGER NOT NULL,"
            " fnote VARCHAR(2000) NOT NULL, freferenceacct VARCHAR(255) NOT NULL,"
            " fismergeentry INTEGER NOT NULL, PRIMARY KEY (finterid, fposition))",
-           "CREATE TABLE xr_templateaduit (finterid INTEGER NOT NULL, fentryposition INTEGER NOT NULL,"
-           " fposition INTEGER NOT NULL, fnumber VARCHAR(255) NOT NULL, fname VARCHAR(255) NOT NULL,"
+           "CREATE TABLE xr_templateaduit (finterid INTEGER NOT NULL, fentryposition INTEGER NOT "
+           "NULL,"
+           " fposition INTEGER NOT NULL, fnumber VARCHAR(255) NOT NULL, fname VARCHAR(255) NOT "
+           "NULL,"
            " fitemclassid VARCHAR(255) NOT NULL, ffieldname VARCHAR(255) NOT NULL,"
            " fisentry DOUBLE PRECISION NOT NULL,"
            " PRIMARY KEY (finterid, fentryposition, fposition))",
@@ -113,14 +117,16 @@ const std::vector<Migration>& Migrations() {
 
            // Users and their right masks per object (type, id): the template
            // rights and the ledger's rights are kept apart by their object.
-           "CREATE TABLE xr_user (fuserid INTEGER NOT NULL PRIMARY KEY, fname VARCHAR(255) NOT NULL)",
+           "CREATE TABLE xr_user (fuserid INTEGER NOT NULL PRIMARY KEY, fname VARCHAR(255) NOT "
+           "NULL)",
            "CREATE TABLE xr_userright (fuserid INTEGER NOT NULL, fobjecttype INTEGER NOT NULL,"
            " fobjectid INTEGER NOT NULL, frights INTEGER NOT NULL,"
            " PRIMARY KEY (fuserid, fobjecttype, fobjectid))",
 
            // Summary units per type, read by the application connection under
            // this very name and these two columns.
-           "CREATE TABLE XR_VoucherTNote (finterid INTEGER NOT NULL, FCaption VARCHAR(255) NOT NULL)",
+           "CREATE TABLE XR_VoucherTNote (finterid INTEGER NOT NULL, FCaption VARCHAR(255) NOT "
+           "NULL)",
        }},
   };
   return steps;
@@ -132,9 +138,11 @@ void PrepareSchema(soci::session& sql, const std::string& shownName) {
   if (tables.empty()) {
     {
       soci::transaction tr(sql);
-      sql << "CREATE TABLE xr_schema (fapplication VARCHAR(40) NOT NULL, fversion INTEGER NOT NULL)";
+      sql << "CREATE TABLE xr_schema (fapplication VARCHAR(40) NOT NULL, fversion INTEGER NOT "
+             "NULL)";
       const std::string application = kApplicationName;
-      sql << "INSERT INTO xr_schema (fapplication, fversion) VALUES (:a, 0)", soci::use(application);
+      sql << "INSERT INTO xr_schema (fapplication, fversion) VALUES (:a, 0)",
+          soci::use(application);
       tr.commit();
     }
     if (sqlite) sql << fmt::format("PRAGMA application_id = {}", kSqliteApplicationId);

@@ -13,7 +13,9 @@
 namespace suite::db {
 namespace {
 
-int16_t Narrow16(int v) { return static_cast<int16_t>(v); }
+int16_t Narrow16(int v) {
+  return static_cast<int16_t>(v);
+}
 
 // The next id of a key, taken inside the caller's transaction. Never below an
 // id already used, so that rows written by other means do not collide.
@@ -58,7 +60,8 @@ void InsertEntries(soci::session& sql, int32_t interId, const std::vector<EntryR
     const int dc = e.accDc;
     sql << "INSERT INTO xr_templateentry (finterid, fposition, fentryid, faccproperty, faccid,"
            " faccnumber, faccdc, famountfrom, fbilltype, fnote, freferenceacct, fismergeentry)"
-           " VALUES (:id, :pos, :entry, :prop, :acc, :num, :dc, :amount, :bill, :note, :ref, :merge)",
+           " VALUES (:id, :pos, :entry, :prop, :acc, :num, :dc, :amount, :bill, :note, :ref, "
+           ":merge)",
         soci::use(interId), soci::use(position), soci::use(e.entryId), soci::use(e.accProperty),
         soci::use(e.accId), soci::use(e.accNumber), soci::use(dc), soci::use(e.amountFrom),
         soci::use(e.billType), soci::use(e.note), soci::use(e.referenceAcct),
@@ -70,16 +73,21 @@ void InsertEntries(soci::session& sql, int32_t interId, const std::vector<EntryR
              " fitemclassid, ffieldname, fisentry)"
              " VALUES (:id, :entry, :pos, :num, :name, :cls, :field, :isentry)",
           soci::use(interId), soci::use(position), soci::use(itemPosition), soci::use(a.number),
-          soci::use(a.name), soci::use(a.itemClassId), soci::use(a.fieldName),
-          soci::use(a.isEntry);
+          soci::use(a.name), soci::use(a.itemClassId), soci::use(a.fieldName), soci::use(a.isEntry);
     }
   }
 }
 
+// The test that picks the templates of one costing method: 2 is the planned
+// cost, any other value the actual cost, as the browser lists them.
+std::string MethodTest(int countPrice) {
+  return countPrice == 2 ? "fcountprice = 2" : "fcountprice <> 2";
+}
+
 void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, int countPrice) {
-  sql << "UPDATE xr_template SET fisdefault = 0"
-         " WHERE ftpltype = :t AND fcountprice = :c AND finterid <> :id",
-      soci::use(tplType), soci::use(countPrice), soci::use(interId);
+  sql << "UPDATE xr_template SET fisdefault = 0 WHERE ftpltype = :t AND " + MethodTest(countPrice) +
+             " AND finterid <> :id",
+      soci::use(tplType), soci::use(interId);
 }
 
 }  // namespace
@@ -119,8 +127,6 @@ std::optional<std::string> TypeName(soci::session& sql, int32_t tplType) {
 
 std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPrice,
                                            int32_t tplType) {
-  // Any method other than 2 is the actual-cost method.
-  const std::string methodTest = countPrice == 2 ? "t.fcountprice = 2" : "t.fcountprice <> 2";
   std::vector<TemplateListRow> rows;
   TemplateListRow row;
   std::string date;
@@ -129,8 +135,8 @@ std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPric
       (sql.prepare << "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
                       " t.fisdefault, t.fissystem"
                       " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
-                      " WHERE t.ftpltype = :t AND " +
-                          methodTest + " ORDER BY t.fbillno, t.finterid",
+                      " WHERE t.ftpltype = :t AND t." +
+                          MethodTest(countPrice) + " ORDER BY t.fbillno, t.finterid",
        soci::use(tplType), soci::into(row.interId), soci::into(row.billNo), soci::into(row.name),
        soci::into(date), soci::into(row.billerName), soci::into(isDefault), soci::into(isSystem));
   st.execute();
@@ -295,8 +301,7 @@ std::vector<ChoiceRow> AccountSources(soci::session& sql, int32_t tplType) {
   return rows;
 }
 
-std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType,
-                                           int32_t countKind) {
+std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType, int32_t countKind) {
   std::vector<AmountSourceRow> rows;
   AmountSourceRow row;
   int sample = 0;
@@ -338,16 +343,15 @@ std::vector<ItemClassRow> ItemClassesOfAccount(soci::session& sql, int32_t accou
   std::vector<ItemClassRow> rows;
   ItemClassRow row;
   soci::statement st =
-      accountId == 0
-          ? (sql.prepare << "SELECT fitemclassid, fnumber, fname FROM xr_itemclass"
-                            " ORDER BY fnumber, fitemclassid",
-             soci::into(row.itemClassId), soci::into(row.number), soci::into(row.name))
-          : (sql.prepare << "SELECT c.fitemclassid, c.fnumber, c.fname"
-                            " FROM xr_accountitem a JOIN xr_itemclass c"
-                            " ON c.fitemclassid = a.fitemclassid"
-                            " WHERE a.faccid = :a ORDER BY a.fposition",
-             soci::use(accountId), soci::into(row.itemClassId), soci::into(row.number),
-             soci::into(row.name));
+      accountId == 0 ? (sql.prepare << "SELECT fitemclassid, fnumber, fname FROM xr_itemclass"
+                                       " ORDER BY fnumber, fitemclassid",
+                        soci::into(row.itemClassId), soci::into(row.number), soci::into(row.name))
+                     : (sql.prepare << "SELECT c.fitemclassid, c.fnumber, c.fname"
+                                       " FROM xr_accountitem a JOIN xr_itemclass c"
+                                       " ON c.fitemclassid = a.fitemclassid"
+                                       " WHERE a.faccid = :a ORDER BY a.fposition",
+                        soci::use(accountId), soci::into(row.itemClassId), soci::into(row.number),
+                        soci::into(row.name));
   st.execute();
   while (st.fetch()) rows.push_back(row);
   return rows;
@@ -418,8 +422,8 @@ void ReplaceChargeCorrespondence(soci::session& sql, const std::vector<Correspon
 std::optional<std::string> ProfileValue(soci::session& sql, const std::string& category,
                                         const std::string& key) {
   std::string value;
-  sql << "SELECT fvalue FROM xr_sysprofile WHERE fcategory = :c AND fkey = :k",
-      soci::use(category), soci::use(key), soci::into(value);
+  sql << "SELECT fvalue FROM xr_sysprofile WHERE fcategory = :c AND fkey = :k", soci::use(category),
+      soci::use(key), soci::into(value);
   if (!sql.got_data()) return std::nullopt;
   return value;
 }
@@ -450,7 +454,9 @@ uint32_t UserRights(soci::session& sql, int32_t userId, int32_t objectType, int3
   return static_cast<uint32_t>(rights);
 }
 
-std::string DateToText(platform::Date d) { return platform::FormatDate(d, "yyyy-mm-dd hh:mm:ss"); }
+std::string DateToText(platform::Date d) {
+  return platform::FormatDate(d, "yyyy-mm-dd hh:mm:ss");
+}
 
 platform::Date DateFromText(const std::string& text) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;

@@ -39,13 +39,13 @@ struct DemoType {
 // In the order of the grouped list (voucher kind 2): groups start at 1, 4, 7, 10, 13.
 const std::vector<DemoType>& Types() {
   static const std::vector<DemoType> types = {
-      {101, "合同登记", 2, "合同", 1},          {102, "合同变更", 0, "合同", 5},
-      {103, "补充合同", 1, "合同", 1},          {201, "付款申请", 2, "付款申请", 2},
-      {202, "预付款申请", 0, "付款申请", 2},    {203, "质保金付款", 0, "付款申请", 2},
-      {301, "合同结算", 2, "结算", 3},          {302, "结算调整", 1, "结算", 3},
-      {303, "竣工结算", 0, "结算", 3},          {401, "目标成本预算", 1, "预算", 4},
-      {402, "预算调整", 1, "预算", 4},          {403, "动态成本", 2, "预算", 4},
-      {501, "无合同费用", 0, "其他", 6},        {-4000, "成本分摊", 0, "其他", 7},
+      {101, "合同登记", 2, "合同", 1},       {102, "合同变更", 0, "合同", 5},
+      {103, "补充合同", 1, "合同", 1},       {201, "付款申请", 2, "付款申请", 2},
+      {202, "预付款申请", 0, "付款申请", 2}, {203, "质保金付款", 0, "付款申请", 2},
+      {301, "合同结算", 2, "结算", 3},       {302, "结算调整", 1, "结算", 3},
+      {303, "竣工结算", 0, "结算", 3},       {401, "目标成本预算", 1, "预算", 4},
+      {402, "预算调整", 1, "预算", 4},       {403, "动态成本", 2, "预算", 4},
+      {501, "无合同费用", 0, "其他", 6},     {-4000, "成本分摊", 0, "其他", 7},
       {10000, "科目拆分", 0, "其他", 7},
   };
   return types;
@@ -162,8 +162,8 @@ class Writer {
   }
 
   void Charge(const std::string& code, const std::string& name) {
-    sql_ << "INSERT INTO xr_costcharge (fchargecode, fchargename) VALUES (:c, :n)",
-        soci::use(code), soci::use(name);
+    sql_ << "INSERT INTO xr_costcharge (fchargecode, fchargename) VALUES (:c, :n)", soci::use(code),
+        soci::use(name);
   }
 
   void Correspond(const std::string& code, const std::string& account,
@@ -180,8 +180,7 @@ class Writer {
   }
 
   void User(int32_t id, const std::string& name) {
-    sql_ << "INSERT INTO xr_user (fuserid, fname) VALUES (:i, :n)", soci::use(id),
-        soci::use(name);
+    sql_ << "INSERT INTO xr_user (fuserid, fname) VALUES (:i, :n)", soci::use(id), soci::use(name);
   }
 
   void Right(int32_t user, int32_t objectType, int32_t objectId, int32_t rights) {
@@ -194,8 +193,8 @@ class Writer {
   // offers for each ("#####" when it offers none).
   std::vector<db::AduitRow> Mapping(int32_t accountId, int32_t billType) const {
     static const std::map<int32_t, std::pair<const char*, const char*>> classes = {
-        {kCustomer, {"001", "客户"}},   {kDepartment, {"002", "部门"}},
-        {kEmployee, {"003", "职员"}},   {kSupplier, {"004", "供应商"}},
+        {kCustomer, {"001", "客户"}},    {kDepartment, {"002", "部门"}},
+        {kEmployee, {"003", "职员"}},    {kSupplier, {"004", "供应商"}},
         {kProject, {"005", "工程项目"}}, {kContract, {"006", "合同"}}};
     std::vector<db::AduitRow> rows;
     const auto items = accountItems_.find(accountId);
@@ -290,8 +289,7 @@ void WriteAccounts(Writer& w) {
   w.Account("2001", "短期借款");
   w.Account("2202", "应付账款");
   for (std::size_t i = 0; i < suppliers.size(); ++i) {
-    w.LinkItems(w.Account(fmt::format("2202.{:03d}", i + 1), suppliers[i]),
-                {kProject, kContract});
+    w.LinkItems(w.Account(fmt::format("2202.{:03d}", i + 1), suppliers[i]), {kProject, kContract});
   }
   w.LinkItems(w.Account("2202.999", "暂估应付款"), {kSupplier, kProject});
   w.Account("2203", "预收账款");
@@ -300,7 +298,7 @@ void WriteAccounts(Writer& w) {
   }
   w.Account("2211", "应付职工薪酬");
   w.Account("2221", "应交税费");
-  const char* const taxes[] = {"应交增值税", "应交土地增值税", "应交企业所得税",
+  const char* const taxes[] = {"应交增值税",         "应交土地增值税", "应交企业所得税",
                                "应交城市维护建设税", "应交教育费附加", "应交印花税"};
   for (int t = 0; t < 6; ++t) w.Account(fmt::format("2221.{:02d}", t + 1), taxes[t]);
   w.Account("2241", "其他应付款");
@@ -309,8 +307,8 @@ void WriteAccounts(Writer& w) {
   w.Account("4001", "实收资本");
   w.Account("4104", "利润分配");
   w.Account("5001", "开发成本");
-  const char* const costs[] = {"土地征用及拆迁补偿费", "前期工程费", "建筑安装工程费",
-                               "基础设施费", "公共配套设施费", "开发间接费"};
+  const char* const costs[] = {"土地征用及拆迁补偿费", "前期工程费",     "建筑安装工程费",
+                               "基础设施费",           "公共配套设施费", "开发间接费"};
   const char* const building[] = {"土建工程", "安装工程", "装饰装修工程", "园林景观工程"};
   for (int p = 0; p < 5; ++p) {
     const std::string project = fmt::format("5001.{:02d}", p + 1);
@@ -333,8 +331,8 @@ void WriteAccounts(Writer& w) {
   w.Account("6403", "营业税金及附加");
   w.Account("6601", "销售费用");
   w.Account("6602", "管理费用");
-  const char* const admin[] = {"工资", "办公费", "差旅费", "业务招待费", "折旧费",
-                               "中介机构费", "咨询费", "诉讼费", "董事会费", "其他"};
+  const char* const admin[] = {"工资",       "办公费", "差旅费", "业务招待费", "折旧费",
+                               "中介机构费", "咨询费", "诉讼费", "董事会费",   "其他"};
   for (int a = 0; a < 10; ++a) {
     w.LinkItems(w.Account(fmt::format("6602.{:02d}", a + 1), admin[a]), {kDepartment, kEmployee});
   }
@@ -355,7 +353,8 @@ void WriteItems(Writer& w) {
   w.BillField(kSupplier, 2, "合同乙方", "FContractSupplierID", 0);
   w.BillField(kSupplier, 3, "施工单位", "FBuilderID", 0);
   w.BillField(kSupplier, 6, "往来单位", "FCompanyID", 1);
-  for (int32_t bill = 1; bill <= 7; ++bill) w.BillField(kProject, bill, "所属项目", "FProjectID", 0);
+  for (int32_t bill = 1; bill <= 7; ++bill)
+    w.BillField(kProject, bill, "所属项目", "FProjectID", 0);
   for (const int32_t bill : {4, 7}) w.BillField(kProject, bill, "分录项目", "FEntryProjectID", 1);
   for (const int32_t bill : {1, 2, 3, 5}) w.BillField(kContract, bill, "合同", "FContractID", 0);
   w.BillField(kDepartment, 2, "申请部门", "FApplyDeptID", 0);
@@ -402,6 +401,7 @@ void WriteSources(Writer& w) {
         const int32_t id = static_cast<int32_t>(i) + 1;
         w.AmountSource(t.id, 0, id, id, amounts[i].name, t.billType, amounts[i].sample);
       }
+      if (group == "付款申请") w.AmountSource(t.id, 0, 4, 4, "其他扣款", t.billType, 0);
     }
     if (t.countPrice == 1 || t.countPrice == 2) {
       w.AmountSource(t.id, 1, 1, 11, "计划成本金额", t.billType, 100);
@@ -422,12 +422,12 @@ void WriteSources(Writer& w) {
 
 void WriteCharges(Writer& w) {
   const std::pair<const char*, const char*> charges[] = {
-      {"01", "土地费用"},       {"01.01", "土地出让金"},   {"01.02", "拆迁补偿费"},
-      {"02", "前期工程费"},     {"02.01", "勘察设计费"},   {"02.02", "报批报建费"},
-      {"03", "建筑安装工程费"}, {"03.01", "土建工程"},     {"03.02", "安装工程"},
+      {"01", "土地费用"},        {"01.01", "土地出让金"},  {"01.02", "拆迁补偿费"},
+      {"02", "前期工程费"},      {"02.01", "勘察设计费"},  {"02.02", "报批报建费"},
+      {"03", "建筑安装工程费"},  {"03.01", "土建工程"},    {"03.02", "安装工程"},
       {"03.03", "装饰装修工程"}, {"04", "基础设施费"},     {"04.01", "道路工程"},
-      {"04.02", "园林绿化"},    {"05", "公共配套设施费"}, {"06", "开发间接费"},
-      {"06.01", "工程管理费"},  {"06.02", "营销设施费"},   {"07", "财务费用"},
+      {"04.02", "园林绿化"},     {"05", "公共配套设施费"}, {"06", "开发间接费"},
+      {"06.01", "工程管理费"},   {"06.02", "营销设施费"},  {"07", "财务费用"},
   };
   for (const auto& [code, name] : charges) w.Charge(code, name);
   w.Correspond("01.01", "5001.01.01", "土地出让金计入一期土地费用");
@@ -489,8 +489,11 @@ void WriteTemplates(soci::session& sql, Writer& w) {
     for (int16_t method = 1; method <= 2; ++method) {
       const bool has = t.countPrice == 2 || t.countPrice == method - 1;
       if (!has) continue;
+      // Two sources with the same sample amount, so that every demo template
+      // passes the editor's balance check.
+      const bool twoOfAKind = method == 2 || group == "付款申请" || group == "其他";
       const int32_t firstAmount = method == 1 ? 1 : 11;
-      const int32_t secondAmount = method == 1 ? 2 : 12;
+      const int32_t secondAmount = twoOfAKind ? firstAmount + 1 : firstAmount;
       // Costs go to the project's building cost; payments leave the bank.
       const std::string debitNumber = group == "预算" ? "5001.01.06" : "5001.01.03.01";
       const int32_t groupId = group == "付款申请" ? 3 : 1;
@@ -513,9 +516,9 @@ void WriteTemplates(soci::session& sql, Writer& w) {
                                    fmt::format("{}单据编号{}", t.name, "工程项目"));
         debit.aduit = w.Mapping(debitId, t.billType);
         debit.isMergeEntry = n == 1 ? 1 : 0;
-        const int32_t creditSource = t.id == 10000 ? 1 : (group == "付款申请" ? 4 : 3);
-        db::EntryRow credit =
-            Entry(1, creditSource, 0, "", 0, secondAmount, t.billType, "");
+        const int32_t creditSource =
+            t.id == 10000 || group == "预算" ? 1 : (group == "付款申请" ? 4 : 3);
+        db::EntryRow credit = Entry(1, creditSource, 0, "", 0, secondAmount, t.billType, "");
         if (n == 1) credit.referenceAcct = "参考: 应付账款";
         tpl.entries = {debit, credit};
         db::SaveTemplateInTransaction(sql, tpl, true);
@@ -535,11 +538,13 @@ void WriteTemplates(soci::session& sql, Writer& w) {
   sys.billerId = demo::kAdmin;
   const std::string payable = "2202.001";
   const int32_t payableId = w.AccountId(payable);
-  db::EntryRow e1 = Entry(0, 2, payableId, payable, 1, 1, 2, "付款单号收款单位本次付款金额");
+  // Debit the payable with the amount due, credit the bank with the amount
+  // paid (both samples 100) and the deduction (sample 0): balanced.
+  db::EntryRow e1 = Entry(0, 2, payableId, payable, 1, 2, 2, "付款单号收款单位本次付款金额");
   e1.aduit = w.Mapping(payableId, 2);
-  db::EntryRow e2 = Entry(1, 4, 0, "", 0, 2, 2, "付款单号");
+  db::EntryRow e2 = Entry(1, 4, 0, "", 0, 1, 2, "付款单号");
   const std::string tax = "2221.01";
-  db::EntryRow e3 = Entry(2, 2, w.AccountId(tax), tax, 0, 3, 2, "扣款金额");
+  db::EntryRow e3 = Entry(2, 2, w.AccountId(tax), tax, 0, 4, 2, "扣款金额");
   e3.referenceAcct = "应交增值税";
   sys.entries = {e1, e2, e3};
   db::SaveTemplateInTransaction(sql, sys, true);
@@ -568,7 +573,9 @@ int Count(soci::session& sql, const std::string& query) {
   return n;
 }
 
-const char* MethodName(int countPrice) { return countPrice == 2 ? "计划成本" : "实际成本"; }
+const char* MethodName(int countPrice) {
+  return countPrice == 2 ? "计划成本" : "实际成本";
+}
 
 }  // namespace
 
@@ -603,8 +610,8 @@ std::string DescribeDatabase(const std::string& path) {
     }
     std::string groups;
     for (const auto& g : db::VoucherGroups(sql)) groups += (groups.empty() ? "" : " ") + g.name;
-    out += fmt::format("凭证字: {} 个 ({})\n", Count(sql, "SELECT COUNT(*) FROM xr_vchgroup"),
-                       groups);
+    out +=
+        fmt::format("凭证字: {} 个 ({})\n", Count(sql, "SELECT COUNT(*) FROM xr_vchgroup"), groups);
     out += fmt::format("会计科目: {} 个\n", Count(sql, "SELECT COUNT(*) FROM xr_account"));
     out += fmt::format("核算项目类别: {} 个, 科目挂核算项目: {} 处\n",
                        Count(sql, "SELECT COUNT(*) FROM xr_itemclass"),
@@ -614,26 +621,24 @@ std::string DescribeDatabase(const std::string& path) {
                        Count(sql, "SELECT COUNT(*) FROM xr_accountsource"),
                        Count(sql, "SELECT COUNT(*) FROM xr_amountsource"));
     out += fmt::format("摘要单元: {} 个\n", Count(sql, "SELECT COUNT(*) FROM XR_VoucherTNote"));
-    out += fmt::format(
-        "成本科目: {} 个, 已对应 {} 个, 其中对应科目已不存在 {} 个\n",
-        Count(sql, "SELECT COUNT(*) FROM xr_costcharge"),
-        Count(sql, "SELECT COUNT(*) FROM xr_chargecorrespond"),
-        Count(sql, "SELECT COUNT(*) FROM xr_chargecorrespond r WHERE NOT EXISTS"
-                   " (SELECT 1 FROM xr_account a WHERE a.fnumber = r.fchargecode)"));
+    out += fmt::format("成本科目: {} 个, 已对应 {} 个, 其中对应科目已不存在 {} 个\n",
+                       Count(sql, "SELECT COUNT(*) FROM xr_costcharge"),
+                       Count(sql, "SELECT COUNT(*) FROM xr_chargecorrespond"),
+                       Count(sql,
+                             "SELECT COUNT(*) FROM xr_chargecorrespond r WHERE NOT EXISTS"
+                             " (SELECT 1 FROM xr_account a WHERE a.fnumber = r.fchargecode)"));
     out += fmt::format("用户: {} 个", Count(sql, "SELECT COUNT(*) FROM xr_user"));
     {
       std::string names;
       int32_t id = 0;
       std::string name;
-      soci::statement st =
-          (sql.prepare << "SELECT fuserid, fname FROM xr_user ORDER BY fuserid", soci::into(id),
-           soci::into(name));
+      soci::statement st = (sql.prepare << "SELECT fuserid, fname FROM xr_user ORDER BY fuserid",
+                            soci::into(id), soci::into(name));
       st.execute();
       while (st.fetch()) names += fmt::format("{}{} {}", names.empty() ? "" : ", ", id, name);
       out += names.empty() ? "\n" : fmt::format(" ({})\n", names);
     }
-    out += fmt::format("模板: {} 个, 其中系统模板 {} 个, 默认模板 {} 个\n",
-                       db::CountTemplates(sql),
+    out += fmt::format("模板: {} 个, 其中系统模板 {} 个, 默认模板 {} 个\n", db::CountTemplates(sql),
                        Count(sql, "SELECT COUNT(*) FROM xr_template WHERE fissystem = 1"),
                        Count(sql, "SELECT COUNT(*) FROM xr_template WHERE fisdefault <> 0"));
     out += "按事务类型:\n";

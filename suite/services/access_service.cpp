@@ -74,7 +74,11 @@ std::string CurrentProcessPropsString() {
   return props;
 }
 
-platform::ObjectRef NewAccessCheck() { return std::make_shared<AccessCheck>(); }
-platform::ObjectRef NewLedgerData() { return std::make_shared<LedgerData>(); }
+platform::ObjectRef NewAccessCheck() {
+  return std::make_shared<AccessCheck>();
+}
+platform::ObjectRef NewLedgerData() {
+  return std::make_shared<LedgerData>();
+}
 
 }  // namespace suite::services

@@ -67,9 +67,12 @@ Variant CellValue(const soci::row& row, std::size_t i) {
   switch (row.get_properties(i).get_data_type()) {
     case soci::dt_string:
     case soci::dt_xml:
-    case soci::dt_blob: return Variant(row.get<std::string>(i));
-    case soci::dt_double: return Variant(row.get<double>(i));
-    case soci::dt_integer: return Variant(static_cast<int32_t>(row.get<int>(i)));
+    case soci::dt_blob:
+      return Variant(row.get<std::string>(i));
+    case soci::dt_double:
+      return Variant(row.get<double>(i));
+    case soci::dt_integer:
+      return Variant(static_cast<int32_t>(row.get<int>(i)));
     case soci::dt_long_long: {
       const long long v = row.get<long long>(i);
       if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
@@ -82,8 +85,8 @@ Variant CellValue(const soci::row& row, std::size_t i) {
     }
     case soci::dt_date: {
       const std::tm t = row.get<std::tm>(i);
-      return Variant(platform::Date::FromParts(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                                               t.tm_hour, t.tm_min, t.tm_sec));
+      return Variant(platform::Date::FromParts(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                                               t.tm_min, t.tm_sec));
     }
   }
   return Variant(row.get<std::string>(i));
@@ -120,6 +123,8 @@ class AppConnection : public ServiceObject {
 
 }  // namespace
 
-platform::ObjectRef NewAppConnection() { return std::make_shared<AppConnection>(); }
+platform::ObjectRef NewAppConnection() {
+  return std::make_shared<AppConnection>();
+}
 
 }  // namespace suite::services

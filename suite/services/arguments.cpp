@@ -31,7 +31,8 @@ double NumberOf(const Variant& v, const Origin& o, bool allowBool) {
     case VarType::Integer:
     case VarType::Long:
     case VarType::Double:
-    case VarType::Currency: return v.ToDouble();
+    case VarType::Currency:
+      return v.ToDouble();
     case VarType::Boolean:
       if (allowBool) return v.ToDouble();
       WrongType(o, "数字", v);
@@ -40,7 +41,8 @@ double NumberOf(const Variant& v, const Origin& o, bool allowBool) {
         platform::Raise(o.number, fmt::format("{}不是数字: {}", o.name, v.ToString()));
       }
       return v.ToDouble();
-    default: WrongType(o, "数字", v);
+    default:
+      WrongType(o, "数字", v);
   }
 }
 
@@ -64,13 +66,16 @@ int16_t IntegerOf(const Variant& v, const Origin& o, bool allowBool) {
 
 std::string TextOf(const Variant& v, const Origin& o) {
   switch (v.type()) {
-    case VarType::Empty: return {};
+    case VarType::Empty:
+      return {};
     case VarType::String:
     case VarType::Integer:
     case VarType::Long:
     case VarType::Double:
-    case VarType::Currency: return v.ToString();
-    default: WrongType(o, "文本", v);
+    case VarType::Currency:
+      return v.ToString();
+    default:
+      WrongType(o, "文本", v);
   }
 }
 
@@ -115,7 +120,9 @@ platform::Date DateOf(const Variant& v, const Origin& o) {
   }
 }
 
-Origin ArgOrigin(const char* what) { return {err::kBadArgument, fmt::format("参数“{}”", what)}; }
+Origin ArgOrigin(const char* what) {
+  return {err::kBadArgument, fmt::format("参数“{}”", what)};
+}
 
 const Variant& Present(const platform::Args& args, std::size_t i, const char* what) {
   const Variant& v = platform::Arg(args, i);
@@ -178,13 +185,11 @@ int32_t RecordReader::Long(const std::string& name) const {
 }
 
 int16_t RecordReader::Integer(const std::string& name) const {
-  return IntegerOf(Value(name), {err::kBadRecord, fmt::format("{}的字段“{}”", where_, name)},
-                   true);
+  return IntegerOf(Value(name), {err::kBadRecord, fmt::format("{}的字段“{}”", where_, name)}, true);
 }
 
 double RecordReader::Double(const std::string& name) const {
-  return NumberOf(Value(name), {err::kBadRecord, fmt::format("{}的字段“{}”", where_, name)},
-                  true);
+  return NumberOf(Value(name), {err::kBadRecord, fmt::format("{}的字段“{}”", where_, name)}, true);
 }
 
 std::string RecordReader::Text(const std::string& name) const {

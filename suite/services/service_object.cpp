@@ -12,8 +12,8 @@ namespace suite::services {
 ServiceObject::ServiceObject(std::string progId)
     : DispatchObject(progId), progId_(std::move(progId)) {}
 
-void ServiceObject::AddOperation(const std::string& name, std::size_t minArgs,
-                                 std::size_t maxArgs, Operation op) {
+void ServiceObject::AddOperation(const std::string& name, std::size_t minArgs, std::size_t maxArgs,
+                                 Operation op) {
   AddMethod(name, [this, minArgs, maxArgs, op = std::move(op)](platform::Args& args) {
     const std::string& source = progId_;
     try {

@@ -45,7 +45,11 @@ class SystemUpdate : public ServiceObject {
 
 }  // namespace
 
-platform::ObjectRef NewSystemInfo() { return std::make_shared<SystemInfo>(); }
-platform::ObjectRef NewSystemUpdate() { return std::make_shared<SystemUpdate>(); }
+platform::ObjectRef NewSystemInfo() {
+  return std::make_shared<SystemInfo>();
+}
+platform::ObjectRef NewSystemUpdate() {
+  return std::make_shared<SystemUpdate>();
+}
 
 }  // namespace suite::services

@@ -24,8 +24,12 @@ using platform::Variant;
 // Longest description of a cost charge's correspondence, in characters.
 constexpr std::size_t kMaxDescriptionLength = 500;
 
-Variant L(int32_t v) { return Variant(v); }
-Variant I(int16_t v) { return Variant(v); }
+Variant L(int32_t v) {
+  return Variant(v);
+}
+Variant I(int16_t v) {
+  return Variant(v);
+}
 
 std::shared_ptr<BrlRecord> ChoiceRecord(int32_t id, const std::string& name) {
   auto rec = NewRecord();
@@ -179,8 +183,8 @@ std::vector<db::CorrespondRow> CorrespondenceFromList(const platform::ObjectRef&
       platform::Raise(err::kBadRecord, fmt::format("{}没有成本科目代码", r.where()));
     }
     if (platform::text::Length(row.description) > kMaxDescriptionLength) {
-      platform::Raise(err::kBadRecord, fmt::format("{}的说明超过 {} 个字符", r.where(),
-                                                   kMaxDescriptionLength));
+      platform::Raise(err::kBadRecord,
+                      fmt::format("{}的说明超过 {} 个字符", r.where(), kMaxDescriptionLength));
     }
     rows.push_back(std::move(row));
   }

@@ -119,8 +119,8 @@ TEST_F(DatabaseTest, ReusesTheOpenSessionButNotOneOfAReplacedFile) {
   EXPECT_EQ(suite::db::OpenDatabase(path()), first);
   // A relative spelling of the same file is the same database.
   EXPECT_EQ(suite::db::DatabaseKey(path()),
-            suite::db::DatabaseKey((fs::path(path()).parent_path() / "." /
-                                    fs::path(path()).filename()).string()));
+            suite::db::DatabaseKey(
+                (fs::path(path()).parent_path() / "." / fs::path(path()).filename()).string()));
   // When the file is removed and made anew, the next open sees the new file.
   fs::remove(path());
   const auto second = suite::db::OpenDatabase(path());

@@ -4,6 +4,7 @@ namespace suite_tests {
 
 void ServiceTest::SeedBasics() {
   Sql([](soci::session& sql) {
+    soci::transaction tr(sql);
     sql << "INSERT INTO xr_tpltype VALUES (101, '合同登记', 2)";
     sql << "INSERT INTO xr_tpltype VALUES (201, '付款申请', 0)";
     sql << "INSERT INTO xr_tpltype VALUES (301, '结算', 1)";
@@ -45,6 +46,7 @@ void ServiceTest::SeedBasics() {
     sql << "INSERT INTO XR_VoucherTNote VALUES (101, '合同编号')";
     sql << "INSERT INTO XR_VoucherTNote VALUES (101, '合同名称')";
     sql << "INSERT INTO XR_VoucherTNote VALUES (201, '付款单号')";
+    tr.commit();
   });
 }
 

@@ -19,16 +19,16 @@ namespace suite_tests {
 
 // Checks that `statement` raises a ComError with this number whose description
 // contains `text`.
-#define EXPECT_COM_ERROR(statement, expectedNumber, text)                                  \
-  do {                                                                                     \
-    try {                                                                                  \
-      statement;                                                                           \
-      ADD_FAILURE() << "no error raised by " #statement;                                   \
-    } catch (const platform::ComError& e_) {                                               \
-      EXPECT_EQ(e_.number(), (expectedNumber)) << e_.description();                        \
-      EXPECT_NE(e_.description().find(text), std::string::npos)                            \
-          << "description: " << e_.description() << "\nexpected to contain: " << (text);   \
-    }                                                                                      \
+#define EXPECT_COM_ERROR(statement, expectedNumber, text)                                \
+  do {                                                                                   \
+    try {                                                                                \
+      statement;                                                                         \
+      ADD_FAILURE() << "no error raised by " #statement;                                 \
+    } catch (const platform::ComError& e_) {                                             \
+      EXPECT_EQ(e_.number(), (expectedNumber)) << e_.description();                      \
+      EXPECT_NE(e_.description().find(text), std::string::npos)                          \
+          << "description: " << e_.description() << "\nexpected to contain: " << (text); \
+    }                                                                                    \
   } while (0)
 
 // A fresh registry with the whole suite registered, and a new database in a

@@ -78,10 +78,18 @@ std::shared_ptr<suite::BrlRecord> TemplateRecord(const std::string& number, int1
   return rec;
 }
 
-ObjectRef Entrys(const ObjectRef& tpl) { return Get(tpl, "Value", {Variant("Entrys")}).ToObject(); }
-Variant Field(const ObjectRef& rec, const char* name) { return Get(rec, "Value", {Variant(name)}); }
-ObjectRef Item(const ObjectRef& list, int32_t i) { return Get(list, "", {Variant(i)}).ToObject(); }
-int32_t Size(const ObjectRef& list) { return Get(list, "Size").ToLong(); }
+ObjectRef Entrys(const ObjectRef& tpl) {
+  return Get(tpl, "Value", {Variant("Entrys")}).ToObject();
+}
+Variant Field(const ObjectRef& rec, const char* name) {
+  return Get(rec, "Value", {Variant(name)});
+}
+ObjectRef Item(const ObjectRef& list, int32_t i) {
+  return Get(list, "", {Variant(i)}).ToObject();
+}
+int32_t Size(const ObjectRef& list) {
+  return Get(list, "Size").ToLong();
+}
 
 class TemplateServiceTest : public ServiceTest {
  protected:
@@ -267,7 +275,8 @@ TEST_F(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
     std::string text;
   };
   const Case cases[] = {
-      {"unknown id on update", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FInterID", Variant(int32_t{42})); },
+      {"unknown id on update",
+       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FInterID", Variant(int32_t{42})); },
        false, suite::err::kNotFound, "模板不存在: 42"},
       {"missing name",
        [](std::shared_ptr<suite::BrlRecord>& r) {
@@ -278,17 +287,22 @@ TEST_F(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
          r = copy;
        },
        true, suite::err::kBadRecord, "模板记录缺少字段“FName”"},
-      {"entries not a list", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("Entrys", Variant("x")); }, true,
+      {"entries not a list",
+       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("Entrys", Variant("x")); }, true,
        suite::err::kBadRecord, "模板记录的字段“Entrys”的类型不对"},
-      {"date not a date", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FDate", Variant("昨天")); }, true,
+      {"date not a date",
+       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FDate", Variant("昨天")); }, true,
        suite::err::kBadRecord, "模板记录的字段“FDate”不是日期: 昨天"},
       {"date out of range",
-       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FDate", Variant("2024/13/01 10:00:00")); }, true,
-       suite::err::kBadRecord, "不是日期"},
+       [](std::shared_ptr<suite::BrlRecord>& r) {
+         r->set("FDate", Variant("2024/13/01 10:00:00"));
+       },
+       true, suite::err::kBadRecord, "不是日期"},
       {"costing method too large",
-       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FCountPrice", Variant(int32_t{70000})); }, true,
-       suite::err::kBadRecord, "模板记录的字段“FCountPrice”超出范围: 70000"},
-      {"unknown type", [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FTplType", Variant(int32_t{999})); },
+       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FCountPrice", Variant(int32_t{70000})); },
+       true, suite::err::kBadRecord, "模板记录的字段“FCountPrice”超出范围: 70000"},
+      {"unknown type",
+       [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FTplType", Variant(int32_t{999})); },
        true, suite::err::kNotFound, "事务类型不存在: 999"},
       {"mapping not a record",
        [](std::shared_ptr<suite::BrlRecord>& r) {
@@ -319,12 +333,17 @@ TEST_F(TemplateServiceTest, AnyObjectWithValueCanBeSavedAndAMissingMappingIsEmpt
   auto nothing = EntryRecord(0, 2, 13, "5001.01", 1, 1, Variant(ObjectRef()));
   entries->add(Variant(nothing));
   entries->add(Variant(EntryRecord(1, 1, 0, "", 0, 1, Variant())));
-  *fields = {{"FInterID", Variant(0.0)},          {"FCountPrice", Variant("1")},
-             {"FTplType", Variant(int16_t{101})}, {"FBillNo", Variant(int32_t{7})},
-             {"FGroupID", Variant(1.0)},          {"FName", Variant("外来记录")},
-             {"FIsDefault", Variant(false)},      {"FIsSystem", Variant(int16_t{0})},
+  *fields = {{"FInterID", Variant(0.0)},
+             {"FCountPrice", Variant("1")},
+             {"FTplType", Variant(int16_t{101})},
+             {"FBillNo", Variant(int32_t{7})},
+             {"FGroupID", Variant(1.0)},
+             {"FName", Variant("外来记录")},
+             {"FIsDefault", Variant(false)},
+             {"FIsSystem", Variant(int16_t{0})},
              {"FDate", Variant(platform::Date::FromParts(2023, 2, 3, 4, 5, 6))},
-             {"FBillerID", Variant(int32_t{1})},  {"Entrys", Variant(entries)}};
+             {"FBillerID", Variant(int32_t{1})},
+             {"Entrys", Variant(entries)}};
 
   // When it is saved
   const int32_t id = Save(record);
@@ -391,7 +410,8 @@ TEST_F(TemplateServiceTest, UnknownTemplateIdsAreReported) {
     } catch (const platform::ComError& e) {
       EXPECT_EQ(e.number(), suite::err::kNotFound);
       EXPECT_EQ(e.description(), "模板不存在: 42");
-      EXPECT_EQ(e.source(), c.update ? "XRS_VchTemplate.TemplateUpdate" : "XRS_VchTemplate.Template");
+      EXPECT_EQ(e.source(),
+                c.update ? "XRS_VchTemplate.TemplateUpdate" : "XRS_VchTemplate.Template");
     }
   }
 }
@@ -410,11 +430,17 @@ TEST_F(TemplateServiceTest, ArgumentsOfTheWrongTypeAreRefused) {
       {"object id", "Load", {p, object}, "参数“模板ID”的类型不对: 应为数字"},
       {"empty id", "Load", {p, Variant()}, "参数“模板ID”的类型不对: 应为数字, 实为 Empty"},
       {"missing id", "Load", {p}, "参数个数不对"},
-      {"costing method overflows", "GetVchTplList", {p, Variant(int32_t{40000}), Variant(101)},
+      {"costing method overflows",
+       "GetVchTplList",
+       {p, Variant(int32_t{40000}), Variant(101)},
        "参数“计价方法”超出范围: 40000"},
-      {"props string an object", "GetVoucherTplType", {object, Variant(0)},
+      {"props string an object",
+       "GetVoucherTplType",
+       {object, Variant(0)},
        "参数“登录信息”的类型不对: 应为文本"},
-      {"record a text", "Save", {p, Variant(true), Variant("x")},
+      {"record a text",
+       "Save",
+       {p, Variant(true), Variant("x")},
        "参数“模板记录”的类型不对: 应为对象"},
       {"no database named", "GetAccount", {Variant("UserID=1;")}, "缺少 Database"},
   };
@@ -470,7 +496,8 @@ TEST_F(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) 
     return out;
   };
   // Kind 0 lists 付款申请 in two groups.
-  EXPECT_EQ(flatten(0), "合同/101/合同登记/2 合同/201/付款申请/0 付款申请/201/付款申请/0 结算/301/结算/1");
+  EXPECT_EQ(flatten(0),
+            "合同/101/合同登记/2 合同/201/付款申请/0 付款申请/201/付款申请/0 结算/301/结算/1");
   EXPECT_EQ(flatten(2), "结算/301/结算/1 合同/101/合同登记/2");
   EXPECT_EQ(flatten(1), flatten(0)) << "a kind without a list of its own gets kind 0's";
   const ObjectRef first =

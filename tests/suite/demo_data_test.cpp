@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/class_ids.h"
+#include "platform/object.h"
+#include "platform/process.h"
+#include "platform/shared_props.h"
+#include "suite/db/errors.h"
+#include "suite/demo/demo_data.h"
+#include "tests/suite/service_fixture.h"
+
+namespace suite_tests {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Call;
+using platform::Get;
+using platform::ObjectRef;
+using platform::Variant;
+
+Variant Field(const ObjectRef& rec, const char* name) {
+  return Get(rec, "Value", {Variant(name)});
+}
+int32_t Size(const ObjectRef& list) {
+  return Get(list, "Size").ToLong();
+}
+ObjectRef Item(const ObjectRef& list, int32_t i) {
+  return Get(list, "", {Variant(i)}).ToObject();
+}
+
+// One demo database for the whole suite of checks: they only read it.
+class DemoDataTest : public ServiceTest {
+ protected:
+  void SetUp() override { suite::CreateDemoDatabase(path()); }
+  ObjectRef Read(const char* member, platform::Args args) {
+    return Call(Reader(), member, std::move(args)).ToObject();
+  }
+  std::map<std::string, std::string> Accounts() {
+    std::map<std::string, std::string> accounts;
+    const ObjectRef list = Read("GetAccount", {Variant(props())});
+    for (int32_t i = 1; i <= Size(list); ++i) {
+      const ObjectRef a = Item(list, i);
+      accounts[Field(a, "Number").ToString()] = Field(a, "Name").ToString();
+    }
+    return accounts;
+  }
+};
+
+TEST_F(DemoDataTest, HoldsTypesInGroupsForEveryVoucherKind) {
+  const ObjectRef kind2 = Read("GetVoucherTplType", {Variant(props()), Variant(2)});
+  EXPECT_GE(Size(kind2), 12);
+  std::set<std::string> groups;
+  std::set<int32_t> types;
+  std::set<int16_t> methods;
+  for (int32_t i = 1; i <= Size(kind2); ++i) {
+    groups.insert(Field(Item(kind2, i), "GroupName").ToString());
+    types.insert(Field(Item(kind2, i), "TplType").ToLong());
+    methods.insert(Field(Item(kind2, i), "CountPrice").ToInteger());
+  }
+  for (const char* g : {"合同", "付款申请", "结算", "预算"}) EXPECT_EQ(groups.count(g), 1u) << g;
+  EXPECT_EQ(types.count(-4000), 1u);
+  EXPECT_EQ(types.count(301), 1u);
+  EXPECT_EQ(methods, (std::set<int16_t>{0, 1, 2}));
+  // Kinds 0 and 1 have lists of their own, different from kind 2's.
+  const ObjectRef kind0 = Read("GetVoucherTplType", {Variant(props()), Variant(0)});
+  const ObjectRef kind1 = Read("GetVoucherTplType", {Variant(props()), Variant(1)});
+  EXPECT_EQ(Field(Item(kind0, 1), "TplType").ToLong(), -4000);
+  EXPECT_LT(Size(kind1), Size(kind2));
+  EXPECT_GT(Size(kind1), 0);
+}
+
+TEST_F(DemoDataTest, HoldsVoucherGroupsAndAChartOfSomeHundredAccounts) {
+  const ObjectRef groups = Read("GetVoucherGroup", {Variant(props())});
+  std::string names;
+  for (int32_t i = 1; i <= Size(groups); ++i) names += Field(Item(groups, i), "FName").ToString();
+  EXPECT_EQ(names, "记收付转");
+
+  const auto accounts = Accounts();
+  EXPECT_GE(accounts.size(), 200u);
+  EXPECT_EQ(accounts.at("1001"), "库存现金");
+  EXPECT_EQ(accounts.at("1002"), "银行存款");
+  EXPECT_EQ(accounts.at("1405"), "开发产品");
+  EXPECT_EQ(accounts.at("2202"), "应付账款");
+  EXPECT_EQ(accounts.at("5001"), "开发成本");
+  EXPECT_EQ(accounts.count("1122"), 1u);
+  const auto subs = [&accounts](const std::string& parent) {
+    int n = 0;
+    for (const auto& [number, name] : accounts) n += number.rfind(parent + ".", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_GE(subs("1002"), 3);
+  EXPECT_GE(subs("2202"), 20);
+  EXPECT_GE(subs("5001"), 30);
+}
+
+TEST_F(DemoDataTest, HoldsItemClassesSourcesBillFieldsAndSummaryUnits) {
+  const Variant p(props());
+  std::set<std::string> classes;
+  const ObjectRef all = Read("GetAuditItem", {p, Variant(0)});
+  for (int32_t i = 1; i <= Size(all); ++i) classes.insert(Field(Item(all, i), "FName").ToString());
+  for (const char* c : {"供应商", "工程项目", "部门", "职员", "合同"}) {
+    EXPECT_EQ(classes.count(c), 1u) << c;
+  }
+
+  const ObjectRef sources = Read("GetAccountFrom", {p, Variant(101)});
+  bool given = false;
+  for (int32_t i = 1; i <= Size(sources); ++i) {
+    given = given || (Field(Item(sources, i), "ID").ToLong() == 2 &&
+                      Field(Item(sources, i), "Name").ToString() == "指定科目");
+  }
+  EXPECT_TRUE(given);
+
+  const ObjectRef amounts = Read("GetAmountInfo", {p, Variant(101), Variant(int16_t{0})});
+  ASSERT_GT(Size(amounts), 0);
+  EXPECT_GT(Field(Item(amounts, 1), "FBillType").ToLong(), 0);
+  EXPECT_NE(Field(Item(amounts, 1), "FSampleAmount").ToLong(), 0);
+  EXPECT_GT(Size(Read("GetAmountInfo", {p, Variant(101), Variant(int16_t{1})})), 0);
+
+  EXPECT_GT(Size(Read("GetAuditFromBill", {Variant(5), Variant(2), p})), 0);
+
+  platform::SharedPropertyStore::Global().Set(static_cast<int32_t>(platform::GetCurrentProcessId()),
+                                              "PropsString", Variant(props()));
+  const ObjectRef units = Call(Create(platform::class_id::kAppConnection), "Execute2",
+                               {Variant("Select FCaption from XR_VoucherTNote where finterid=201")})
+                              .ToObject();
+  EXPECT_FALSE(Get(units, "EOF").ToBool());
+}
+
+TEST_F(DemoDataTest, HoldsCostChargesWithOneStaleCorrespondence) {
+  const ObjectRef charges =
+      Field(Read("GetChargeCorrespond", {Variant(props())}), "CostCharge").ToObject();
+  const auto accounts = Accounts();
+  int mapped = 0, stale = 0;
+  for (int32_t i = 1; i <= Size(charges); ++i) {
+    const std::string account = Field(Item(charges, i), "FChargeCode2").ToString();
+    if (account.empty()) continue;
+    ++mapped;
+    stale += accounts.count(account) == 0 ? 1 : 0;
+  }
+  EXPECT_GE(mapped, 3);
+  EXPECT_EQ(stale, 1);
+}
+
+TEST_F(DemoDataTest, HoldsTemplatesWithOneDefaultPerTypeAndMethodAndASystemTemplate) {
+  const ObjectRef types = Read("GetVoucherTplType", {Variant(props()), Variant(2)});
+  int lists = 0, systemTemplates = 0;
+  for (int32_t i = 1; i <= Size(types); ++i) {
+    const int32_t type = Field(Item(types, i), "TplType").ToLong();
+    for (int16_t method = 1; method <= 2; ++method) {
+      const ObjectRef rs =
+          Read("GetVchTplList", {Variant(props()), Variant(method), Variant(type)});
+      int count = 0, defaults = 0;
+      while (!Get(rs, "EOF").ToBool()) {
+        ++count;
+        defaults += Get(rs, "", {Variant("FIsDefault")}).ToLong() != 0 ? 1 : 0;
+        if (Get(rs, "", {Variant("FIsSystem")}).ToLong() == 1) {
+          ++systemTemplates;
+          const ObjectRef tpl =
+              Read("Load", {Variant(props()), Get(rs, "", {Variant("FInterID")})});
+          EXPECT_GE(Size(Field(tpl, "Entrys").ToObject()), 3);
+        }
+        Call(rs, "MoveNext");
+      }
+      if (count == 0) continue;
+      ++lists;
+      EXPECT_EQ(defaults, 1) << "type " << type << " method " << method;
+    }
+  }
+  EXPECT_GE(lists, 15);
+  EXPECT_EQ(systemTemplates, 1);
+}
+
+TEST_F(DemoDataTest, HoldsUsersWithAndWithoutEachRightAndTheProfile) {
+  const auto can = [this](int32_t user, int32_t mask) {
+    return Call(Create(platform::class_id::kAccessCheck), "checkAccess",
+                {Variant(PropsFor(user)), Variant(2157), Variant(int16_t{12}), Variant(mask),
+                 Variant("XRC_VchTemplate.AccessDenied")})
+        .ToBool();
+  };
+  for (const int32_t mask : {0x200000, 0x400000, 0x800000, 0x1000000}) {
+    SCOPED_TRACE(mask);
+    EXPECT_TRUE(can(suite::demo::kAdmin, mask));
+    EXPECT_FALSE(can(suite::demo::kAuditor, mask));
+  }
+  EXPECT_TRUE(can(suite::demo::kAccountant, 0x400000));
+  EXPECT_FALSE(can(suite::demo::kAccountant, 0x800000));
+  EXPECT_FALSE(can(suite::demo::kSupervisor, 0x200000));
+  EXPECT_TRUE(can(suite::demo::kSupervisor, 0x1000000));
+
+  platform::SharedPropertyStore::Global().Set(static_cast<int32_t>(platform::GetCurrentProcessId()),
+                                              "PropsString",
+                                              Variant(PropsFor(suite::demo::kCashier)));
+  const auto ledger = [this](Variant a, Variant b, int32_t mask) {
+    return Call(Create(platform::class_id::kGLData), "AccessCheck", {a, b, Variant(mask)}).ToBool();
+  };
+  EXPECT_FALSE(ledger(Variant(), Variant(), 0x400000));
+  EXPECT_TRUE(ledger(Variant(), Variant(), 0x20000));
+  EXPECT_TRUE(ledger(Variant(int16_t{155}), Variant(int16_t{1}), 0x20000));
+  EXPECT_FALSE(ledger(Variant(int16_t{155}), Variant(int16_t{1}), 0x200000));
+
+  const ObjectRef info = Create(platform::class_id::kSystemInfo);
+  EXPECT_EQ(Call(info, "FetchActuralSysProfileValue",
+                 {Variant(props()), Variant("FDC"), Variant("RefAccount")}),
+            Variant(std::string()));
+  EXPECT_NE(Call(info, "FetchActuralSysProfileValue",
+                 {Variant(props()), Variant("FDC"), Variant("ProjectItemCorrespond")})
+                .ToString(),
+            "");
+}
+
+// Every demo template is one the editor accepts as it stands: its sources are
+// offered for its type and method, and its sample amounts balance.
+TEST_F(DemoDataTest, EveryTemplateUsesOfferedSourcesAndBalances) {
+  const Variant p(props());
+  const ObjectRef types = Read("GetVoucherTplType", {p, Variant(2)});
+  int checked = 0;
+  for (int32_t i = 1; i <= Size(types); ++i) {
+    const int32_t type = Field(Item(types, i), "TplType").ToLong();
+    std::set<int32_t> accountSources;
+    const ObjectRef sources = Read("GetAccountFrom", {p, Variant(type)});
+    for (int32_t k = 1; k <= Size(sources); ++k) {
+      accountSources.insert(Field(Item(sources, k), "ID").ToLong());
+    }
+    for (int16_t method = 1; method <= 2; ++method) {
+      const ObjectRef amounts =
+          Read("GetAmountInfo", {p, Variant(type), Variant(static_cast<int16_t>(method - 1))});
+      std::set<int32_t> amountSources;
+      for (int32_t k = 1; k <= Size(amounts); ++k) {
+        amountSources.insert(Field(Item(amounts, k), "ID").ToLong());
+      }
+      const ObjectRef rs = Read("GetVchTplList", {p, Variant(method), Variant(type)});
+      for (; !Get(rs, "EOF").ToBool(); Call(rs, "MoveNext")) {
+        const ObjectRef tpl = Read("Load", {p, Get(rs, "", {Variant("FInterID")})});
+        SCOPED_TRACE(Field(tpl, "FBillNo").ToString());
+        const ObjectRef entries = Field(tpl, "Entrys").ToObject();
+        ASSERT_GE(Size(entries), 2);
+        long debit = 0, credit = 0;
+        for (int32_t k = 1; k <= Size(entries); ++k) {
+          const ObjectRef e = Item(entries, k);
+          EXPECT_EQ(accountSources.count(Field(e, "FAccProperty").ToLong()), 1u) << "entry " << k;
+          EXPECT_EQ(amountSources.count(Field(e, "FAmountFrom").ToLong()), 1u) << "entry " << k;
+          if (Field(e, "FAccProperty").ToLong() == 2) {
+            EXPECT_NE(Field(e, "FAccName").ToString(), "") << "entry " << k;
+          }
+          (Field(e, "FAccDC").ToLong() == 1 ? debit : credit) += Field(e, "FSampleAmount").ToLong();
+        }
+        EXPECT_NE(Field(Item(entries, 1), "FAccDC"), Field(Item(entries, 2), "FAccDC"));
+        EXPECT_NE(Field(Item(entries, 1), "FAccProperty"), Field(Item(entries, 2), "FAccProperty"));
+        EXPECT_NE(Field(Item(entries, 1), "FNote").ToString(), "");
+        EXPECT_EQ(debit, credit);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 40);
+}
+
+TEST_F(DemoDataTest, DescribesWhatItHolds) {
+  const std::string text = suite::DescribeDatabase(path());
+  for (const char* part :
+       {"事务类型: 15 个", "凭证字: 4 个 (记 收 付 转)", "会计科目:", "用户: 5 个", "系统模板 1 个",
+        "201 付款申请 实际成本", "其中对应科目已不存在 1 个"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
+TEST_F(DemoDataTest, ASecondCreationLeavesAnExistingDatabaseAsItIs) {
+  Call(Writer(), "Delete", {Variant(props()), Variant(int32_t{1})});
+  const std::string before = suite::DescribeDatabase(path());
+  suite::CreateDemoDatabase(path());
+  EXPECT_EQ(suite::DescribeDatabase(path()), before);
+}
+
+TEST_F(DemoDataTest, RefusesAFileThatIsNotOurs) {
+  const std::string text = File("notes.txt");
+  std::ofstream(text) << "meeting notes\n";
+  EXPECT_COM_ERROR(suite::CreateDemoDatabase(text), suite::err::kNotOurDatabase,
+                   "不是凭证模板数据库: " + text);
+  EXPECT_EQ(fs::file_size(text), 14u);
+}
+
+TEST_F(DemoDataTest, DescribingAMissingDatabaseCreatesNothing) {
+  const std::string missing = File("missing.db");
+  EXPECT_COM_ERROR(suite::DescribeDatabase(missing), suite::err::kCannotOpenDatabase, missing);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+}  // namespace
+}  // namespace suite_tests
