@@ -7,14 +7,15 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
-#include "suite/db/soci.h"
 
 #include "platform/error.h"
 #include "suite/db/errors.h"
 #include "suite/db/props.h"
 #include "suite/db/schema.h"
+#include "suite/db/soci.h"
 
 namespace suite::db {
 namespace {

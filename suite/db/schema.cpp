@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include <fmt/format.h>
-#include "suite/db/soci.h"
 
 #include "platform/error.h"
 #include "platform/text.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
+#include "suite/db/soci.h"
 
 namespace suite::db {
 namespace {

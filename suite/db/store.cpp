@@ -5,10 +5,10 @@
 #include <set>
 
 #include <fmt/format.h>
-#include "suite/db/soci.h"
 
 #include "platform/error.h"
 #include "suite/db/errors.h"
+#include "suite/db/soci.h"
 
 namespace suite::db {
 namespace {

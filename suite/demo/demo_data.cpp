@@ -365,12 +365,12 @@ void WriteItems(Writer& w) {
   // Customers are on no bill: the mapping dialog offers its placeholder for them.
 }
 
-struct AmountSpec {
+struct AmountChoice {
   const char* name;
   int sample;
 };
 
-std::vector<AmountSpec> ActualAmounts(const std::string& group) {
+std::vector<AmountChoice> ActualAmounts(const std::string& group) {
   if (group == "合同") return {{"合同金额", 100}, {"合同不含税金额", 83}, {"合同税额", 17}};
   if (group == "付款申请") return {{"本次付款金额", 100}, {"本次应付金额", 100}, {"扣款金额", 5}};
   if (group == "结算") return {{"结算金额", 100}, {"已付金额", 60}, {"未付金额", 40}};
@@ -580,11 +580,14 @@ const char* MethodName(int countPrice) {
 }  // namespace
 
 void CreateDemoDatabase(const std::string& path) {
+  const bool server = path.find("://") != std::string::npos;
   std::error_code ec;
-  const bool existing = fs::exists(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+  const bool existingFile = !server && fs::exists(path, ec) && fs::file_size(path, ec) > 0 && !ec;
   auto session = db::OpenDatabase(path);  // refuses a file that is not ours
-  if (existing) return;
+  if (existingFile) return;
   try {
+    // A server database has no file to tell whether it was there before.
+    if (server && Count(*session, "SELECT COUNT(*) FROM xr_tpltype") > 0) return;
     Fill(*session);
   } catch (const soci::soci_error& e) {
     db::RaiseDatabaseError(e);

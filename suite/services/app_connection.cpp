@@ -4,13 +4,13 @@
 #include <optional>
 
 #include <fmt/format.h>
-#include "suite/db/soci.h"
 
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
 #include "suite/db/props.h"
+#include "suite/db/soci.h"
 #include "suite/objects/record_set.h"
 #include "suite/services/arguments.h"
 #include "suite/services/service_object.h"

@@ -1,10 +1,10 @@
 #include "suite/services/service_object.h"
 
 #include <fmt/format.h>
-#include "suite/db/soci.h"
 
 #include "platform/error.h"
 #include "suite/db/errors.h"
+#include "suite/db/soci.h"
 #include "suite/services/arguments.h"
 
 namespace suite::services {
@@ -20,7 +20,7 @@ void ServiceObject::AddOperation(const std::string& name, std::size_t minArgs, s
       ExpectArgCount(args, minArgs, maxArgs);
       return op(args);
     } catch (platform::ComError& e) {
-      if (e.source().empty()) e.set_source(source);
+      e.set_source(source);
       throw;
     } catch (const soci::soci_error& e) {
       platform::Raise(err::kDatabaseError, fmt::format("数据库操作失败: {}", e.what()), source);

@@ -10,7 +10,7 @@ namespace suite::services {
 
 // A middle-tier service reached by ProgID. Its operations never let anything
 // but a ComError out: database failures become kDatabaseError, anything else
-// unexpected kInternal, and every error carries the ProgID as its source.
+// unexpected kInternal, and every error leaves with the ProgID as its source.
 class ServiceObject : public platform::DispatchObject {
  public:
   using Operation = std::function<platform::Variant(platform::Args&)>;

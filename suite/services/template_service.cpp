@@ -1,13 +1,13 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include "suite/db/soci.h"
 
 #include "platform/error.h"
 #include "platform/text.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
 #include "suite/db/props.h"
+#include "suite/db/soci.h"
 #include "suite/db/store.h"
 #include "suite/objects/brl.h"
 #include "suite/objects/record_set.h"
