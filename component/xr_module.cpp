@@ -5,6 +5,7 @@
 #include "component/mmts.h"
 #include "component/process_state.h"
 #include "platform/class_ids.h"
+#include "platform/controls/tree_view.h"
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -47,6 +48,10 @@ std::string RefAccountPropsString() {
   // truncated text, the current connection stands for it, as Login reads it.
   if (at == std::string::npos) return CurrentPropsString();
   return value.substr(at + kRefAccountSeparator.size());
+}
+
+void EnableTreeTips(platform::controls::TreeView& tree) {
+  if (tree.HasToolTipWindow() && !tree.ToolTipWindowEnabled()) tree.SetToolTipWindowEnabled(true);
 }
 
 }  // namespace component

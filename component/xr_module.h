@@ -4,6 +4,10 @@
 
 #include "platform/object.h"
 
+namespace platform::controls {
+class TreeView;
+}
+
 namespace component {
 
 // The system-information object "XRS_System.SystemInfo", created at the first
@@ -22,5 +26,10 @@ std::string GetSysProfile(const std::string& key);
 // "*+*", or cannot be read, the current props string stands for the reference
 // account set.
 std::string RefAccountPropsString();
+
+// Turns the tooltip window of a tree view on again when something disabled it,
+// so that captions cut off by the pane still show in full under the mouse. A
+// tree without a tooltip window, or with an enabled one, is left as it is.
+void EnableTreeTips(platform::controls::TreeView& tree);
 
 }  // namespace component

@@ -1,0 +1,184 @@
+#include "browser/cls_tpl_list.h"
+
+#include <optional>
+#include <string>
+
+#include "component/mmts.h"
+#include "component/outside/brl.h"
+#include "component/outside/error_report.h"
+#include "component/process_state.h"
+#include "platform/class_ids.h"
+#include "platform/controls/list_view.h"
+#include "platform/controls/tree_view.h"
+#include "platform/error.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/variant.h"
+
+namespace browser {
+namespace {
+
+using platform::ObjectRef;
+using platform::Variant;
+using platform::controls::Node;
+using platform::controls::TreeView;
+
+// Types that have no place under a costing method.
+constexpr int32_t kCostSharingType = -4000;
+constexpr int32_t kSettlementType = 301;
+
+// A type record's "CountPrice": for which costing methods it has templates.
+constexpr int16_t kBothMethods = 2;
+
+constexpr const char* kDateFormat = "yyyy-mm-dd hh:mm:ss";
+constexpr const char* kListErrorPrefix = "填写模板列表发生错误：";
+
+std::string RootKey(int position) { return "R" + std::to_string(position); }
+
+std::string TypeKey(int method, int32_t tplType) {
+  return "R" + std::to_string(method) + "gi" + std::to_string(tplType);
+}
+
+Node& AddTypeNode(TreeView& tree, const std::string& parentKey, int method, int32_t tplType,
+                  std::string caption) {
+  return tree.AddNode(parentKey, TypeKey(method, tplType), std::move(caption), image::kTypeNode,
+                      image::kTypeNodeSelected);
+}
+
+// One record of the service's type list.
+struct TypeRecord {
+  ObjectRef record;
+
+  int32_t TplType() const { return component::RecordValue(record, "TplType").ToLong(); }
+  int16_t CountPrice() const { return component::RecordValue(record, "CountPrice").ToInteger(); }
+  std::string Name() const { return component::RecordValue(record, "Name").ToText(); }
+  std::string GroupName() const { return component::RecordValue(record, "GroupName").ToText(); }
+};
+
+TypeRecord RecordAt(const ObjectRef& list, int32_t i) {
+  return TypeRecord{component::ListItem(list, i).ToObject()};
+}
+
+// Layout 1: all of the actual-cost root, then all of the planned-cost root.
+void AddCostingMethodLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
+  const char* const captions[] = {"实际成本法部分", "计划成本法部分"};
+  for (int method = 1; method <= 2; ++method) {
+    const std::string root = RootKey(method);
+    tree.AddNode("", root, captions[method - 1], image::kTypeNode, image::kTypeNodeSelected);
+    for (int32_t i = 1; i <= n; ++i) {
+      const TypeRecord rec = RecordAt(list, i);
+      const int32_t tplType = rec.TplType();
+      if (tplType == kCostSharingType || tplType == kSettlementType) continue;
+      const int16_t countPrice = rec.CountPrice();
+      if (countPrice != method - 1 && countPrice != kBothMethods) continue;
+      Node& node = AddTypeNode(tree, root, method, tplType, rec.Name());
+      if (i == 1 && method == 1) node.EnsureVisible();
+    }
+  }
+}
+
+// Layout 2: a root per run of records of one group, keyed by the position of
+// the run's first record; a group that comes back starts a further root. The
+// first record always opens a root, even when its group name is empty, so
+// that no type is left without a parent.
+void AddGroupLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
+  std::optional<std::string> group;
+  std::string root;
+  for (int32_t i = 1; i <= n; ++i) {
+    const TypeRecord rec = RecordAt(list, i);
+    const std::string groupName = rec.GroupName();
+    if (!group || groupName != *group) {
+      group = groupName;
+      root = RootKey(i);
+      tree.AddNode("", root, groupName, image::kTypeNode, image::kTypeNodeSelected);
+    }
+    const int32_t tplType = rec.TplType();
+    const std::string name = rec.Name();
+    Node* last = nullptr;
+    if (rec.CountPrice() == kBothMethods) {
+      AddTypeNode(tree, root, 1, tplType, name + "(实际成本)");
+      last = &AddTypeNode(tree, root, 2, tplType, name + "(计划成本)");
+    } else {
+      // Whatever the record's method, the node carries the actual-cost digit.
+      last = &AddTypeNode(tree, root, 1, tplType, name);
+    }
+    if (i == 1) last->EnsureVisible();
+  }
+}
+
+// Any other voucher kind: one root with every type, unfiltered.
+void AddSingleRootLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
+  const std::string root = RootKey(1);
+  tree.AddNode("", root, "事务类型", image::kTypeNode, image::kTypeNodeSelected);
+  for (int32_t i = 1; i <= n; ++i) {
+    const TypeRecord rec = RecordAt(list, i);
+    Node& node = AddTypeNode(tree, root, 1, rec.TplType(), rec.Name());
+    if (i == 1) node.EnsureVisible();
+  }
+  if (tree.NodeCount() > 1) tree.NodeAt(2).SetSelected(true);
+}
+
+template <typename T>
+T& Require(T* control) {
+  if (control == nullptr) platform::Raise(platform::err::kObjectNotSet);
+  return *control;
+}
+
+}  // namespace
+
+void clsTplList::SetTreeView() {
+  try {
+    TreeView& tree = Require(tree_);
+    const ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
+    platform::Args args{component::CurrentPropsString(), component::gVoucherType};
+    const ObjectRef list = platform::CallByRef(service, "GetVoucherTplType", args).ToObject();
+    const int32_t n = component::ListSize(list);
+    switch (component::gVoucherType) {
+      case 1:
+        AddCostingMethodLayout(tree, list, n);
+        break;
+      case 2:
+        AddGroupLayout(tree, list, n);
+        break;
+      default:
+        AddSingleRootLayout(tree, list, n);
+        break;
+    }
+  } catch (const platform::ComError& e) {
+    component::ReportError({}, e.description());
+  }
+}
+
+void clsTplList::SetListView(int32_t tplType, int16_t countPrice) {
+  try {
+    platform::controls::ListView& list = Require(list_);
+    const ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
+    platform::Args args{component::CurrentPropsString(), countPrice, tplType};
+    const ObjectRef records = platform::CallByRef(service, "GetVchTplList", args).ToObject();
+
+    list.SetSorted(true);
+    list.Clear();
+    const auto field = [&records](const char* name) {
+      return platform::Get(records, "Fields", {name});
+    };
+    while (!platform::Get(records, "EOF").ToBool()) {
+      const Variant isDefault = field("FIsDefault");
+      // Only 1 marks the default picture; any value but 0 reads 是.
+      const int icon =
+          isDefault.ToDouble() == 1 ? image::kDefaultTemplate : image::kTemplate;
+      auto& item = list.AddItem("K" + field("FInterID").ToText(),
+                                platform::text::Trim(field("FBillNo").ToText()), icon, icon);
+      item.SetSubItem(1, field("FName").ToText());
+      item.SetSubItem(2, platform::FormatDate(field("FDate").ToDate(), kDateFormat));
+      item.SetSubItem(3, field("FBillerName").ToText());
+      item.SetSubItem(4, isDefault.ToDouble() == 0 ? "否" : "是");
+      item.SetSubItem(5, field("FIsSystem").ToDouble() == 0 ? "否" : "是");
+      platform::Call(records, "MoveNext");
+    }
+  } catch (const platform::ComError& e) {
+    component::ReportError({}, kListErrorPrefix + e.description());
+  }
+}
+
+}  // namespace browser

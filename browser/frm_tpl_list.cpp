@@ -1,0 +1,570 @@
+#include "browser/frm_tpl_list.h"
+
+#include <functional>
+#include <string>
+
+#include "browser/cls_tpl_list.h"
+#include "component/mmts.h"
+#include "component/outside/common_util.h"
+#include "component/outside/error_report.h"
+#include "component/process_state.h"
+#include "component/publics.h"
+#include "component/xr_module.h"
+#include "platform/class_ids.h"
+#include "platform/controls/image_list.h"
+#include "platform/controls/label.h"
+#include "platform/controls/list_view.h"
+#include "platform/controls/picture.h"
+#include "platform/controls/status_bar.h"
+#include "platform/controls/toolbar.h"
+#include "platform/controls/tree_view.h"
+#include "platform/error.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "platform/variant.h"
+
+namespace browser {
+namespace {
+
+using platform::controls::ButtonStyle;
+using platform::controls::ListItem;
+using platform::controls::MenuItem;
+using platform::controls::Node;
+using platform::controls::SortOrder;
+
+// Design size of the inner area, in twips.
+constexpr int kClientWidth = 8565;
+constexpr int kClientHeight = 6300;
+
+// Layout distances, in twips.
+constexpr int kGap = 30;              // between panes, and above the status bar
+constexpr int kTitleIndent = 15;      // of the list's caption panel; top without toolbar
+constexpr int kBarHeightShort = 20;   // the dragged bar is this much shorter than the grip
+constexpr int kSplitterMargin = 1680; // nearest the bar comes to either edge of the window
+
+// Runs one layout step; a step that fails (a negative size, say) is skipped.
+void Try(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const platform::ComError&) {
+  }
+}
+
+}  // namespace
+
+frmTplList::frmTplList() : Form("frmTplList") {
+  SetCaption("凭证模板设置");
+  SetFontName("宋体");
+  SetFontSize(9);
+  SetClientSize(kClientWidth, kClientHeight);
+  BuildControls();
+  BuildMenus();
+  ConnectHandlers();
+}
+
+frmTplList::~frmTplList() = default;
+
+void frmTplList::BuildControls() {
+  using namespace platform::controls;
+
+  // Pictures 1 and 2 are the tree's (closed, selected), 3 and 4 the list's
+  // (template, default template), 5 to 9 the toolbar's.
+  const char* const pictures[][2] = {
+      {"TypeClosed", "type-closed"},   {"TypeOpen", "type-open"},
+      {"Template", "template"},        {"DefaultTemplate", "template-default"},
+      {"New", "new"},                  {"Modify", "modify"},
+      {"Delete", "delete"},            {"Correspond", "correspond"},
+      {"Exit", "exit"}};
+  imlHot = &Add<ImageList>("imlHot");
+  imlDis = &Add<ImageList>("imlDis");
+  for (const auto& picture : pictures) {
+    imlHot->AddImage(picture[0], picture[1]);
+    imlDis->AddImage(picture[0], std::string(picture[1]) + "-disabled");
+  }
+
+  tbToolBar = &Add<Toolbar>("tbToolBar");
+  tbToolBar->SetImages(imlHot);
+  tbToolBar->SetHotImages(imlHot);
+  tbToolBar->SetDisabledImages(imlDis);
+  struct ButtonSpec {
+    const char* key;
+    const char* caption;
+    const char* tip;
+    int image;
+  };
+  const ButtonSpec buttons[] = {{"", nullptr, nullptr, 0},
+                                {"New", "新增", "新增", 5},
+                                {"Modify", "修改", "修改", 6},
+                                {"Delete", "删除", "删除", 7},
+                                {"", nullptr, nullptr, 0},
+                                {"Correspond", "对应", "设置科目对应关系", 8},
+                                {"", nullptr, nullptr, 0},
+                                {"Exit", "退出", "退出", 9}};
+  for (const ButtonSpec& b : buttons) {
+    if (b.caption == nullptr) {
+      tbToolBar->AddSeparator();
+      continue;
+    }
+    tbToolBar->AddButton(b.key, b.caption, ButtonStyle::Default, b.image).SetToolTipText(b.tip);
+  }
+
+  SSPTitleClass = &Add<CaptionPanel>("SSPTitleClass");
+  SSPTitleClass->SetCaption("事务类型");
+  SSPTitleClass->Move(90, 600, 2640, 315);
+  SSPTitleItem = &Add<CaptionPanel>("SSPTitleItem");
+  SSPTitleItem->SetCaption(" 凭证模板");
+  SSPTitleItem->Move(2775, 600, 4950, 315);
+
+  tvwTplType = &Add<TreeView>("tvwTplType");
+  tvwTplType->SetImages(imlHot);
+  tvwTplType->Move(60, 945, 2670, 4785);
+
+  lvwTpl = &Add<ListView>("lvwTpl");
+  lvwTpl->SetView(ListViewMode::Report);
+  lvwTpl->SetIcons(imlHot);
+  lvwTpl->SetSmallIcons(imlHot);
+  lvwTpl->Move(2745, 915, 6180, 4830);
+  const std::pair<const char*, int> columns[] = {{"模板编号", 1440}, {"模板名称", 1800},
+                                                 {"创建时间", 1890}, {"制单人", 1440},
+                                                 {"默认", 1124},     {"系统", 1124}};
+  for (const auto& [header, width] : columns) lvwTpl->AddColumn(header, width);
+
+  imgSplitVer = &Add<Image>("imgSplitVer");
+  imgSplitVer->Move(2730, 615, 90, 5385);
+  picSplitVer = &Add<PictureBox>("picSplitVer");
+  picSplitVer->SetBackColor(Rgb(128, 128, 128));
+  picSplitVer->SetVisible(false);
+  picSplitVer->Move(2775, 615, 60, 5400);
+
+  sbStatusBar = &Add<StatusBar>("sbStatusBar");
+  for (const char* panel : {"Status", "Passtime", "wait"}) sbStatusBar->AddPanel(panel);
+}
+
+void frmTplList::BuildMenus() {
+  MenuItem& file = AddMenu("mnuFile", "文件(&F)");
+  mnuFileNew = &file.AddItem("mnuFileNew", "新增(&N)", "Ctrl+N");
+  file.AddSeparator("mnuFileSkip1");
+  mnuFileExit = &file.AddItem("mnuFileExit", "退出(&E)");
+
+  MenuItem& edit = AddMenu("mnuEdit", "编辑(&E)");
+  mnuEditEdit = &edit.AddItem("mnuEditEdit", "修改(&E)", "Ctrl+E");
+  mnuEditDel = &edit.AddItem("mnuEditDel", "删除(&D)", "Del");
+  mnuEditDefault = &edit.AddItem("mnuEditDefault", "设为默认模板", "F4");
+  mnuEditCorrespond = &edit.AddItem("mnuEditCorrespond", "科目对应设置");
+  mnuEditProjectCorrespond = &edit.AddItem("mnuEditProjectCorrespond", "工程项目对应设置");
+
+  MenuItem& view = AddMenu("mnuView", "视图(&V)");
+  mnuViewStatus = &view.AddItem("mnuViewStatus", "状态条(&S)");
+  mnuViewStatus->SetChecked(true);
+  mnuViewToolBar = &view.AddItem("mnuViewToolBar", "工具条(&T)");
+  mnuViewToolBar->SetChecked(true);
+  view.AddSeparator("mnuViewSkip");
+  mnuFileReresh = &view.AddItem("mnuFileReresh", "刷新(&F)", "F9");
+}
+
+void frmTplList::ConnectHandlers() {
+  Load.Connect([this] { Form_Load(); });
+  Resize.Connect([this] { Form_Resize(); });
+  KeyDown.Connect([this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); });
+  Unload.Connect([this](bool&) { Form_Unload(); });
+
+  tvwTplType->NodeClick.Connect([this](Node& node) { tvwTplType_NodeClick(node); });
+  tvwTplType->MouseMove.Connect([this](int, int, int, int) { tvwTplType_MouseMove(); });
+  tbToolBar->ButtonClick.Connect(
+      [this](platform::controls::ToolbarButton& b) { tbToolBar_ButtonClick(b); });
+  lvwTpl->DblClick.Connect([this] { lvwTpl_DblClick(); });
+  lvwTpl->ColumnClick.Connect(
+      [this](platform::controls::ColumnHeader& header) { lvwTpl_ColumnClick(header); });
+  imgSplitVer->MouseDown.Connect([this](int, int, int, int) { imgSplitVer_MouseDown(); });
+  imgSplitVer->MouseMove.Connect([this](int, int, int x, int) { imgSplitVer_MouseMove(x); });
+  imgSplitVer->MouseUp.Connect([this](int, int, int, int) { imgSplitVer_MouseUp(); });
+
+  const auto on = [](MenuItem* item, std::function<void()> handler) {
+    item->Click.Connect([handler = std::move(handler)](MenuItem&) { handler(); });
+  };
+  on(mnuFileNew, [this] { mnuFileNew_Click(); });
+  on(mnuFileExit, [this] { mnuFileExit_Click(); });
+  on(mnuEditEdit, [this] { mnuEditEdit_Click(); });
+  on(mnuEditDel, [this] { mnuEditDel_Click(); });
+  on(mnuEditDefault, [this] { mnuEditDefault_Click(); });
+  on(mnuEditCorrespond, [this] { mnuEditCorrespond_Click(); });
+  on(mnuEditProjectCorrespond, [this] { mnuEditProjectCorrespond_Click(); });
+  on(mnuViewStatus, [this] { mnuViewStatus_Click(); });
+  on(mnuViewToolBar, [this] { mnuViewToolBar_Click(); });
+  on(mnuFileReresh, [this] { mnuFileReresh_Click(); });
+}
+
+// ---- life cycle ---------------------------------------------------------------
+
+void frmTplList::Form_Load() {
+  SetKeyPreview(true);  // F1 reaches the window whatever control has the focus
+  InitBrowser();
+}
+
+void frmTplList::InitBrowser() {
+  mTplList = std::make_unique<clsTplList>();
+  mSortColumn = 1;
+  mTplList->PutTreeView(tvwTplType);
+  mTplList->PutListView(lvwTpl);
+  mTplList->SetTreeView();
+  // The first type (the second node) is listed. It is selected too, so that
+  // the tree shows what the list holds and a refresh lists the same type.
+  Try([this] {
+    Node& first = tvwTplType->NodeAt(2);
+    first.SetSelected(true);
+    tvwTplType_NodeClick(first);
+  });
+}
+
+void frmTplList::Form_Unload() { frmTpl.reset(); }
+
+void frmTplList::Form_Resize() { ArrangeControls(ScaleWidth(), ScaleHeight(), Layout::Full); }
+
+void frmTplList::Form_KeyDown(int& keyCode, int /*shift*/) {
+  try {
+    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0,
+                            "", 0);
+  } catch (const platform::ComError& e) {
+    // Help that cannot be shown is told to the user rather than left to end the host.
+    component::ShowErrorBox(e);
+  }
+}
+
+// ---- tree and list ------------------------------------------------------------
+
+void frmTplList::tvwTplType_NodeClick(Node& node) {
+  const std::string& key = node.Key();
+  const bool isTypeNode = key.find("gi") != std::string::npos;
+  EnableTemplateCommands(isTypeNode);
+  if (!isTypeNode) {
+    lvwTpl->Clear();
+    return;
+  }
+  // Keys are "R", costing-method digit, "gi", transaction type.
+  mTplType = platform::Variant(platform::text::Mid(key, 5)).ToLong();
+  mTplTypeName = node.Text();
+  mCountPrice = platform::Variant(platform::text::Mid(key, 2, 1)).ToInteger();
+  if (mTplList) mTplList->SetListView(mTplType, mCountPrice);
+}
+
+void frmTplList::tvwTplType_MouseMove() { component::EnableTreeTips(*tvwTplType); }
+
+void frmTplList::EnableTemplateCommands(bool enabled) {
+  for (const char* key : {"New", "Modify", "Delete"}) {
+    tbToolBar->ButtonByKey(key).SetEnabled(enabled);
+  }
+  for (MenuItem* item : {mnuFileNew, mnuEditEdit, mnuEditDel, mnuEditDefault}) {
+    item->SetEnabled(enabled);
+  }
+}
+
+int32_t frmTplList::TemplateId(const ListItem& item) {
+  return platform::Variant(platform::text::Mid(item.Key(), 2)).ToLong();
+}
+
+void frmTplList::lvwTpl_ColumnClick(platform::controls::ColumnHeader& header) {
+  const int k = header.Index();
+  if (k == mSortColumn) {
+    lvwTpl->SetOrder(lvwTpl->Order() == SortOrder::Ascending ? SortOrder::Descending
+                                                             : SortOrder::Ascending);
+  } else {
+    lvwTpl->SetOrder(SortOrder::Ascending);
+  }
+  lvwTpl->SetSortKey(k - 1);
+  lvwTpl->SetSorted(true);
+  mSortColumn = static_cast<int16_t>(k);
+}
+
+void frmTplList::tbToolBar_ButtonClick(platform::controls::ToolbarButton& button) {
+  const std::string& key = button.Key();
+  if (key == "New") {
+    mnuFileNew_Click();
+  } else if (key == "Modify") {
+    mnuEditEdit_Click();
+  } else if (key == "Delete") {
+    mnuEditDel_Click();
+  } else if (key == "Correspond") {
+    mnuEditCorrespond_Click();
+  } else if (key == "Exit") {
+    mnuFileExit_Click();
+  }
+}
+
+// ---- commands -----------------------------------------------------------------
+
+void frmTplList::mnuFileNew_Click() {
+  try {
+    if (!component::AskRight(component::right::kNewTemplate)) return;
+    EditorValues values;
+    values.CountPrice = mCountPrice;
+    values.TplType = mTplType;
+    values.TplTypeName = mTplTypeName;
+    values.IsNew = true;
+    OpenEditor(values);
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
+}
+
+void frmTplList::mnuEditEdit_Click() {
+  try {
+    if (!component::AskRight(component::right::kEditTemplate)) return;
+    const ListItem* selected = lvwTpl->SelectedItem();
+    if (selected == nullptr) return;
+    const int32_t id = TemplateId(*selected);
+    if (id == 0) return;
+    EditorValues values;
+    values.TplType = mTplType;
+    values.InterID = id;
+    values.IsNew = false;
+    OpenEditor(values);
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
+}
+
+void frmTplList::lvwTpl_DblClick() {
+  // No right is asked: a double-click opens the template, as the list shows it.
+  try {
+    const ListItem* selected = lvwTpl->SelectedItem();
+    if (selected == nullptr) return;
+    const int32_t id = TemplateId(*selected);
+    if (id == 0) return;
+    EditorValues values;
+    values.TplType = mTplType;
+    values.InterID = id;
+    values.IsNew = false;
+    OpenEditor(values);
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
+}
+
+void frmTplList::mnuEditDel_Click() {
+  const ListItem* selected = lvwTpl->SelectedItem();
+  if (selected == nullptr) return;
+  try {
+    if (!component::AskRight(component::right::kDeleteTemplate)) return;
+    const int32_t id = TemplateId(*selected);
+    const platform::MsgResult answer =
+        platform::MsgBox("确认要删除该模板吗？", platform::MsgButtons::YesNo,
+                         platform::MsgIcon::Question, component::kMessageTitle);
+    if (answer != platform::MsgResult::Yes) return;
+    {
+      const platform::ObjectRef update =
+          platform::CreateObject(platform::class_id::kTemplateUpdate);
+      platform::Args args{component::CurrentPropsString(), id};  // the id goes by reference
+      platform::CallByRef(update, "Delete", args);
+    }
+    mnuFileReresh_Click();
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
+}
+
+void frmTplList::mnuEditDefault_Click() {
+  const ListItem* selected = lvwTpl->SelectedItem();
+  if (selected == nullptr) return;
+  try {
+    const int32_t id = TemplateId(*selected);
+    if (id == 0) return;
+    {
+      const platform::ObjectRef update =
+          platform::CreateObject(platform::class_id::kTemplateUpdate);
+      platform::Args args{component::CurrentPropsString(), id};  // the id goes by reference
+      platform::CallByRef(update, "SetDefault", args);
+    }
+    mnuFileReresh_Click();
+  } catch (const platform::ComError& e) {
+    component::ReportError({}, e.description());
+  }
+}
+
+void frmTplList::mnuFileReresh_Click() {
+  if (Node* node = tvwTplType->SelectedNode()) tvwTplType_NodeClick(*node);
+}
+
+void frmTplList::mnuViewStatus_Click() {
+  mnuViewStatus->SetChecked(!mnuViewStatus->Checked());
+  ArrangeControls(ScaleWidth(), ScaleHeight(), Layout::StatusBarSwitched);
+}
+
+void frmTplList::mnuViewToolBar_Click() {
+  mnuViewToolBar->SetChecked(!mnuViewToolBar->Checked());
+  ArrangeControls(ScaleWidth(), ScaleHeight(), Layout::ToolbarSwitched);
+}
+
+void frmTplList::mnuFileExit_Click() { Close(platform::controls::UnloadMode::Code); }
+
+void frmTplList::mnuEditCorrespond_Click() { OpenAccountCorrespondence(); }
+
+void frmTplList::mnuEditProjectCorrespond_Click() { OpenProjectCorrespondence(); }
+
+void frmTplList::frmTpl_MB(int32_t turn, int32_t& InterID, bool& Cancel) {
+  Cancel = false;
+  const ListItem* selected = lvwTpl->SelectedItem();
+  if (selected == nullptr) {
+    Cancel = true;
+    return;
+  }
+  const int count = lvwTpl->ItemCount();
+  const int position = selected->Index();
+  int target = position;
+  switch (turn) {
+    case kMoveFirst:
+      target = 1;
+      break;
+    case kMovePrevious:
+      target = position - 1;
+      break;
+    case kMoveNext:
+      target = position + 1;
+      break;
+    case kMoveLast:
+      target = count;
+      break;
+    default:
+      break;
+  }
+  if (target > count || target < 1) {
+    Cancel = true;
+    return;
+  }
+  ListItem& item = lvwTpl->ItemAt(target);
+  item.SetSelected(true);
+  InterID = TemplateId(item);
+}
+
+// ---- seams of windows still to come -------------------------------------------
+
+void frmTplList::OpenEditor(const EditorValues& /*values*/) {}
+
+void frmTplList::OpenAccountCorrespondence() {}
+
+void frmTplList::OpenProjectCorrespondence() {}
+
+// ---- layout -------------------------------------------------------------------
+
+void frmTplList::imgSplitVer_MouseDown() {
+  platform::controls::Image& grip = *imgSplitVer;
+  Try([&] {
+    picSplitVer->Move(grip.Left(), grip.Top(), grip.Width() / 2,
+                      grip.Height() - kBarHeightShort);
+  });
+  picSplitVer->ZOrder(0);
+  picSplitVer->SetVisible(true);
+  mSplitMoving = true;
+}
+
+void frmTplList::imgSplitVer_MouseMove(int x) {
+  if (!mSplitMoving) return;
+  // The panes stay where they are while the bar follows the mouse.
+  const int p = imgSplitVer->Left() + x;
+  if (p < kSplitterMargin) {
+    picSplitVer->SetLeft(kSplitterMargin);
+  } else if (p > Width() - kSplitterMargin) {
+    picSplitVer->SetLeft(Width() - kSplitterMargin);
+  } else {
+    picSplitVer->SetLeft(p);
+  }
+}
+
+void frmTplList::imgSplitVer_MouseUp() {
+  if (!mSplitMoving) return;  // a release without a press on the grip moves nothing
+  ArrangeControls(picSplitVer->Left(), 0, Layout::SplitterReleased);
+  picSplitVer->SetVisible(false);
+  mSplitMoving = false;
+}
+
+void frmTplList::ArrangeControls(int width, int height, Layout mode) {
+  switch (mode) {
+    case Layout::Full:
+      ArrangeFull(width, height);
+      break;
+    case Layout::SplitterReleased:
+      ArrangeAtSplitter(width);
+      break;
+    case Layout::StatusBarSwitched:
+      Try([this] { sbStatusBar->SetVisible(mnuViewStatus->Checked()); });
+      ArrangeFull(ScaleWidth(), ScaleHeight());
+      break;
+    case Layout::ToolbarSwitched: {
+      const bool shown = mnuViewToolBar->Checked();
+      Try([&] { component::StyleToolbar(tbToolBar->shared_from_this(), shown); });
+      Try([&] { tbToolBar->SetVisible(shown); });
+      ArrangeFull(ScaleWidth(), ScaleHeight());
+      break;
+    }
+  }
+}
+
+void frmTplList::ArrangeFull(int W, int H) {  // inner width and height
+  auto& T = *tvwTplType;
+  auto& L = *lvwTpl;
+  auto& C = *SSPTitleClass;
+  auto& I = *SSPTitleItem;
+  auto& S = *sbStatusBar;
+  auto& G = *imgSplitVer;
+
+  Try([&] {
+    if (tbToolBar->Visible()) {
+      C.SetTop(tbToolBar->Top() + tbToolBar->Height());
+      C.SetLeft(0);
+      C.SetWidth(T.Width());
+    } else {
+      C.SetTop(kTitleIndent);
+      C.SetLeft(0);
+    }
+  });
+  Try([&] {
+    T.SetTop(C.Top() + C.Height());
+    T.SetLeft(0);
+    L.SetTop(C.Top() + C.Height());
+  });
+  // Tree and list reach down to the status bar less a gap, or to the bottom.
+  const auto fitHeight = [&](platform::controls::Control& pane) {
+    if (S.Visible()) {
+      if (H - S.Height() - kGap > pane.Top()) pane.SetHeight(H - pane.Top() - S.Height() - kGap);
+    } else if (pane.Top() < H) {
+      pane.SetHeight(H - pane.Top());
+    }
+  };
+  Try([&] { fitHeight(T); });
+  Try([&] { L.SetLeft(T.Left() + T.Width() + kGap); });
+  Try([&] { fitHeight(L); });
+  Try([&] {
+    if (W - kGap > L.Left()) L.SetWidth(W - L.Left() - kGap);
+  });
+  Try([&] {
+    G.SetLeft(T.Left() + T.Width());
+    G.SetTop(C.Top());
+    G.SetHeight(T.Top() + T.Height() - G.Top());
+  });
+  Try([&] {
+    I.SetHeight(C.Height());
+    I.SetTop(C.Top());
+    I.SetLeft(L.Left() + kTitleIndent);
+    I.SetWidth(L.Width());
+  });
+}
+
+void frmTplList::ArrangeAtSplitter(int x) {
+  auto& T = *tvwTplType;
+  auto& L = *lvwTpl;
+  auto& C = *SSPTitleClass;
+  auto& I = *SSPTitleItem;
+  auto& G = *imgSplitVer;
+
+  Try([&] { T.SetWidth(x); });
+  Try([&] { C.SetWidth(x); });
+  Try([&] { G.SetLeft(T.Left() + T.Width()); });
+  Try([&] { L.SetLeft(T.Left() + T.Width() + kGap); });
+  // A window too narrow for the list leaves its width as it was.
+  Try([&] { L.SetWidth(ScaleWidth() - L.Left() - kGap); });
+  Try([&] { I.SetWidth(L.Width()); });
+  Try([&] { I.SetLeft(L.Left() + kTitleIndent); });
+}
+
+}  // namespace browser

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/controls/form.h"
+
+namespace platform::controls {
+class CaptionPanel;
+class ColumnHeader;
+class Image;
+class ImageList;
+class ListItem;
+class ListView;
+class Node;
+class PictureBox;
+class StatusBar;
+class Toolbar;
+class ToolbarButton;
+class TreeView;
+}  // namespace platform::controls
+
+namespace browser {
+
+class clsTplList;
+
+// The template browser "凭证模板设置": the tree of transaction types beside
+// the list of templates of the type clicked last, a splitter between them, a
+// toolbar and two caption panels above, a status bar below. Shown modally.
+//
+// Controls (twips): tbToolBar, SSPTitleClass, SSPTitleItem, tvwTplType,
+// lvwTpl, imgSplitVer (the splitter's grip), picSplitVer (the bar drawn while
+// dragging), sbStatusBar, and the image lists imlHot and imlDis. Menus mnuFile,
+// mnuEdit and mnuView with the items of the commands below.
+//
+// Every command catches its own failures and reports them; nothing leaves the
+// window. Guarded commands (new, edit, delete) ask the user-rights service
+// first; a raised error below 10000 goes to the ErrorHandler, any other to the
+// error box.
+class frmTplList : public platform::controls::Form {
+ public:
+  // Values of the editor's move requests (its MB event), as Enu_Move numbers them.
+  static constexpr int32_t kMoveFirst = 0;
+  static constexpr int32_t kMovePrevious = 1;
+  static constexpr int32_t kMoveNext = 2;
+  static constexpr int32_t kMoveLast = 3;
+
+  // What the editor (frmTemplate) is given before it is shown, in this order;
+  // members a command does not set stay unset. New: CountPrice, TplType,
+  // TplTypeName, IsNew true. Edit and double-click: TplType, InterID, IsNew false.
+  struct EditorValues {
+    std::optional<int16_t> CountPrice;
+    int32_t TplType = 0;
+    std::optional<std::string> TplTypeName;
+    std::optional<int32_t> InterID;
+    bool IsNew = false;
+  };
+
+  frmTplList();
+  ~frmTplList() override;
+
+  // Answers the editor's request to move through the list in its current
+  // (sorted) order: `turn` first, previous, next or last. On success the item
+  // moved to is selected, InterID holds its template id and Cancel is false.
+  // Cancel is true, and InterID and the selection untouched, when nothing is
+  // selected or the move would leave the list. A turn outside 0 to 3 stays on
+  // the selected item.
+  void frmTpl_MB(int32_t turn, int32_t& InterID, bool& Cancel);
+
+ private:
+  // Layout modes of ArrangeControls.
+  enum class Layout { Full = 1, SplitterReleased = 3, StatusBarSwitched = 4, ToolbarSwitched = 5 };
+
+  void BuildControls();
+  void BuildMenus();
+  void ConnectHandlers();
+
+  void Form_Load();
+  void Form_Resize();
+  void Form_KeyDown(int& keyCode, int shift);
+  void Form_Unload();
+  void InitBrowser();
+
+  void tvwTplType_NodeClick(platform::controls::Node& node);
+  void tvwTplType_MouseMove();
+  void tbToolBar_ButtonClick(platform::controls::ToolbarButton& button);
+  void lvwTpl_DblClick();
+  void lvwTpl_ColumnClick(platform::controls::ColumnHeader& header);
+  void imgSplitVer_MouseDown();
+  void imgSplitVer_MouseMove(int x);
+  void imgSplitVer_MouseUp();
+
+  void mnuFileNew_Click();
+  void mnuFileExit_Click();
+  void mnuEditEdit_Click();
+  void mnuEditDel_Click();
+  void mnuEditDefault_Click();
+  void mnuEditCorrespond_Click();
+  void mnuEditProjectCorrespond_Click();
+  void mnuViewStatus_Click();
+  void mnuViewToolBar_Click();
+  void mnuFileReresh_Click();
+
+  // Enables or disables the commands that need a transaction type: New,
+  // Modify, Delete and Set default. The correspondence commands stay enabled.
+  void EnableTemplateCommands(bool enabled);
+  // The template id of a list item: its key after the leading "K".
+  static int32_t TemplateId(const platform::controls::ListItem& item);
+
+  // W and H are the inner width and height (mode 3: W is the bar's left, H unused).
+  void ArrangeControls(int width, int height, Layout mode);
+  void ArrangeFull(int width, int height);
+  void ArrangeAtSplitter(int x);
+
+  // Where the template editor will be created and held in frmTpl (so that its
+  // MB requests reach frmTpl_MB), given `values`, shown modally with no owner;
+  // once it closes frmTpl is emptied and the list refreshed. The editor does
+  // not exist yet: nothing opens. Virtual so that a test can see what the
+  // editor would be given.
+  virtual void OpenEditor(const EditorValues& values);
+  // Where the account correspondence window will open (mnuEditCorrespond and
+  // the toolbar's "Correspond"); nothing opens yet.
+  void OpenAccountCorrespondence();
+  // Where the project item correspondence window will open; nothing opens yet.
+  void OpenProjectCorrespondence();
+
+  // Controls. Owned by the window.
+  platform::controls::ImageList* imlHot = nullptr;
+  platform::controls::ImageList* imlDis = nullptr;
+  platform::controls::Toolbar* tbToolBar = nullptr;
+  platform::controls::CaptionPanel* SSPTitleClass = nullptr;
+  platform::controls::CaptionPanel* SSPTitleItem = nullptr;
+  platform::controls::TreeView* tvwTplType = nullptr;
+  platform::controls::ListView* lvwTpl = nullptr;
+  platform::controls::Image* imgSplitVer = nullptr;
+  platform::controls::PictureBox* picSplitVer = nullptr;
+  platform::controls::StatusBar* sbStatusBar = nullptr;
+  platform::controls::MenuItem* mnuFileNew = nullptr;
+  platform::controls::MenuItem* mnuFileExit = nullptr;
+  platform::controls::MenuItem* mnuEditEdit = nullptr;
+  platform::controls::MenuItem* mnuEditDel = nullptr;
+  platform::controls::MenuItem* mnuEditDefault = nullptr;
+  platform::controls::MenuItem* mnuEditCorrespond = nullptr;
+  platform::controls::MenuItem* mnuEditProjectCorrespond = nullptr;
+  platform::controls::MenuItem* mnuViewStatus = nullptr;
+  platform::controls::MenuItem* mnuViewToolBar = nullptr;
+  platform::controls::MenuItem* mnuFileReresh = nullptr;
+
+  // State.
+  std::unique_ptr<clsTplList> mTplList;  // created at load
+  int16_t mSortColumn = 1;               // 1-based list column sorted last
+  bool mSplitMoving = false;             // a splitter drag is under way
+  int32_t mTplType = 0;                  // of the type node clicked last
+  std::string mTplTypeName;              // caption of that node
+  int16_t mCountPrice = 0;               // its costing-method digit: 1 actual, 2 planned
+  // The editor while it is open, else empty; emptied when the browser unloads.
+  std::shared_ptr<platform::controls::Form> frmTpl;
+};
+
+}  // namespace browser
