@@ -112,10 +112,7 @@ class BrowserTest : public testing_support::HeadlessTest {
     platform::SharedPropertyStore::Global().Set(
         static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", kProps);
 
-    service_.object->On("GetVoucherTplType", [this](platform::Args&) { return TypeList(types_); });
-    service_.object->On("GetVchTplList", [this](platform::Args& a) {
-      return TemplateRecords(templates_[{a.at(1).ToInteger(), a.at(2).ToLong()}]);
-    });
+    ServeTypesAndTemplates();
     update_.object->On("Delete", [this](platform::Args& a) {
       const int32_t id = a.at(1).ToLong();
       for (auto& [type, rows] : templates_) {
@@ -139,6 +136,15 @@ class BrowserTest : public testing_support::HeadlessTest {
   }
   // Cached objects may be fakes of this test: drop them with the registry.
   ~BrowserTest() override { component::ResetProcessStateForTesting(); }
+
+  // The template service answers from what SetTypes and SetTemplates gave it
+  // (again, after a test made it fail).
+  void ServeTypesAndTemplates() {
+    service_.object->On("GetVoucherTplType", [this](platform::Args&) { return TypeList(types_); });
+    service_.object->On("GetVchTplList", [this](platform::Args& a) {
+      return TemplateRecords(templates_[{a.at(1).ToInteger(), a.at(2).ToLong()}]);
+    });
+  }
 
   // What the template service holds.
   void SetTypes(std::vector<TypeRow> types) { types_ = std::move(types); }
