@@ -1,0 +1,784 @@
+#include "frontend/member_views.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/form_window.h"
+#include "frontend/pictures.h"
+#include "frontend/qt_text.h"
+#include "frontend/user_action.h"
+#include "platform/text.h"
+
+namespace frontend::detail {
+namespace {
+
+namespace ctl = platform::controls;
+
+constexpr int kKeyRole = Qt::UserRole;
+
+// True while a view writes the model's state into its widget, so that the
+// widget's signals are not taken for the user's doing.
+class Syncing {
+ public:
+  explicit Syncing(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~Syncing() { flag_ = before_; }
+  Syncing(const Syncing&) = delete;
+  Syncing& operator=(const Syncing&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+Qt::Alignment AlignmentOf(ctl::TextAlignment a) {
+  switch (a) {
+    case ctl::TextAlignment::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case ctl::TextAlignment::Center:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ctl::TextAlignment::Left:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+bool Any(std::string_view property, std::initializer_list<std::string_view> names) {
+  if (property.empty()) return true;
+  return std::find(names.begin(), names.end(), property) != names.end();
+}
+
+// ---------------------------------------------------------------- tree view
+
+class TreeViewView : public ControlView {
+ public:
+  TreeViewView(FormWindow& window, ctl::TreeView& tree)
+      : TreeViewView(window, tree, new QTreeWidget(window.clientArea())) {}
+
+  bool Navigates() const override { return true; }
+
+  void DeliverNativeKey(QWidget* receiver, QKeyEvent* event) override {
+    QTreeWidgetItem* before = widget_->currentItem();
+    ControlView::DeliverNativeKey(receiver, event);
+    QTreeWidgetItem* after = widget_->currentItem();
+    // Moving to another node with the keys clicks it, as the mouse does.
+    if (after != nullptr && after != before) Clicked(after);
+  }
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    if (Any(property, {"Nodes", "SelectedItem", "ImageList", "ToolTips", "Images"})) Sync();
+  }
+
+ private:
+  TreeViewView(FormWindow& window, ctl::TreeView& tree, QTreeWidget* widget)
+      : ControlView(window, tree, widget), tree_(tree), widget_(widget) {
+    widget_->setHeaderHidden(true);
+    widget_->setColumnCount(1);
+    widget_->setSelectionMode(QAbstractItemView::SingleSelection);
+    widget_->setExpandsOnDoubleClick(true);
+    widget_->setIconSize(QSize(16, 16));
+    widget_->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(widget_, &QTreeWidget::itemClicked, context(),
+                     [this](QTreeWidgetItem* item, int) { Clicked(item); });
+    QObject::connect(widget_, &QTreeWidget::itemExpanded, context(),
+                     [this](QTreeWidgetItem* item) { Expanded(item, true); });
+    QObject::connect(widget_, &QTreeWidget::itemCollapsed, context(),
+                     [this](QTreeWidgetItem* item) { Expanded(item, false); });
+  }
+
+  static std::string KeyOf(const QTreeWidgetItem* item) {
+    return ToUtf8(item->data(0, kKeyRole).toString());
+  }
+
+  void Clicked(QTreeWidgetItem* item) {
+    if (syncing_) return;
+    const std::string key = KeyOf(item);
+    // A node without a key cannot be named to the model: the click is lost.
+    if (!key.empty()) RunUserAction([&] { tree_.ClickNode(key); });
+    Sync();
+  }
+
+  void Expanded(QTreeWidgetItem* item, bool expanded) {
+    if (syncing_) return;
+    const std::string key = KeyOf(item);
+    if (!key.empty()) {
+      RunUserAction([&] {
+        if (expanded)
+          tree_.ExpandNode(key);
+        else
+          tree_.CollapseNode(key);
+      });
+    }
+    Sync();
+  }
+
+  void Collect(const std::vector<ctl::Node*>& nodes, std::vector<const ctl::Node*>& out) {
+    for (const ctl::Node* node : nodes) {
+      out.push_back(node);
+      out.push_back(node->Parent());
+      Collect(node->Children(), out);
+    }
+  }
+
+  void Sync() {
+    Syncing guard(syncing_);
+    const QSignalBlocker blocker(widget_);
+    std::vector<const ctl::Node*> shape;
+    Collect(tree_.Roots(), shape);
+    if (shape != shape_) Rebuild();
+    shape_ = std::move(shape);
+    const bool tips = tree_.ToolTipWindowEnabled();
+    for (const auto& [node, item] : items_) {
+      item->setText(0, ToQString(node->Text()));
+      const int image = node->Selected() && node->SelectedImage() != 0 ? node->SelectedImage()
+                                                                        : node->Image();
+      item->setIcon(0, window_.IconFor(tree_.Images(), image));
+      item->setToolTip(0, tips ? ToQString(node->Text()) : QString());
+    }
+    for (const auto& [node, item] : items_) item->setExpanded(node->Expanded());
+    if (const ctl::Node* selected = tree_.SelectedNode()) {
+      QTreeWidgetItem* item = items_.at(selected);
+      widget_->setCurrentItem(item);
+      item->setSelected(true);
+    } else {
+      widget_->clearSelection();
+      widget_->setCurrentItem(nullptr);
+    }
+  }
+
+  void Rebuild() {
+    items_.clear();
+    widget_->clear();
+    for (ctl::Node* root : tree_.Roots()) Add(*root, nullptr);
+  }
+
+  void Add(ctl::Node& node, QTreeWidgetItem* parent) {
+    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(widget_);
+    item->setData(0, kKeyRole, ToQString(node.Key()));
+    items_[&node] = item;
+    for (ctl::Node* child : node.Children()) Add(*child, item);
+  }
+
+  ctl::TreeView& tree_;
+  QTreeWidget* widget_;
+  std::vector<const ctl::Node*> shape_;  // node and parent, in the order drawn
+  std::map<const ctl::Node*, QTreeWidgetItem*> items_;
+  bool syncing_ = false;
+};
+
+// ---------------------------------------------------------------- list view
+
+class ListViewView : public ControlView {
+ public:
+  ListViewView(FormWindow& window, ctl::ListView& list)
+      : ListViewView(window, list, new QTreeWidget(window.clientArea())) {}
+
+  bool Navigates() const override { return true; }
+
+  void DeliverNativeKey(QWidget* receiver, QKeyEvent* event) override {
+    QTreeWidgetItem* before = widget_->currentItem();
+    ControlView::DeliverNativeKey(receiver, event);
+    QTreeWidgetItem* after = widget_->currentItem();
+    if (after != nullptr && after != before) Clicked(after);
+  }
+
+  void DoubleClicked(QWidget* receiver, QPoint pos) override {
+    if (receiver != widget_->viewport()) return;
+    const QPoint inViewport = widget_->viewport()->mapFrom(widget_, pos);
+    QTreeWidgetItem* item = widget_->itemAt(inViewport);
+    const std::string key = item != nullptr ? KeyOf(item) : std::string();
+    RunUserAction([&] {
+      const ctl::ListItem* selected = list_.SelectedItem();
+      if (!key.empty() && (selected == nullptr || !platform::text::EqualsNoCase(selected->Key(), key))) {
+        list_.DoubleClickItem(key);
+      } else {
+        // The first click of the pair has selected the item and raised
+        // ItemClick already: the second adds only DblClick, selection kept.
+        list_.DoubleClickBlank();
+      }
+    });
+  }
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    if (Any(property, {"ColumnHeaders", "View"})) SyncColumns();
+    if (Any(property, {"ListItems", "SelectedItem", "Icons", "SmallIcons", "Images", "View",
+                       "ColumnHeaders"})) {
+      SyncRows();
+    }
+    if (Any(property, {"Sorted", "SortKey", "SortOrder"})) SyncSortIndicator();
+  }
+
+ private:
+  ListViewView(FormWindow& window, ctl::ListView& list, QTreeWidget* widget)
+      : ControlView(window, list, widget), list_(list), widget_(widget) {
+    widget_->setRootIsDecorated(false);
+    widget_->setItemsExpandable(false);
+    widget_->setUniformRowHeights(true);
+    widget_->setAllColumnsShowFocus(true);
+    widget_->setSelectionMode(QAbstractItemView::SingleSelection);
+    widget_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    widget_->setIconSize(QSize(16, 16));
+    widget_->setFocusPolicy(Qt::ClickFocus);
+    widget_->setSortingEnabled(false);  // the model sorts
+    QHeaderView* header = widget_->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QObject::connect(header, &QHeaderView::sectionClicked, context(), [this](int logical) {
+      if (syncing_) return;
+      RunUserAction([&] { list_.ClickColumnHeader(logical + 1); });
+      SyncSortIndicator();
+    });
+    QObject::connect(widget_, &QTreeWidget::itemClicked, context(),
+                     [this](QTreeWidgetItem* item, int) { Clicked(item); });
+  }
+
+  static std::string KeyOf(const QTreeWidgetItem* item) {
+    return ToUtf8(item->data(0, kKeyRole).toString());
+  }
+
+  void Clicked(QTreeWidgetItem* item) {
+    if (syncing_) return;
+    const std::string key = KeyOf(item);
+    if (!key.empty()) RunUserAction([&] { list_.ClickItem(key); });
+    SyncSelection();
+  }
+
+  bool Report() const { return list_.View() == ctl::ListViewMode::Report; }
+
+  void SyncColumns() {
+    Syncing guard(syncing_);
+    const int columns = std::max(1, list_.ColumnCount());
+    widget_->setColumnCount(columns);
+    QStringList labels;
+    for (int i = 1; i <= list_.ColumnCount(); ++i) labels << ToQString(list_.ColumnAt(i).Text());
+    widget_->setHeaderLabels(labels);
+    for (int i = 1; i <= list_.ColumnCount(); ++i) {
+      widget_->header()->resizeSection(i - 1, window_.scale().ToPixelsX(list_.ColumnAt(i).Width()));
+    }
+    // Other views than the report show the items' texts without a header.
+    widget_->setHeaderHidden(!Report() || list_.ColumnCount() == 0);
+    for (int k = 1; k < columns; ++k) widget_->setColumnHidden(k, !Report());
+  }
+
+  void SyncRows() {
+    Syncing guard(syncing_);
+    const QSignalBlocker blocker(widget_);
+    std::vector<const ctl::ListItem*> rows;
+    for (int i = 1; i <= list_.ItemCount(); ++i) rows.push_back(&list_.ItemAt(i));
+    if (rows != rows_) {
+      widget_->clear();
+      for (const ctl::ListItem* row : rows) {
+        auto* item = new QTreeWidgetItem(widget_);
+        item->setData(0, kKeyRole, ToQString(row->Key()));
+      }
+      rows_ = rows;
+    }
+    const int columns = std::max(1, list_.ColumnCount());
+    const ctl::ImageList* images = Report() || list_.View() != ctl::ListViewMode::Icon
+                                       ? list_.SmallIcons()
+                                       : list_.Icons();
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      const ctl::ListItem* row = rows_[r];
+      QTreeWidgetItem* item = widget_->topLevelItem(static_cast<int>(r));
+      for (int k = 0; k < columns; ++k) item->setText(k, ToQString(row->ColumnText(k)));
+      const int icon = images == list_.Icons() ? row->Icon() : row->SmallIcon();
+      item->setIcon(0, window_.IconFor(images, icon));
+    }
+    SyncSelection();
+  }
+
+  void SyncSelection() {
+    Syncing guard(syncing_);
+    const QSignalBlocker blocker(widget_);
+    const ctl::ListItem* selected = list_.SelectedItem();
+    const auto at = std::find(rows_.begin(), rows_.end(), selected);
+    if (selected != nullptr && at != rows_.end()) {
+      QTreeWidgetItem* item = widget_->topLevelItem(static_cast<int>(at - rows_.begin()));
+      widget_->setCurrentItem(item);
+      item->setSelected(true);
+    } else {
+      widget_->clearSelection();
+      widget_->setCurrentItem(nullptr);
+    }
+  }
+
+  void SyncSortIndicator() {
+    Syncing guard(syncing_);
+    QHeaderView* header = widget_->header();
+    const QSignalBlocker blocker(header);
+    header->setSortIndicatorShown(list_.Sorted());
+    if (list_.Sorted()) {
+      header->setSortIndicator(list_.SortKey(), list_.Order() == ctl::SortOrder::Ascending
+                                                    ? Qt::AscendingOrder
+                                                    : Qt::DescendingOrder);
+    }
+  }
+
+  ctl::ListView& list_;
+  QTreeWidget* widget_;
+  std::vector<const ctl::ListItem*> rows_;  // in the order drawn
+  bool syncing_ = false;
+};
+
+// ---------------------------------------------------------------- toolbar
+
+class ToolbarView : public ControlView {
+ public:
+  ToolbarView(FormWindow& window, ctl::Toolbar& bar)
+      : ToolbarView(window, bar, new QToolBar(window.clientArea())) {}
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    if (Any(property,
+            {"Buttons", "ImageList", "HotImageList", "DisabledImageList", "Images"})) {
+      Sync();
+    }
+  }
+
+ private:
+  ToolbarView(FormWindow& window, ctl::Toolbar& bar, QToolBar* widget)
+      : ControlView(window, bar, widget), bar_(bar), widget_(widget) {
+    widget_->setMovable(false);
+    widget_->setFloatable(false);
+    widget_->setIconSize(QSize(16, 16));
+    widget_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    widget_->setFocusPolicy(Qt::NoFocus);
+  }
+
+  static bool IsSeparator(ctl::ButtonStyle style) {
+    return style == ctl::ButtonStyle::Separator || style == ctl::ButtonStyle::Placeholder;
+  }
+
+  void Sync() {
+    Syncing guard(syncing_);
+    std::vector<bool> shape;
+    for (int i = 1; i <= bar_.ButtonCount(); ++i) shape.push_back(IsSeparator(bar_.ButtonAt(i).Style()));
+    if (shape != shape_) Rebuild(shape);
+    const ctl::ImageList* images = bar_.Images() != nullptr ? bar_.Images() : bar_.HotImages();
+    for (int i = 1; i <= bar_.ButtonCount(); ++i) {
+      const ctl::ToolbarButton& button = bar_.ButtonAt(i);
+      QAction* action = actions_[static_cast<std::size_t>(i - 1)];
+      const QSignalBlocker blocker(action);
+      action->setVisible(button.Visible());
+      if (IsSeparator(button.Style())) continue;
+      action->setText(ToQString(button.Caption()));
+      action->setToolTip(ToQString(button.ToolTipText().empty() ? button.Caption()
+                                                                : button.ToolTipText()));
+      action->setIcon(window_.IconFor(images, button.Image()));
+      action->setEnabled(button.Enabled());
+      const bool checkable = button.Style() == ctl::ButtonStyle::Check ||
+                             button.Style() == ctl::ButtonStyle::ButtonGroup;
+      action->setCheckable(checkable);
+      action->setChecked(checkable && button.Value() == ctl::ButtonValue::Pressed);
+    }
+  }
+
+  void Rebuild(const std::vector<bool>& shape) {
+    for (QAction* action : actions_) {
+      widget_->removeAction(action);
+      action->deleteLater();  // it may be the one being triggered
+    }
+    actions_.clear();
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+      auto* action = new QAction(widget_);
+      action->setSeparator(shape[i]);
+      const int index = static_cast<int>(i) + 1;
+      QObject::connect(action, &QAction::triggered, context(), [this, index] { Triggered(index); });
+      widget_->addAction(action);
+      actions_.push_back(action);
+    }
+    shape_ = shape;
+  }
+
+  void Triggered(int index) {
+    if (syncing_ || index > bar_.ButtonCount()) return;
+    const std::string key = bar_.ButtonAt(index).Key();
+    // A button without a key cannot be named to the model: the click is lost.
+    if (!key.empty()) RunUserAction([&] { bar_.ClickButton(key); });
+    Sync();  // a check button shows the model's value, whatever Qt toggled
+  }
+
+  ctl::Toolbar& bar_;
+  QToolBar* widget_;
+  std::vector<QAction*> actions_;  // one per button, separators included
+  std::vector<bool> shape_;        // which buttons are separators
+  bool syncing_ = false;
+};
+
+// ---------------------------------------------------------------- status bar
+
+class StatusBarView : public ControlView {
+ public:
+  StatusBarView(FormWindow& window, ctl::StatusBar& bar)
+      : ControlView(window, bar, new QFrame(window.clientArea())), bar_(bar) {
+    layout_ = new QHBoxLayout(widget());
+    layout_->setContentsMargins(0, 2, 0, 0);
+    layout_->setSpacing(2);
+  }
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    if (!Any(property, {"Panels"})) return;
+    if (static_cast<int>(panels_.size()) != bar_.PanelCount()) {
+      for (QLabel* panel : panels_) delete panel;
+      panels_.clear();
+      for (int i = 1; i <= bar_.PanelCount(); ++i) {
+        auto* panel = new QLabel(widget());
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setIndent(2);
+        layout_->addWidget(panel, 1);
+        panels_.push_back(panel);
+      }
+    }
+    for (int i = 1; i <= bar_.PanelCount(); ++i) {
+      panels_[static_cast<std::size_t>(i - 1)]->setText(ToQString(bar_.PanelAt(i).Text()));
+    }
+  }
+
+ private:
+  ctl::StatusBar& bar_;
+  QHBoxLayout* layout_;
+  std::vector<QLabel*> panels_;
+};
+
+// ---------------------------------------------------------------- captions
+
+// Caption panels and labels: a caption with an alignment.
+template <typename Model>
+class CaptionView : public ControlView {
+ public:
+  CaptionView(FormWindow& window, Model& model, bool panel)
+      : ControlView(window, model, new QLabel(window.clientArea())),
+        model_(model),
+        label_(static_cast<QLabel*>(widget())) {
+    label_->setTextFormat(Qt::PlainText);
+    if (panel) {
+      label_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+      label_->setLineWidth(1);
+    } else {
+      label_->setWordWrap(true);
+    }
+  }
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    if (Any(property, {"Caption"})) label_->setText(ToQString(model_.Caption()));
+    if (Any(property, {"Alignment"})) label_->setAlignment(AlignmentOf(model_.Alignment()));
+  }
+
+ private:
+  Model& model_;
+  QLabel* label_;
+};
+
+// ---------------------------------------------------------------- text box
+
+class TextBoxView : public ControlView {
+ public:
+  TextBoxView(FormWindow& window, ctl::TextBox& box)
+      : ControlView(window, box, new QWidget(window.clientArea())), box_(box) {
+    auto* layout = new QHBoxLayout(widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    caption_ = new QLabel(widget());
+    caption_->setTextFormat(Qt::PlainText);
+    edit_ = new QLineEdit(widget());
+    // The model edits the text from the keys it is given: the line edit
+    // only shows it, and takes no drops, pastes or menus of its own.
+    edit_->setContextMenuPolicy(Qt::NoContextMenu);
+    edit_->setDragEnabled(false);
+    edit_->setAcceptDrops(false);
+    edit_->setFocusPolicy(Qt::ClickFocus);
+    layout->addWidget(caption_);
+    layout->addWidget(edit_, 1);
+    widget()->setFocusProxy(edit_);
+    QObject::connect(edit_, &QLineEdit::cursorPositionChanged, context(),
+                     [this](int, int) { CaretMoved(); });
+    QObject::connect(edit_, &QLineEdit::selectionChanged, context(), [this] { CaretMoved(); });
+  }
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    Syncing guard(syncing_);
+    if (Any(property, {"Caption"})) {
+      caption_->setText(ToQString(box_.Caption()));
+      caption_->setVisible(!box_.Caption().empty());
+    }
+    if (Any(property, {"Locked"})) edit_->setReadOnly(box_.Locked());
+    if (Any(property, {"Text", "SelStart", "SelLength"})) {
+      const QString text = ToQString(box_.Text());
+      if (edit_->text() != text) edit_->setText(text);
+      const int start = Utf16Position(text, box_.SelStart());
+      const int end = Utf16Position(text, box_.SelStart() + box_.SelLength());
+      if (end > start)
+        edit_->setSelection(start, end - start);
+      else
+        edit_->setCursorPosition(start);
+    }
+  }
+
+ private:
+  // The user placed the caret or selected with the mouse. The model has no
+  // user action for that: the caret and selection are set as the user left them.
+  void CaretMoved() {
+    if (syncing_) return;
+    const QString text = edit_->text();
+    int start = edit_->cursorPosition();
+    int length = 0;
+    if (edit_->hasSelectedText()) {
+      start = edit_->selectionStart();
+      length = static_cast<int>(edit_->selectedText().size());
+    }
+    const int from = CodePointPosition(text, start);
+    const int to = CodePointPosition(text, start + length);
+    Syncing guard(syncing_);
+    RunUserAction([&] {
+      box_.SetSelLength(0);
+      box_.SetSelStart(from);
+      box_.SetSelLength(to - from);
+    });
+  }
+
+  ctl::TextBox& box_;
+  QLabel* caption_;
+  QLineEdit* edit_;
+  bool syncing_ = false;
+};
+
+// ---------------------------------------------------------------- drop-down list
+
+class ComboBoxView : public ControlView {
+ public:
+  ComboBoxView(FormWindow& window, ctl::ComboBox& combo)
+      : ComboBoxView(window, combo, new QComboBox(window.clientArea())) {}
+
+  bool Navigates() const override { return true; }
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    const QSignalBlocker blocker(widget_);
+    if (Any(property, {"List"})) {
+      widget_->clear();
+      for (int i = 0; i < combo_.ListCount(); ++i) widget_->addItem(ToQString(combo_.List(i)));
+    }
+    if (Any(property, {"List", "ListIndex"})) widget_->setCurrentIndex(combo_.ListIndex());
+  }
+
+ private:
+  ComboBoxView(FormWindow& window, ctl::ComboBox& combo, QComboBox* widget)
+      : ControlView(window, combo, widget), combo_(combo), widget_(widget) {
+    widget_->setEditable(false);
+    widget_->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(widget_, &QComboBox::activated, context(), [this](int index) {
+      if (index >= 0 && index < combo_.ListCount()) RunUserAction([&] { combo_.Choose(index); });
+      const QSignalBlocker blocker(widget_);
+      widget_->setCurrentIndex(combo_.ListIndex());
+    });
+  }
+
+  ctl::ComboBox& combo_;
+  QComboBox* widget_;
+};
+
+// ---------------------------------------------------------------- pictures
+
+// A picture box (background colour and picture) or an image (a picture, or
+// a transparent area that takes the mouse).
+class PictureWidget : public QWidget {
+ public:
+  explicit PictureWidget(QWidget* parent) : QWidget(parent) {}
+
+  void Set(bool opaque, QColor back, QString picture) {
+    opaque_ = opaque;
+    back_ = back;
+    picture_ = std::move(picture);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (opaque_) painter.fillRect(rect(), back_);
+    if (!picture_.isEmpty()) {
+      const int size = std::min({width(), height(), opaque_ ? 32 : 1 << 16});
+      if (size > 0) painter.drawPixmap(0, 0, DrawPicture(ToUtf8(picture_), size));
+    }
+  }
+
+ private:
+  bool opaque_ = false;
+  QColor back_;
+  QString picture_;
+};
+
+QColor FromBgr(uint32_t bgr) {
+  return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
+                static_cast<int>((bgr >> 16) & 0xFFu));
+}
+
+class PictureBoxView : public ControlView {
+ public:
+  PictureBoxView(FormWindow& window, ctl::PictureBox& box)
+      : ControlView(window, box, new PictureWidget(window.clientArea())), box_(box) {}
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    if (Any(property, {"BackColor", "Picture"})) {
+      static_cast<PictureWidget*>(widget())->Set(true, FromBgr(box_.BackColor()),
+                                                 ToQString(box_.Picture()));
+    }
+  }
+
+ private:
+  ctl::PictureBox& box_;
+};
+
+class ImageView : public ControlView {
+ public:
+  ImageView(FormWindow& window, ctl::Image& image)
+      : ControlView(window, image, new PictureWidget(window.clientArea())), image_(image) {}
+
+ protected:
+  void RefreshContent(std::string_view property) override {
+    if (Any(property, {"Picture"})) {
+      static_cast<PictureWidget*>(widget())->Set(false, QColor(), ToQString(image_.Picture()));
+    }
+    if (Any(property, {"Picture", "Width", "Height"})) {
+      // An image without a picture is a splitter grip: tall ones drag
+      // sideways, wide ones up and down.
+      if (!image_.Picture().empty())
+        widget()->unsetCursor();
+      else
+        widget()->setCursor(image_.Height() >= image_.Width() ? Qt::SizeHorCursor
+                                                               : Qt::SizeVerCursor);
+    }
+  }
+
+ private:
+  ctl::Image& image_;
+};
+
+// ---------------------------------------------------------------- others
+
+// A control of a kind the front end does not know: a plain frame in its place.
+class PlaceholderView : public ControlView {
+ public:
+  PlaceholderView(FormWindow& window, ctl::Control& control)
+      : ControlView(window, control, new QFrame(window.clientArea())) {
+    auto* frame = static_cast<QFrame*>(widget());
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frame->setToolTip(ToQString(control.Name()));
+  }
+
+ protected:
+  void RefreshContent(std::string_view) override {}
+};
+
+// Image lists are not drawn; whatever shows their pictures redraws when they change.
+class ImageListView : public MemberView {
+ public:
+  ImageListView(FormWindow& window, ctl::ImageList& list) : MemberView(window, list) {}
+  void Refresh(std::string_view property) override {
+    if (!property.empty()) window_.ImagesChanged();
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- bases
+
+MemberView::MemberView(FormWindow& window, platform::controls::ControlBase& member)
+    : window_(window), member_(member) {
+  changed_ = member_.Changed.Connect([this](std::string_view property) { Refresh(property); });
+}
+
+MemberView::~MemberView() {
+  member_.Changed.Disconnect(changed_);
+}
+
+ControlView::ControlView(FormWindow& window, platform::controls::Control& control, QWidget* widget)
+    : MemberView(window, control), control_(control), widget_(widget) {
+  widget_->setObjectName(ToQString(control.Name()));
+  widget_->setMouseTracking(true);
+  if (auto* view = qobject_cast<QAbstractScrollArea*>(widget_)) view->viewport()->setMouseTracking(true);
+}
+
+void ControlView::Refresh(std::string_view property) {
+  if (Any(property, {"Left", "Top", "Width", "Height"})) {
+    widget_->setGeometry(window_.scale().ToPixels(control_.Left(), control_.Top(), control_.Width(),
+                                                  control_.Height()));
+  }
+  if (Any(property, {"Visible"})) widget_->setVisible(control_.Visible());
+  if (Any(property, {"Enabled"})) widget_->setEnabled(control_.Enabled());
+  if (property == "ZOrder") window_.Restack();
+  RefreshContent(property);
+}
+
+void ControlView::DeliverNativeKey(QWidget* receiver, QKeyEvent* event) {
+  QCoreApplication::sendEvent(receiver, event);
+}
+
+std::unique_ptr<MemberView> MakeView(FormWindow& window, platform::controls::ControlBase& member) {
+  if (auto* tree = dynamic_cast<ctl::TreeView*>(&member)) {
+    return std::make_unique<TreeViewView>(window, *tree);
+  }
+  if (auto* list = dynamic_cast<ctl::ListView*>(&member)) {
+    return std::make_unique<ListViewView>(window, *list);
+  }
+  if (auto* bar = dynamic_cast<ctl::Toolbar*>(&member)) {
+    return std::make_unique<ToolbarView>(window, *bar);
+  }
+  if (auto* status = dynamic_cast<ctl::StatusBar*>(&member)) {
+    return std::make_unique<StatusBarView>(window, *status);
+  }
+  if (auto* panel = dynamic_cast<ctl::CaptionPanel*>(&member)) {
+    return std::make_unique<CaptionView<ctl::CaptionPanel>>(window, *panel, true);
+  }
+  if (auto* label = dynamic_cast<ctl::Label*>(&member)) {
+    return std::make_unique<CaptionView<ctl::Label>>(window, *label, false);
+  }
+  if (auto* box = dynamic_cast<ctl::TextBox*>(&member)) {
+    return std::make_unique<TextBoxView>(window, *box);
+  }
+  if (auto* combo = dynamic_cast<ctl::ComboBox*>(&member)) {
+    return std::make_unique<ComboBoxView>(window, *combo);
+  }
+  if (auto* picture = dynamic_cast<ctl::PictureBox*>(&member)) {
+    return std::make_unique<PictureBoxView>(window, *picture);
+  }
+  if (auto* image = dynamic_cast<ctl::Image*>(&member)) {
+    return std::make_unique<ImageView>(window, *image);
+  }
+  if (auto* images = dynamic_cast<ctl::ImageList*>(&member)) {
+    return std::make_unique<ImageListView>(window, *images);
+  }
+  if (dynamic_cast<ctl::Form*>(&member) != nullptr || dynamic_cast<ctl::MenuItem*>(&member) != nullptr) {
+    return nullptr;
+  }
+  if (auto* control = dynamic_cast<ctl::Control*>(&member)) {
+    return std::make_unique<PlaceholderView>(window, *control);
+  }
+  return nullptr;
+}
+
+}  // namespace frontend::detail

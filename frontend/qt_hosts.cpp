@@ -1,0 +1,222 @@
+#include "frontend/qt_hosts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "frontend/form_window.h"
+#include "frontend/qt_text.h"
+#include "frontend/user_action.h"
+#include "platform/error.h"
+
+namespace frontend {
+namespace {
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+void RequireApplication() {
+  if (QApplication::instance() == nullptr) {
+    platform::Raise(platform::err::kInvalidCall,
+                    "The Qt front end needs a QApplication: start it with frontend::RunApplication",
+                    "frontend");
+  }
+}
+
+// The window a dialog belongs to: the innermost modal one, else the active one.
+QWidget* DialogParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+void CenterOver(QWidget& window, const QWidget* parent) {
+  const QRect area = parent != nullptr ? parent->frameGeometry()
+                     : window.screen() != nullptr ? window.screen()->availableGeometry()
+                                                  : QRect();
+  if (area.isEmpty()) return;
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(area.center());
+  window.move(frame.topLeft());
+}
+
+struct ButtonSpec {
+  MsgResult result;
+  const char* text;
+  QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> ButtonsOf(MsgButtons buttons) {
+  const ButtonSpec ok{MsgResult::OK, "确定", QMessageBox::AcceptRole};
+  const ButtonSpec cancel{MsgResult::Cancel, "取消", QMessageBox::RejectRole};
+  const ButtonSpec abort{MsgResult::Abort, "中止(&A)", QMessageBox::RejectRole};
+  const ButtonSpec retry{MsgResult::Retry, "重试(&R)", QMessageBox::AcceptRole};
+  const ButtonSpec ignore{MsgResult::Ignore, "忽略(&I)", QMessageBox::AcceptRole};
+  const ButtonSpec yes{MsgResult::Yes, "是(&Y)", QMessageBox::YesRole};
+  const ButtonSpec no{MsgResult::No, "否(&N)", QMessageBox::NoRole};
+  switch (buttons) {
+    case MsgButtons::OK:
+      return {ok};
+    case MsgButtons::OKCancel:
+      return {ok, cancel};
+    case MsgButtons::AbortRetryIgnore:
+      return {abort, retry, ignore};
+    case MsgButtons::YesNoCancel:
+      return {yes, no, cancel};
+    case MsgButtons::YesNo:
+      return {yes, no};
+    case MsgButtons::RetryCancel:
+      return {retry, cancel};
+  }
+  return {ok};
+}
+
+QMessageBox::Icon IconOf(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Critical:
+      return QMessageBox::Critical;
+    case MsgIcon::Question:
+      return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MsgIcon::Information:
+      return QMessageBox::Information;
+    case MsgIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// Runs a message box of ours and says which button closed it.
+MsgResult Ask(QMessageBox::Icon icon, const std::string& title, const std::string& text,
+              MsgButtons buttons, const char* objectName) {
+  RequireApplication();
+  QMessageBox box(icon, ToQString(title), ToQString(text), QMessageBox::NoButton, DialogParent());
+  box.setObjectName(QString::fromLatin1(objectName));
+  box.setTextFormat(Qt::PlainText);
+  const std::vector<ButtonSpec> specs = ButtonsOf(buttons);
+  std::vector<std::pair<QAbstractButton*, MsgResult>> made;
+  for (const ButtonSpec& spec : specs) {
+    made.emplace_back(box.addButton(QString::fromUtf8(spec.text), spec.role), spec.result);
+  }
+  // The first button is the default, as in the message boxes the windows expect.
+  box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+  box.exec();
+  for (const auto& [button, result] : made) {
+    if (box.clickedButton() == button) return result;
+  }
+  // Closed without a button (only a box with an escape button can be):
+  // the answer that button stands for.
+  for (const ButtonSpec& spec : specs) {
+    if (spec.role == QMessageBox::RejectRole || spec.role == QMessageBox::NoRole) return spec.result;
+  }
+  return specs.front().result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- windows
+
+void QtWindowHost::WhenNextShown(std::function<void(platform::controls::Form&)> action) {
+  whenShown_.push_back(std::move(action));
+}
+
+void QtWindowHost::RunModal(platform::controls::Form& form) {
+  RequireApplication();
+  QWidget* parent = open_.empty() ? QApplication::activeWindow() : open_.back();
+  FormWindow window(form, parent);
+  open_.push_back(&window);
+  struct Pop {
+    std::vector<FormWindow*>& open;
+    ~Pop() { open.pop_back(); }
+  } pop{open_};
+
+  QEventLoop loop;
+  window.OnFinished([&loop] { loop.quit(); });
+  if (!form.IsLoaded() || !form.Visible() || window.Finished()) return;
+  window.setWindowModality(Qt::ApplicationModal);
+  CenterOver(window, parent);
+  window.show();
+  if (!whenShown_.empty()) {
+    auto action = std::move(whenShown_.front());
+    whenShown_.pop_front();
+    QTimer::singleShot(0, &window, [action = std::move(action), &form] {
+      RunUserAction([&] { action(form); });
+    });
+  }
+  if (!window.Finished()) loop.exec(QEventLoop::DialogExec);
+  window.hide();
+}
+
+// ---------------------------------------------------------------- dialogs
+
+MsgResult QtUiHost::ShowMessageBox(const platform::MessageBoxInfo& box) {
+  return Ask(IconOf(box.icon), box.title, box.text, box.buttons, "MessageBox");
+}
+
+void QtUiHost::Beep() {
+  QApplication::beep();
+}
+
+void QtUiHost::ShowErrorReport(const platform::ErrorReportInfo& report) {
+  RequireApplication();
+  QDialog dialog(DialogParent());
+  dialog.setObjectName(QStringLiteral("ErrorReport"));
+  dialog.setWindowTitle(QStringLiteral("错误报告"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* head = new QHBoxLayout;
+  auto* icon = new QLabel(&dialog);
+  icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+  icon->setAlignment(Qt::AlignTop);
+  head->addWidget(icon);
+  auto* messages = new QVBoxLayout;
+  for (const std::string& message : report.messages) {
+    auto* line = new QLabel(ToQString(message), &dialog);
+    line->setObjectName(QStringLiteral("message"));
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    messages->addWidget(line);
+  }
+  head->addLayout(messages, 1);
+  layout->addLayout(head);
+  auto* caption = new QLabel(QStringLiteral("错误信息："), &dialog);
+  layout->addWidget(caption);
+  auto* error = new QPlainTextEdit(ToQString(report.errorText), &dialog);
+  error->setObjectName(QStringLiteral("errorText"));
+  error->setReadOnly(true);
+  error->setMaximumHeight(100);
+  layout->addWidget(error);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  dialog.exec();
+}
+
+void QtUiHost::HandleError(const platform::HandledError& error) {
+  QString number = QString::number(error.number);
+  if (error.number < 0) {
+    number += QStringLiteral(" (0x%1)").arg(static_cast<uint32_t>(error.number), 8, 16, QLatin1Char('0'));
+  }
+  const QString text = QStringLiteral("错误号：%1\n错误描述：%2\n错误来源：%3")
+                           .arg(number, ToQString(error.description), ToQString(error.source));
+  Ask(QMessageBox::Critical, "错误", ToUtf8(text), MsgButtons::OK, "ErrorHandler");
+}
+
+void QtUiHost::ShowHelpTopic(int32_t topic) {
+  const QString text = QStringLiteral("此处将打开帮助主题 %1。").arg(topic);
+  Ask(QMessageBox::Information, "帮助", ToUtf8(text), MsgButtons::OK, "Help");
+}
+
+}  // namespace frontend

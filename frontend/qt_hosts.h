@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/controls/window_host.h"
+#include "platform/ui.h"
+
+namespace frontend {
+
+class FormWindow;
+
+// Modal windows as real windows: RunModal shows the form in a FormWindow,
+// modal to the whole application, and runs a nested event loop until the
+// form is unloaded or hidden. Closing the real window is the form's close
+// box (PressCloseBox), so QueryUnload and Unload run and may cancel.
+// Needs a QApplication (RunApplication makes one).
+class QtWindowHost : public platform::WindowHost {
+ public:
+  void RunModal(platform::controls::Form& form) override;
+
+  // Runs `action` once, inside the modal loop of the next window shown, when
+  // it is on the screen: a test or the program's --screenshot drives the
+  // window from there. A failure is reported like a user action's.
+  void WhenNextShown(std::function<void(platform::controls::Form&)> action);
+
+  // The windows open now, the innermost last. Not owned.
+  const std::vector<FormWindow*>& OpenWindows() const { return open_; }
+
+ private:
+  std::deque<std::function<void(platform::controls::Form&)>> whenShown_;
+  std::vector<FormWindow*> open_;
+};
+
+// The Qt host's own windows: message boxes with the title, icon and buttons
+// asked for (Chinese button texts), the beep, the error-report window, the
+// error handler's dialog and a help window that names the topic.
+class QtUiHost : public platform::UiHost {
+ public:
+  platform::MsgResult ShowMessageBox(const platform::MessageBoxInfo& box) override;
+  void Beep() override;
+  void ShowErrorReport(const platform::ErrorReportInfo& report) override;
+  void HandleError(const platform::HandledError& error) override;
+  void ShowHelpTopic(int32_t topic) override;
+};
+
+}  // namespace frontend
