@@ -34,7 +34,9 @@ constexpr int16_t kBothMethods = 2;
 constexpr const char* kDateFormat = "yyyy-mm-dd hh:mm:ss";
 constexpr const char* kListErrorPrefix = "填写模板列表发生错误：";
 
-std::string RootKey(int position) { return "R" + std::to_string(position); }
+std::string RootKey(int position) {
+  return "R" + std::to_string(position);
+}
 
 std::string TypeKey(int method, int32_t tplType) {
   return "R" + std::to_string(method) + "gi" + std::to_string(tplType);
@@ -165,8 +167,7 @@ void clsTplList::SetListView(int32_t tplType, int16_t countPrice) {
     while (!platform::Get(records, "EOF").ToBool()) {
       const Variant isDefault = field("FIsDefault");
       // Only 1 marks the default picture; any value but 0 reads 是.
-      const int icon =
-          isDefault.ToDouble() == 1 ? image::kDefaultTemplate : image::kTemplate;
+      const int icon = isDefault.ToDouble() == 1 ? image::kDefaultTemplate : image::kTemplate;
       auto& item = list.AddItem("K" + field("FInterID").ToText(),
                                 platform::text::Trim(field("FBillNo").ToText()), icon, icon);
       item.SetSubItem(1, field("FName").ToText());

@@ -7,7 +7,6 @@
 #include "component/mmts.h"
 #include "component/outside/common_util.h"
 #include "component/outside/error_report.h"
-#include "component/process_state.h"
 #include "component/publics.h"
 #include "component/xr_module.h"
 #include "platform/class_ids.h"
@@ -39,10 +38,10 @@ constexpr int kClientWidth = 8565;
 constexpr int kClientHeight = 6300;
 
 // Layout distances, in twips.
-constexpr int kGap = 30;              // between panes, and above the status bar
-constexpr int kTitleIndent = 15;      // of the list's caption panel; top without toolbar
-constexpr int kBarHeightShort = 20;   // the dragged bar is this much shorter than the grip
-constexpr int kSplitterMargin = 1680; // nearest the bar comes to either edge of the window
+constexpr int kGap = 30;               // between panes, and above the status bar
+constexpr int kTitleIndent = 15;       // of the list's caption panel; top without toolbar
+constexpr int kBarHeightShort = 20;    // the dragged bar is this much shorter than the grip
+constexpr int kSplitterMargin = 1680;  // nearest the bar comes to either edge of the window
 
 // Runs one layout step; a step that fails (a negative size, say) is skipped.
 void Try(const std::function<void()>& step) {
@@ -71,12 +70,15 @@ void frmTplList::BuildControls() {
 
   // Pictures 1 and 2 are the tree's (closed, selected), 3 and 4 the list's
   // (template, default template), 5 to 9 the toolbar's.
-  const char* const pictures[][2] = {
-      {"TypeClosed", "type-closed"},   {"TypeOpen", "type-open"},
-      {"Template", "template"},        {"DefaultTemplate", "template-default"},
-      {"New", "new"},                  {"Modify", "modify"},
-      {"Delete", "delete"},            {"Correspond", "correspond"},
-      {"Exit", "exit"}};
+  const char* const pictures[][2] = {{"TypeClosed", "type-closed"},
+                                     {"TypeOpen", "type-open"},
+                                     {"Template", "template"},
+                                     {"DefaultTemplate", "template-default"},
+                                     {"New", "new"},
+                                     {"Modify", "modify"},
+                                     {"Delete", "delete"},
+                                     {"Correspond", "correspond"},
+                                     {"Exit", "exit"}};
   imlHot = &Add<ImageList>("imlHot");
   imlDis = &Add<ImageList>("imlDis");
   for (const auto& picture : pictures) {
@@ -94,14 +96,11 @@ void frmTplList::BuildControls() {
     const char* tip;
     int image;
   };
-  const ButtonSpec buttons[] = {{"", nullptr, nullptr, 0},
-                                {"New", "新增", "新增", 5},
-                                {"Modify", "修改", "修改", 6},
-                                {"Delete", "删除", "删除", 7},
-                                {"", nullptr, nullptr, 0},
-                                {"Correspond", "对应", "设置科目对应关系", 8},
-                                {"", nullptr, nullptr, 0},
-                                {"Exit", "退出", "退出", 9}};
+  const ButtonSpec buttons[] = {
+      {"", nullptr, nullptr, 0},     {"New", "新增", "新增", 5},
+      {"Modify", "修改", "修改", 6}, {"Delete", "删除", "删除", 7},
+      {"", nullptr, nullptr, 0},     {"Correspond", "对应", "设置科目对应关系", 8},
+      {"", nullptr, nullptr, 0},     {"Exit", "退出", "退出", 9}};
   for (const ButtonSpec& b : buttons) {
     if (b.caption == nullptr) {
       tbToolBar->AddSeparator();
@@ -218,14 +217,18 @@ void frmTplList::InitBrowser() {
   });
 }
 
-void frmTplList::Form_Unload() { frmTpl.reset(); }
+void frmTplList::Form_Unload() {
+  frmTpl.reset();
+}
 
-void frmTplList::Form_Resize() { ArrangeControls(ScaleWidth(), ScaleHeight(), Layout::Full); }
+void frmTplList::Form_Resize() {
+  ArrangeControls(ScaleWidth(), ScaleHeight(), Layout::Full);
+}
 
 void frmTplList::Form_KeyDown(int& keyCode, int /*shift*/) {
   try {
-    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0,
-                            "", 0);
+    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0, "",
+                            0);
   } catch (const platform::ComError& e) {
     // Help that cannot be shown is told to the user rather than left to end the host.
     component::ShowErrorBox(e);
@@ -249,7 +252,9 @@ void frmTplList::tvwTplType_NodeClick(Node& node) {
   if (mTplList) mTplList->SetListView(mTplType, mCountPrice);
 }
 
-void frmTplList::tvwTplType_MouseMove() { component::EnableTreeTips(*tvwTplType); }
+void frmTplList::tvwTplType_MouseMove() {
+  component::EnableTreeTips(*tvwTplType);
+}
 
 void frmTplList::EnableTemplateCommands(bool enabled) {
   for (const char* key : {"New", "Modify", "Delete"}) {
@@ -396,11 +401,17 @@ void frmTplList::mnuViewToolBar_Click() {
   ArrangeControls(ScaleWidth(), ScaleHeight(), Layout::ToolbarSwitched);
 }
 
-void frmTplList::mnuFileExit_Click() { Close(platform::controls::UnloadMode::Code); }
+void frmTplList::mnuFileExit_Click() {
+  Close(platform::controls::UnloadMode::Code);
+}
 
-void frmTplList::mnuEditCorrespond_Click() { OpenAccountCorrespondence(); }
+void frmTplList::mnuEditCorrespond_Click() {
+  OpenAccountCorrespondence();
+}
 
-void frmTplList::mnuEditProjectCorrespond_Click() { OpenProjectCorrespondence(); }
+void frmTplList::mnuEditProjectCorrespond_Click() {
+  OpenProjectCorrespondence();
+}
 
 void frmTplList::frmTpl_MB(int32_t turn, int32_t& InterID, bool& Cancel) {
   Cancel = false;
@@ -450,8 +461,7 @@ void frmTplList::OpenProjectCorrespondence() {}
 void frmTplList::imgSplitVer_MouseDown() {
   platform::controls::Image& grip = *imgSplitVer;
   Try([&] {
-    picSplitVer->Move(grip.Left(), grip.Top(), grip.Width() / 2,
-                      grip.Height() - kBarHeightShort);
+    picSplitVer->Move(grip.Left(), grip.Top(), grip.Width() / 2, grip.Height() - kBarHeightShort);
   });
   picSplitVer->ZOrder(0);
   picSplitVer->SetVisible(true);
@@ -500,7 +510,7 @@ void frmTplList::ArrangeControls(int width, int height, Layout mode) {
   }
 }
 
-void frmTplList::ArrangeFull(int W, int H) {  // inner width and height
+void frmTplList::ArrangeFull(int width, int height) {
   auto& T = *tvwTplType;
   auto& L = *lvwTpl;
   auto& C = *SSPTitleClass;
@@ -526,16 +536,18 @@ void frmTplList::ArrangeFull(int W, int H) {  // inner width and height
   // Tree and list reach down to the status bar less a gap, or to the bottom.
   const auto fitHeight = [&](platform::controls::Control& pane) {
     if (S.Visible()) {
-      if (H - S.Height() - kGap > pane.Top()) pane.SetHeight(H - pane.Top() - S.Height() - kGap);
-    } else if (pane.Top() < H) {
-      pane.SetHeight(H - pane.Top());
+      if (height - S.Height() - kGap > pane.Top()) {
+        pane.SetHeight(height - pane.Top() - S.Height() - kGap);
+      }
+    } else if (pane.Top() < height) {
+      pane.SetHeight(height - pane.Top());
     }
   };
   Try([&] { fitHeight(T); });
   Try([&] { L.SetLeft(T.Left() + T.Width() + kGap); });
   Try([&] { fitHeight(L); });
   Try([&] {
-    if (W - kGap > L.Left()) L.SetWidth(W - L.Left() - kGap);
+    if (width - kGap > L.Left()) L.SetWidth(width - L.Left() - kGap);
   });
   Try([&] {
     G.SetLeft(T.Left() + T.Width());

@@ -68,8 +68,8 @@ inline platform::ObjectRef TemplateRecords(const std::vector<TemplateRow>& rows)
     values.push_back({t.interId, t.billNo, t.name, t.date, t.biller, t.isDefault, t.isSystem});
   }
   return std::make_shared<suite::RecordSet>(
-      std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName",
-                               "FIsDefault", "FIsSystem"},
+      std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName", "FIsDefault",
+                               "FIsSystem"},
       std::move(values));
 }
 
@@ -176,7 +176,8 @@ class BrowserTest : public testing_support::HeadlessTest {
   // The masks the rights service was asked for, in order.
   std::vector<int32_t> RightsAsked() const {
     std::vector<int32_t> out;
-    for (const auto& call : access_.object->CallsTo("checkAccess")) out.push_back(call.args.at(3).ToLong());
+    for (const auto& call : access_.object->CallsTo("checkAccess"))
+      out.push_back(call.args.at(3).ToLong());
     return out;
   }
 

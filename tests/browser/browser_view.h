@@ -34,11 +34,15 @@ inline platform::controls::ListView& List(const platform::controls::Form& form) 
 // The tree, one node a line, children indented:
 //   R1 "实际成本法部分" 1/2 expanded
 //     R1gi101 "合同登记" 1/2 selected
-inline std::string TreeText(const platform::controls::Form& form) { return Tree(form).Dump(); }
+inline std::string TreeText(const platform::controls::Form& form) {
+  return Tree(form).Dump();
+}
 
 // The list rows in the order shown, one a line: key, the six columns, icons:
 //   K12 | T001 | 模板一 | 2003-07-09 14:05:00 | 张三 | 是 | 否 | 4/4 selected
-inline std::string ListText(const platform::controls::Form& form) { return List(form).Dump(); }
+inline std::string ListText(const platform::controls::Form& form) {
+  return List(form).Dump();
+}
 
 // Both panes at once: the tree, a line "--", then the list.
 inline std::string PanesText(const platform::controls::Form& form) {

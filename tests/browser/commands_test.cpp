@@ -33,15 +33,19 @@ class CommandsTest : public BrowserTest {
  protected:
   CommandsTest() {
     SetTypes({{101, 2, "合同登记", "合同"}, {201, 0, "付款申请", "付款"}});
-    SetTemplates(1, 101,
-                 {{11, "T001", "合同登记(标准)", Date::FromParts(2024, 1, 1, 9, 30), "管理员", 1, 0},
-                  {12, "T002", "合同登记(按项目)", Date::FromParts(2024, 1, 2, 9, 30), "张会计", 0, 0},
-                  {13, "T003", "合同登记(暂估)", Date::FromParts(2024, 1, 3, 9, 30), "管理员", 0, 0}});
-    SetTemplates(2, 101, {{21, "P001", "合同登记(计划)", Date::FromParts(2024, 2, 1), "管理员", 1, 0}});
+    SetTemplates(
+        1, 101,
+        {{11, "T001", "合同登记(标准)", Date::FromParts(2024, 1, 1, 9, 30), "管理员", 1, 0},
+         {12, "T002", "合同登记(按项目)", Date::FromParts(2024, 1, 2, 9, 30), "张会计", 0, 0},
+         {13, "T003", "合同登记(暂估)", Date::FromParts(2024, 1, 3, 9, 30), "管理员", 0, 0}});
+    SetTemplates(2, 101,
+                 {{21, "P001", "合同登记(计划)", Date::FromParts(2024, 2, 1), "管理员", 1, 0}});
   }
 
   // The delete question, as the user sees it.
-  static std::string DeleteQuestion() { return "[Lumora提示] 确认要删除该模板吗？ (question, YesNo)"; }
+  static std::string DeleteQuestion() {
+    return "[Lumora提示] 确认要删除该模板吗？ (question, YesNo)";
+  }
   std::vector<std::string> Questions() {
     std::vector<std::string> out;
     for (const auto& box : ui().boxes()) {
@@ -84,7 +88,10 @@ TEST_F(CommandsTest, NewAsksItsRightThenOpensTheEditorForTheClickedType) {
   };
   const Trigger triggers[] = {
       {"menu", [](RecordingBrowser& b) { b.ClickMenu("mnuFileNew"); }},
-      {"toolbar", [](RecordingBrowser& b) { Member<platform::controls::Toolbar>(b, "tbToolBar").ClickButton("New"); }},
+      {"toolbar",
+       [](RecordingBrowser& b) {
+         Member<platform::controls::Toolbar>(b, "tbToolBar").ClickButton("New");
+       }},
       {"Ctrl+N", [](RecordingBrowser& b) { b.PressKey(kN, kCtrl); }},
   };
   for (const RightAnswer& r : kRightAnswers) {
@@ -104,10 +111,12 @@ TEST_F(CommandsTest, NewAsksItsRightThenOpensTheEditorForTheClickedType) {
       ASSERT_EQ(asked.size(), askedBefore + 1);
       EXPECT_EQ(asked.back(), component::right::kNewTemplate);
       EXPECT_EQ(EditorsOpened(),
-                r.allowed ? std::vector<std::string>{"CountPrice=2 TplType=101 TplTypeName=合同登记(计划成本) IsNew=true"}
+                r.allowed ? std::vector<std::string>{"CountPrice=2 TplType=101 "
+                                                     "TplTypeName=合同登记(计划成本) IsNew=true"}
                           : std::vector<std::string>{});
       std::vector<std::string> errors = ErrorsShown();
-      errors.erase(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errorsBefore.size()));
+      errors.erase(errors.begin(),
+                   errors.begin() + static_cast<std::ptrdiff_t>(errorsBefore.size()));
       EXPECT_EQ(errors, r.errors);
     }
   }
@@ -133,8 +142,9 @@ TEST_F(CommandsTest, EditAsksItsRightThenOpensTheSelectedTemplate) {
     const std::vector<int32_t> asked = RightsAsked();
     ASSERT_EQ(asked.size(), askedBefore + 1);
     EXPECT_EQ(asked.back(), component::right::kEditTemplate);
-    EXPECT_EQ(EditorsOpened(), r.allowed ? std::vector<std::string>{"TplType=101 InterID=12 IsNew=false"}
-                                         : std::vector<std::string>{});
+    EXPECT_EQ(EditorsOpened(), r.allowed
+                                   ? std::vector<std::string>{"TplType=101 InterID=12 IsNew=false"}
+                                   : std::vector<std::string>{});
     std::vector<std::string> errors = ErrorsShown();
     errors.erase(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errorsBefore.size()));
     EXPECT_EQ(errors, r.errors);
@@ -415,7 +425,8 @@ TEST_F(CommandsTest, HelpThatCannotBeShownIsToldInTheErrorBox) {
     b.PressKey(platform::controls::key::kF1, kNone);
     EXPECT_TRUE(b.IsLoaded());
   });
-  EXPECT_EQ(ErrorsShown(), (std::vector<std::string>{"box 错误信息：帮助组件未安装\r\n错误来源：！"}));
+  EXPECT_EQ(ErrorsShown(),
+            (std::vector<std::string>{"box 错误信息：帮助组件未安装\r\n错误来源：！"}));
 }
 
 }  // namespace

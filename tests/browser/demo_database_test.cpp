@@ -68,7 +68,8 @@ class DemoDatabaseTest : public testing_support::HeadlessTest {
   std::string Listed(int16_t method, int32_t tplType) {
     const platform::ObjectRef reader = platform::CreateObject(platform::class_id::kTemplate);
     platform::Args args{component::CurrentPropsString(), method, tplType};
-    const platform::ObjectRef records = platform::CallByRef(reader, "GetVchTplList", args).ToObject();
+    const platform::ObjectRef records =
+        platform::CallByRef(reader, "GetVchTplList", args).ToObject();
     std::string out;
     while (!platform::Get(records, "EOF").ToBool()) {
       out += platform::Get(records, "Fields", {"FBillNo"}).ToText();
@@ -165,7 +166,8 @@ TEST_F(DemoDatabaseTest, SetDefaultMovesTheDefaultInTheDatabaseAndTheList) {
               "K3 | T101-1-03 | 合同登记(暂估) | 2024-01-03 11:30:00 | 管理员 | 是 | 否 | 4/4\n");
   });
   EXPECT_EQ(Listed(1, 101), "T101-1-01 T101-1-02 T101-1-03* ");
-  EXPECT_EQ(Listed(2, 101), "T101-2-01* T101-2-02 T101-2-03 ") << "the other method keeps its default";
+  EXPECT_EQ(Listed(2, 101), "T101-2-01* T101-2-02 T101-2-03 ")
+      << "the other method keeps its default";
 }
 
 TEST_F(DemoDatabaseTest, EveryShowOpensANewBrowserAndReturnsEmpty) {

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "component/process_state.h"
+#include "platform/class_ids.h"
 #include "platform/controls/controls.h"
+#include "platform/registry.h"
 #include "tests/browser/browser_fixture.h"
+#include "tests/support/fake_object.h"
 
 namespace browser_testing {
 namespace {
@@ -49,7 +53,32 @@ TEST_F(LayoutTest, WindowHasItsCaptionFontAndDesignSize) {
     EXPECT_EQ(Member<platform::controls::CaptionPanel>(b, "SSPTitleClass").Caption(), "事务类型");
     EXPECT_EQ(Member<platform::controls::CaptionPanel>(b, "SSPTitleItem").Caption(), " 凭证模板");
     EXPECT_EQ(Member<platform::controls::PictureBox>(b, "picSplitVer").BackColor(), 0x808080u);
+    auto& status = Member<platform::controls::StatusBar>(b, "sbStatusBar");
+    ASSERT_EQ(status.PanelCount(), 3);
+    EXPECT_EQ(
+        status.PanelAt(1).Key() + " " + status.PanelAt(2).Key() + " " + status.PanelAt(3).Key(),
+        "Status Passtime wait");
+    // Tree and list draw from imlHot: two pictures for nodes, two for templates.
+    auto& hot = Member<platform::controls::ImageList>(b, "imlHot");
+    EXPECT_EQ(Tree(b).Images(), &hot);
+    EXPECT_EQ(List(b).Icons(), &hot);
+    EXPECT_EQ(List(b).SmallIcons(), &hot);
+    EXPECT_GE(hot.ImageCount(), 4);
   });
+}
+
+TEST_F(LayoutTest, ControlsHaveTheirDesignPlacesUntilTheWindowIsShown) {
+  const browser::frmTplList window;
+  EXPECT_EQ(LayoutText(window),
+            "tbToolBar 0,0 8565x420\n"
+            "SSPTitleClass 90,600 2640x315\n"
+            "SSPTitleItem 2775,600 4950x315\n"
+            "tvwTplType 60,945 2670x4785\n"
+            "lvwTpl 2745,915 6180x4830\n"
+            "imgSplitVer 2730,615 90x5385\n"
+            "picSplitVer 2775,615 60x5400 hidden\n"
+            "sbStatusBar 0,5985 8565x315\n");
+  EXPECT_FALSE(window.IsLoaded());
 }
 
 TEST_F(LayoutTest, ToolbarAndMenusCarryTheirKeysCaptionsAndShortcuts) {
@@ -73,16 +102,18 @@ TEST_F(LayoutTest, ToolbarAndMenusCarryTheirKeysCaptionsAndShortcuts) {
       menus += "\n";
     }
   });
-  EXPECT_EQ(buttons,
-            "| New 新增 新增; Modify 修改 修改; Delete 删除 删除; | Correspond 对应 设置科目对应关系; | "
-            "Exit 退出 退出; ");
-  EXPECT_EQ(menus,
-            "mnuFile 文件(&F): mnuFileNew 新增(&N) [Ctrl+N], mnuFileSkip1, mnuFileExit 退出(&E),\n"
-            "mnuEdit 编辑(&E): mnuEditEdit 修改(&E) [Ctrl+E], mnuEditDel 删除(&D) [Del], "
-            "mnuEditDefault 设为默认模板 [F4], mnuEditCorrespond 科目对应设置, "
-            "mnuEditProjectCorrespond 工程项目对应设置,\n"
-            "mnuView 视图(&V): mnuViewStatus 状态条(&S) checked, mnuViewToolBar 工具条(&T) checked, "
-            "mnuViewSkip, mnuFileReresh 刷新(&F) [F9],\n");
+  EXPECT_EQ(
+      buttons,
+      "| New 新增 新增; Modify 修改 修改; Delete 删除 删除; | Correspond 对应 设置科目对应关系; | "
+      "Exit 退出 退出; ");
+  EXPECT_EQ(
+      menus,
+      "mnuFile 文件(&F): mnuFileNew 新增(&N) [Ctrl+N], mnuFileSkip1, mnuFileExit 退出(&E),\n"
+      "mnuEdit 编辑(&E): mnuEditEdit 修改(&E) [Ctrl+E], mnuEditDel 删除(&D) [Del], "
+      "mnuEditDefault 设为默认模板 [F4], mnuEditCorrespond 科目对应设置, "
+      "mnuEditProjectCorrespond 工程项目对应设置,\n"
+      "mnuView 视图(&V): mnuViewStatus 状态条(&S) checked, mnuViewToolBar 工具条(&T) checked, "
+      "mnuViewSkip, mnuFileReresh 刷新(&F) [F9],\n");
 }
 
 TEST_F(LayoutTest, PanesAreLaidOutForEachBarAndSize) {
@@ -188,13 +219,25 @@ TEST_F(LayoutTest, SplitterBarStaysWithinItsLimitsAndTheTreeTakesItsPlaceOnRelea
       const int listWidth = 8565 - listLeft - 30;
       EXPECT_EQ(LayoutText(b),
                 "tbToolBar 0,0 8565x420\n"
-                "SSPTitleClass 0,420 " + std::to_string(x) + "x315\n"
-                "SSPTitleItem " + std::to_string(listLeft + 15) + ",420 " + std::to_string(listWidth) + "x315\n"
-                "tvwTplType 0,735 " + std::to_string(x) + "x5220\n"
-                "lvwTpl " + std::to_string(listLeft) + ",735 " + std::to_string(listWidth) + "x5220\n"
-                "imgSplitVer " + std::to_string(x) + ",420 90x5535\n"
-                "picSplitVer " + std::to_string(x) + ",420 45x5515 hidden\n"
-                "sbStatusBar 0,5985 8565x315\n");
+                "SSPTitleClass 0,420 " +
+                    std::to_string(x) +
+                    "x315\n"
+                    "SSPTitleItem " +
+                    std::to_string(listLeft + 15) + ",420 " + std::to_string(listWidth) +
+                    "x315\n"
+                    "tvwTplType 0,735 " +
+                    std::to_string(x) +
+                    "x5220\n"
+                    "lvwTpl " +
+                    std::to_string(listLeft) + ",735 " + std::to_string(listWidth) +
+                    "x5220\n"
+                    "imgSplitVer " +
+                    std::to_string(x) +
+                    ",420 90x5535\n"
+                    "picSplitVer " +
+                    std::to_string(x) +
+                    ",420 45x5515 hidden\n"
+                    "sbStatusBar 0,5985 8565x315\n");
 
       // A later move without a press drags nothing.
       grip.MoveMouse(kLeft, kNone, 500, 100);
@@ -256,6 +299,37 @@ TEST_F(LayoutTest, FirstClickOnTheNumberColumnReversesIt) {
     List(b).ClickColumnHeader(1);
     EXPECT_EQ(ListKeys(b), "K13 K12 K11");
   });
+}
+
+TEST_F(LayoutTest, ToolbarSwitchHandsTheToolbarAndItsNewStateToTheStyler) {
+  struct Case {
+    const char* name;
+    bool stylerFails;
+  };
+  const Case cases[] = {{"styler works", false}, {"styler fails: the switch goes on", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    component::ResetProcessStateForTesting();  // a fresh CommonUtil for this case
+    testing_support::FakeClass util;
+    if (c.stylerFails) util.object->Raises("StyleToolbar", 20003, "样式服务失败");
+    platform::ScopedFactory factory(platform::class_id::kCommonUtil, util.factory());
+
+    std::string layout;
+    Open(0, [&](RecordingBrowser& b) {
+      b.ClickMenu("mnuViewToolBar");
+      layout = PlaceText(Member<Control>(b, "SSPTitleClass"));
+      b.ClickMenu("mnuViewToolBar");
+    });
+
+    std::vector<std::string> styled;
+    for (const auto& call : util.object->CallsTo("StyleToolbar")) {
+      styled.push_back(testing_support::DescribeArgs(call.args));
+    }
+    EXPECT_EQ(styled, (std::vector<std::string>{"Object Toolbar, Boolean False",
+                                                "Object Toolbar, Boolean True"}));
+    EXPECT_EQ(layout, "SSPTitleClass 0,15 2670x315");
+    EXPECT_TRUE(ui().log().empty()) << "nothing reported";
+  }
 }
 
 TEST_F(LayoutTest, MouseOverTheTreeTurnsItsDisabledTooltipsBackOn) {

@@ -24,12 +24,17 @@ const std::string kTypeCommandsDisabled =
 class TemplateListTest : public BrowserTest {
  protected:
   TemplateListTest() {
-    SetTypes({{101, 2, "合同登记", "合同"}, {-4000, 0, "成本分摊", "合同"}, {201, 0, "付款申请", "付款"}});
-    SetTemplates(1, 101,
-                 {{12, "  T002 ", "合同登记(按项目)", Date::FromParts(2003, 7, 9, 14, 5, 0), "张会计", 0, 0},
-                  {11, "T001", "合同登记(标准)", Date::FromParts(2024, 12, 31, 9, 30, 7), "管理员", 1, 1},
-                  {13, "T003", "合同登记(暂估)", Date::FromParts(2010, 1, 2, 23, 59, 59), "", -1, 0}});
-    SetTemplates(2, 101, {{21, "P001", "合同登记(计划)", Date::FromParts(2024, 2, 1, 8, 0), "管理员", 1, 0}});
+    SetTypes({{101, 2, "合同登记", "合同"},
+              {-4000, 0, "成本分摊", "合同"},
+              {201, 0, "付款申请", "付款"}});
+    SetTemplates(
+        1, 101,
+        {{12, "  T002 ", "合同登记(按项目)", Date::FromParts(2003, 7, 9, 14, 5, 0), "张会计", 0, 0},
+         {11, "T001", "合同登记(标准)", Date::FromParts(2024, 12, 31, 9, 30, 7), "管理员", 1, 1},
+         {13, "T003", "合同登记(暂估)", Date::FromParts(2010, 1, 2, 23, 59, 59), "", -1, 0}});
+    SetTemplates(
+        2, 101,
+        {{21, "P001", "合同登记(计划)", Date::FromParts(2024, 2, 1, 8, 0), "管理员", 1, 0}});
     SetTemplates(1, -4000, {{31, "S001", "成本分摊", Date::FromParts(2024, 3, 1), "管理员", 0, 1}});
   }
 };

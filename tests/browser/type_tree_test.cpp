@@ -16,8 +16,8 @@ using testing_support::DescribeArgs;
 // The type list of every layout case: a type of each costing method, the two
 // types kept out of the costing-method layout, and groups that come back.
 const std::vector<TypeRow> kTypes = {
-    {101, 2, "合同登记", "合同"},     {102, 0, "合同变更", "合同"},
-    {103, 1, "补充合同", "合同"},     {201, 0, "付款申请", "付款申请"},
+    {101, 2, "合同登记", "合同"},       {102, 0, "合同变更", "合同"},
+    {103, 1, "补充合同", "合同"},       {201, 0, "付款申请", "付款申请"},
     {-4000, 0, "成本分摊", "付款申请"}, {301, 2, "合同结算", "结算"},
     {104, 1, "合同拆分", "合同"},
 };
@@ -41,12 +41,14 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
        "  R2gi101 \"合同登记\" 1/2\n"
        "  R2gi103 \"补充合同\" 1/2\n"
        "  R2gi104 \"合同拆分\" 1/2\n"},
-      {"kind 1: a first record that is left out expands nothing", 1,
+      {"kind 1: a first record that is left out expands nothing",
+       1,
        {{301, 2, "合同结算", ""}, {102, 0, "合同变更", ""}},
        "R1 \"实际成本法部分\" 1/2\n"
        "  R1gi102 \"合同变更\" 1/2 selected\n"
        "R2 \"计划成本法部分\" 1/2\n"},
-      {"kind 1: a planned-only first record expands nothing", 1,
+      {"kind 1: a planned-only first record expands nothing",
+       1,
        {{103, 1, "补充合同", ""}},
        "R1 \"实际成本法部分\" 1/2\n"
        "R2 \"计划成本法部分\" 1/2 selected\n"
@@ -65,7 +67,8 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
        "  R2gi301 \"合同结算(计划成本)\" 1/2\n"
        "R7 \"合同\" 1/2\n"
        "  R1gi104 \"合同拆分\" 1/2\n"},
-      {"kind 2: a first record without a group still gets a root", 2,
+      {"kind 2: a first record without a group still gets a root",
+       2,
        {{102, 0, "合同变更", ""}, {201, 0, "付款申请", "付款申请"}},
        "R1 \"\" 1/2 expanded\n"
        "  R1gi102 \"合同变更\" 1/2 selected\n"
@@ -80,10 +83,14 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
        "  R1gi-4000 \"成本分摊\" 1/2\n"
        "  R1gi301 \"合同结算\" 1/2\n"
        "  R1gi104 \"合同拆分\" 1/2\n"},
-      {"kind 3 is laid out as kind 0", 3, {{301, 2, "合同结算", "结算"}},
+      {"kind 3 is laid out as kind 0",
+       3,
+       {{301, 2, "合同结算", "结算"}},
        "R1 \"事务类型\" 1/2 expanded\n"
        "  R1gi301 \"合同结算\" 1/2 selected\n"},
-      {"kind 1, no types: both roots", 1, {},
+      {"kind 1, no types: both roots",
+       1,
+       {},
        "R1 \"实际成本法部分\" 1/2\n"
        "R2 \"计划成本法部分\" 1/2 selected\n"},
       {"kind 2, no types: nothing", 2, {}, ""},
@@ -134,7 +141,8 @@ TEST_F(TypeTreeTest, ATypeListedTwiceStopsTheFillAtTheCollisionAndIsReported) {
        "  R1gi201 \"付款申请\" 1/2\n"},
   };
   SetTypes(types);
-  SetTemplates(1, 101, {{7, "T-7", "合同登记模板", platform::Date::FromParts(2024, 1, 1), "张三", 1, 0}});
+  SetTemplates(1, 101,
+               {{7, "T-7", "合同登记模板", platform::Date::FromParts(2024, 1, 1), "张三", 1, 0}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t reportsBefore = ui().reports().size();
