@@ -70,20 +70,18 @@ void frmTplList::BuildControls() {
 
   // Pictures 1 and 2 are the tree's (closed, selected), 3 and 4 the list's
   // (template, default template), 5 to 9 the toolbar's.
-  const char* const pictures[][2] = {{"TypeClosed", "type-closed"},
-                                     {"TypeOpen", "type-open"},
-                                     {"Template", "template"},
-                                     {"DefaultTemplate", "template-default"},
-                                     {"New", "new"},
-                                     {"Modify", "modify"},
-                                     {"Delete", "delete"},
-                                     {"Correspond", "correspond"},
-                                     {"Exit", "exit"}};
+  const char* const pictures[][2] = {
+      {"TypeClosed", "folder"}, {"TypeOpen", "folder-open"},
+      {"Template", "template"}, {"DefaultTemplate", "default-template"},
+      {"New", "new"},           {"Modify", "modify"},
+      {"Delete", "delete"},     {"Correspond", "correspond"},
+      {"Exit", "exit"}};
   imlHot = &Add<ImageList>("imlHot");
   imlDis = &Add<ImageList>("imlDis");
+  // The disabled list holds the same pictures: a renderer greys them.
   for (const auto& picture : pictures) {
     imlHot->AddImage(picture[0], picture[1]);
-    imlDis->AddImage(picture[0], std::string(picture[1]) + "-disabled");
+    imlDis->AddImage(picture[0], picture[1]);
   }
 
   tbToolBar = &Add<Toolbar>("tbToolBar");
@@ -207,7 +205,7 @@ void frmTplList::InitBrowser() {
   mSortColumn = 1;
   mTplList->PutTreeView(tvwTplType);
   mTplList->PutListView(lvwTpl);
-  mTplList->SetTreeView();
+  Try([this] { mTplList->SetTreeView(); });  // reports its own failures
   // The first type (the second node) is listed. It is selected too, so that
   // the tree shows what the list holds and a refresh lists the same type.
   Try([this] {
