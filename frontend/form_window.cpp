@@ -81,7 +81,8 @@ void FormWindow::Build() {
   for (const auto& view : views_) view->Refresh({});
   Restack();
   RebuildMenus();
-  formChanged_ = form_.Changed.Connect([this](std::string_view property) { FormChanged(property); });
+  formChanged_ =
+      form_.Changed.Connect([this](std::string_view property) { FormChanged(property); });
   formUnloaded_ = form_.Unloaded.Connect([this] { Finish(); });
   ApplyModelSize();
   FocusActiveControl();
@@ -170,7 +171,8 @@ void FormWindow::FormChanged(std::string_view property) {
     setWindowTitle(ToQString(form_.Caption()));
   } else if (property == "FontName" || property == "FontSize") {
     setFont(WindowFont(form_.FontName(), form_.FontSize()));
-  } else if (property == "Width" || property == "Height" || property == "Sizable") {
+  } else if (property == "ScaleWidth" || property == "ScaleHeight" || property == "Sizable") {
+    // The inner size is what the window shows; the border is the window manager's.
     ApplyModelSize();
   } else if (property == "Enabled") {
     setEnabled(form_.Enabled());
@@ -287,7 +289,8 @@ void FormWindow::RebuildMenus() {
     menuBar_->addMenu(menu);
     actions_[top] = menu->menuAction();
     // Opening a menu is choosing it: its Click lets the window prepare its items.
-    connect(menu, &QMenu::aboutToShow, menu, [this, top] { RunUserAction([top] { top->Choose(); }); });
+    connect(menu, &QMenu::aboutToShow, menu,
+            [this, top] { RunUserAction([top] { top->Choose(); }); });
     AddMenuItems(menu, *top);
     WatchMenuItem(*top);
     RefreshMenuItem(*top);
@@ -375,7 +378,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     // A line edit would paste the X11 selection on its own.
     return middle && qobject_cast<QLineEdit*>(w) != nullptr;
   }
-  if (type == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+  if (type == QEvent::FocusIn &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
     FocusArrived(w);
   }
   return false;
@@ -386,9 +390,11 @@ bool FormWindow::KeyPressed(QWidget* receiver, QKeyEvent* event) {
   const int shift = ShiftOf(event->modifiers());
   const QString text = event->text();
   const bool plain = (shift & (ctl::shift::kCtrl | ctl::shift::kAlt)) == 0;
-  const bool typing = plain && !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0) != QChar(0x7F);
+  const bool typing =
+      plain && !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0) != QChar(0x7F);
   ctl::Control* target = ControlAt(receiver, nullptr);
-  const bool textBox = dynamic_cast<ctl::TextBox*>(target) != nullptr && target == form_.ActiveControl();
+  const bool textBox =
+      dynamic_cast<ctl::TextBox*>(target) != nullptr && target == form_.ActiveControl();
   keyPassed_ = false;
   RunUserAction([&] {
     if (code != 0) form_.PressKey(code, shift);

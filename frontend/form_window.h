@@ -60,10 +60,12 @@ class FormWindow : public QWidget {
 
   // The widget that draws a control, or nullptr (image lists, menu items, unknown names).
   QWidget* WidgetFor(const platform::controls::ControlBase& member) const;
-  QWidget* WidgetFor(std::string_view name, int index = platform::controls::ControlBase::kNoIndex) const;
+  QWidget* WidgetFor(std::string_view name,
+                     int index = platform::controls::ControlBase::kNoIndex) const;
   // The action that stands for a menu item (a top-level menu's is its menu's action).
   QAction* ActionFor(const platform::controls::MenuItem& item) const;
-  QAction* ActionFor(std::string_view name, int index = platform::controls::ControlBase::kNoIndex) const;
+  QAction* ActionFor(std::string_view name,
+                     int index = platform::controls::ControlBase::kNoIndex) const;
 
   // `handler` runs once, when the form is unloaded or hidden (by its code or
   // the user). The window hides itself then.
@@ -120,7 +122,8 @@ class FormWindow : public QWidget {
   QHash<const QWidget*, platform::controls::Control*> controlOfWidget_;
   std::map<const platform::controls::MenuItem*, QAction*> actions_;
   std::vector<QMenu*> menus_;
-  std::vector<std::pair<platform::controls::MenuItem*, platform::controls::ConnectionId>> menuWatch_;
+  std::vector<std::pair<platform::controls::MenuItem*, platform::controls::ConnectionId>>
+      menuWatch_;
   std::vector<std::pair<platform::controls::Control*, platform::controls::ConnectionId>> keyWatch_;
   QHash<QString, QIcon> icons_;
   platform::controls::ConnectionId formChanged_ = 0;
@@ -128,7 +131,7 @@ class FormWindow : public QWidget {
   std::function<void()> finishedHandler_;
   bool finished_ = false;
   bool closing_ = false;
-  bool keyPassed_ = false;       // the last key went through every KeyDown handler of its control
+  bool keyPassed_ = false;         // the last key went through every KeyDown handler of its control
   bool deliveringNative_ = false;  // a key is being handed to a widget's own handling
   // The last mouse event forwarded: Qt hands an unaccepted event on to the
   // parent widgets, and the model must see it once.

@@ -146,8 +146,8 @@ class TreeViewView : public ControlView {
     const bool tips = tree_.ToolTipWindowEnabled();
     for (const auto& [node, item] : items_) {
       item->setText(0, ToQString(node->Text()));
-      const int image = node->Selected() && node->SelectedImage() != 0 ? node->SelectedImage()
-                                                                        : node->Image();
+      const int image =
+          node->Selected() && node->SelectedImage() != 0 ? node->SelectedImage() : node->Image();
       item->setIcon(0, window_.IconFor(tree_.Images(), image));
       item->setToolTip(0, tips ? ToQString(node->Text()) : QString());
     }
@@ -205,7 +205,8 @@ class ListViewView : public ControlView {
     const std::string key = item != nullptr ? KeyOf(item) : std::string();
     RunUserAction([&] {
       const ctl::ListItem* selected = list_.SelectedItem();
-      if (!key.empty() && (selected == nullptr || !platform::text::EqualsNoCase(selected->Key(), key))) {
+      if (!key.empty() &&
+          (selected == nullptr || !platform::text::EqualsNoCase(selected->Key(), key))) {
         list_.DoubleClickItem(key);
       } else {
         // The first click of the pair has selected the item and raised
@@ -274,6 +275,8 @@ class ListViewView : public ControlView {
     for (int i = 1; i <= list_.ColumnCount(); ++i) {
       widget_->header()->resizeSection(i - 1, window_.scale().ToPixelsX(list_.ColumnAt(i).Width()));
     }
+    const int icon = list_.View() == ctl::ListViewMode::Icon ? 32 : 16;
+    widget_->setIconSize(QSize(icon, icon));
     // Other views than the report show the items' texts without a header.
     widget_->setHeaderHidden(!Report() || list_.ColumnCount() == 0);
     for (int k = 1; k < columns; ++k) widget_->setColumnHidden(k, !Report());
@@ -293,14 +296,14 @@ class ListViewView : public ControlView {
       rows_ = rows;
     }
     const int columns = std::max(1, list_.ColumnCount());
-    const ctl::ImageList* images = Report() || list_.View() != ctl::ListViewMode::Icon
-                                       ? list_.SmallIcons()
-                                       : list_.Icons();
+    // The icon view shows the large pictures, the other views the small ones.
+    const bool large = list_.View() == ctl::ListViewMode::Icon;
+    const ctl::ImageList* images = large ? list_.Icons() : list_.SmallIcons();
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       const ctl::ListItem* row = rows_[r];
       QTreeWidgetItem* item = widget_->topLevelItem(static_cast<int>(r));
       for (int k = 0; k < columns; ++k) item->setText(k, ToQString(row->ColumnText(k)));
-      const int icon = images == list_.Icons() ? row->Icon() : row->SmallIcon();
+      const int icon = large ? row->Icon() : row->SmallIcon();
       item->setIcon(0, window_.IconFor(images, icon));
     }
     SyncSelection();
@@ -348,8 +351,7 @@ class ToolbarView : public ControlView {
 
  protected:
   void RefreshContent(std::string_view property) override {
-    if (Any(property,
-            {"Buttons", "ImageList", "HotImageList", "DisabledImageList", "Images"})) {
+    if (Any(property, {"Buttons", "ImageList", "HotImageList", "DisabledImageList", "Images"})) {
       Sync();
     }
   }
@@ -371,7 +373,8 @@ class ToolbarView : public ControlView {
   void Sync() {
     Syncing guard(syncing_);
     std::vector<bool> shape;
-    for (int i = 1; i <= bar_.ButtonCount(); ++i) shape.push_back(IsSeparator(bar_.ButtonAt(i).Style()));
+    for (int i = 1; i <= bar_.ButtonCount(); ++i)
+      shape.push_back(IsSeparator(bar_.ButtonAt(i).Style()));
     if (shape != shape_) Rebuild(shape);
     const ctl::ImageList* images = bar_.Images() != nullptr ? bar_.Images() : bar_.HotImages();
     for (int i = 1; i <= bar_.ButtonCount(); ++i) {
@@ -381,8 +384,8 @@ class ToolbarView : public ControlView {
       action->setVisible(button.Visible());
       if (IsSeparator(button.Style())) continue;
       action->setText(ToQString(button.Caption()));
-      action->setToolTip(ToQString(button.ToolTipText().empty() ? button.Caption()
-                                                                : button.ToolTipText()));
+      action->setToolTip(
+          ToQString(button.ToolTipText().empty() ? button.Caption() : button.ToolTipText()));
       action->setIcon(window_.IconFor(images, button.Image()));
       action->setEnabled(button.Enabled());
       const bool checkable = button.Style() == ctl::ButtonStyle::Check ||
@@ -439,7 +442,11 @@ class StatusBarView : public ControlView {
   void RefreshContent(std::string_view property) override {
     if (!Any(property, {"Panels"})) return;
     if (static_cast<int>(panels_.size()) != bar_.PanelCount()) {
-      for (QLabel* panel : panels_) delete panel;
+      for (QLabel* panel : panels_) {
+        layout_->removeWidget(panel);
+        panel->hide();
+        panel->deleteLater();  // it may be the one the mouse is over
+      }
       panels_.clear();
       for (int i = 1; i <= bar_.PanelCount(); ++i) {
         auto* panel = new QLabel(widget());
@@ -670,7 +677,7 @@ class ImageView : public ControlView {
         widget()->unsetCursor();
       else
         widget()->setCursor(image_.Height() >= image_.Width() ? Qt::SizeHorCursor
-                                                               : Qt::SizeVerCursor);
+                                                              : Qt::SizeVerCursor);
     }
   }
 
@@ -720,7 +727,8 @@ ControlView::ControlView(FormWindow& window, platform::controls::Control& contro
     : MemberView(window, control), control_(control), widget_(widget) {
   widget_->setObjectName(ToQString(control.Name()));
   widget_->setMouseTracking(true);
-  if (auto* view = qobject_cast<QAbstractScrollArea*>(widget_)) view->viewport()->setMouseTracking(true);
+  if (auto* view = qobject_cast<QAbstractScrollArea*>(widget_))
+    view->viewport()->setMouseTracking(true);
 }
 
 void ControlView::Refresh(std::string_view property) {
@@ -772,7 +780,8 @@ std::unique_ptr<MemberView> MakeView(FormWindow& window, platform::controls::Con
   if (auto* images = dynamic_cast<ctl::ImageList*>(&member)) {
     return std::make_unique<ImageListView>(window, *images);
   }
-  if (dynamic_cast<ctl::Form*>(&member) != nullptr || dynamic_cast<ctl::MenuItem*>(&member) != nullptr) {
+  if (dynamic_cast<ctl::Form*>(&member) != nullptr ||
+      dynamic_cast<ctl::MenuItem*>(&member) != nullptr) {
     return nullptr;
   }
   if (auto* control = dynamic_cast<ctl::Control*>(&member)) {

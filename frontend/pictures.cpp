@@ -118,7 +118,8 @@ void DrawClosedFolder(QPainter& p) {
 void DrawOpenFolder(QPainter& p) {
   DrawFolderBack(p);
   p.setBrush(QColor(0xFF, 0xEC, 0x9C));
-  const QPolygonF flap({QPointF(3.5, 7), QPointF(15.5, 7), QPointF(13.5, 13.5), QPointF(1.5, 13.5)});
+  const QPolygonF flap(
+      {QPointF(3.5, 7), QPointF(15.5, 7), QPointF(13.5, 13.5), QPointF(1.5, 13.5)});
   p.drawPolygon(flap);
 }
 
@@ -135,10 +136,11 @@ void DrawPage(QPainter& p, const QRectF& r) {
   page.closeSubpath();
   p.drawPath(page);
   p.setBrush(QColor(0xD8, 0xD8, 0xD8));
-  p.drawPolygon(QPolygonF({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
-                           QPointF(r.right(), r.top() + fold)}));
+  p.drawPolygon(
+      QPolygonF({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                 QPointF(r.right(), r.top() + fold)}));
   p.setPen(QPen(QColor(0x70, 0x90, 0xC0), 0.8));
-  for (qreal y = r.top() + 4.5; y < r.bottom() - 1; y += 2) {
+  for (qreal y = r.top() + 4.5; y < r.bottom() - 1; y += 3) {
     p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
   }
 }
@@ -288,7 +290,8 @@ void DrawUnknown(QPainter& p, std::string_view name) {
   p.setBrush(QColor(0xE0, 0xE0, 0xE0));
   p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
   const QString text = ToQString(name).trimmed();
-  if (!text.isEmpty()) DrawLetter(p, QRectF(1.5, 1.5, 13, 13), text.at(0).toUpper(), QColor(0x30, 0x30, 0x30));
+  if (!text.isEmpty())
+    DrawLetter(p, QRectF(1.5, 1.5, 13, 13), text.at(0).toUpper(), QColor(0x30, 0x30, 0x30));
 }
 
 void Draw(QPainter& p, Picture picture, std::string_view name) {

@@ -42,7 +42,7 @@ QWidget* DialogParent() {
 }
 
 void CenterOver(QWidget& window, const QWidget* parent) {
-  const QRect area = parent != nullptr ? parent->frameGeometry()
+  const QRect area = parent != nullptr            ? parent->frameGeometry()
                      : window.screen() != nullptr ? window.screen()->availableGeometry()
                                                   : QRect();
   if (area.isEmpty()) return;
@@ -119,7 +119,8 @@ MsgResult Ask(QMessageBox::Icon icon, const std::string& title, const std::strin
   // Closed without a button (only a box with an escape button can be):
   // the answer that button stands for.
   for (const ButtonSpec& spec : specs) {
-    if (spec.role == QMessageBox::RejectRole || spec.role == QMessageBox::NoRole) return spec.result;
+    if (spec.role == QMessageBox::RejectRole || spec.role == QMessageBox::NoRole)
+      return spec.result;
   }
   return specs.front().result;
 }
@@ -151,9 +152,8 @@ void QtWindowHost::RunModal(platform::controls::Form& form) {
   if (!whenShown_.empty()) {
     auto action = std::move(whenShown_.front());
     whenShown_.pop_front();
-    QTimer::singleShot(0, &window, [action = std::move(action), &form] {
-      RunUserAction([&] { action(form); });
-    });
+    QTimer::singleShot(
+        0, &window, [action = std::move(action), &form] { RunUserAction([&] { action(form); }); });
   }
   if (!window.Finished()) loop.exec(QEventLoop::DialogExec);
   window.hide();
@@ -207,7 +207,8 @@ void QtUiHost::ShowErrorReport(const platform::ErrorReportInfo& report) {
 void QtUiHost::HandleError(const platform::HandledError& error) {
   QString number = QString::number(error.number);
   if (error.number < 0) {
-    number += QStringLiteral(" (0x%1)").arg(static_cast<uint32_t>(error.number), 8, 16, QLatin1Char('0'));
+    number +=
+        QStringLiteral(" (0x%1)").arg(static_cast<uint32_t>(error.number), 8, 16, QLatin1Char('0'));
   }
   const QString text = QStringLiteral("错误号：%1\n错误描述：%2\n错误来源：%3")
                            .arg(number, ToQString(error.description), ToQString(error.source));

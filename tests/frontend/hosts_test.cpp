@@ -1,0 +1,289 @@
+// Real widgets under the offscreen platform: the Qt hosts run nested event
+// loops and real dialogs, which only a QApplication can run. Timers play
+// the user inside those loops.
+
+#include "frontend/qt_hosts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "frontend/form_window.h"
+#include "tests/frontend/qt_support.h"
+
+namespace frontend_test {
+namespace {
+
+using frontend::FormWindow;
+using frontend::QtUiHost;
+using frontend::QtWindowHost;
+
+// Runs `act` on the innermost modal window as soon as one is up, from a timer
+// of the event loop that waits for it.
+void WhenModalShows(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
+// Clicks the button of a message box that carries this text.
+void ClickButton(QWidget* modal, const QString& text) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  ASSERT_NE(box, nullptr) << "not a message box: " << Text(modal->objectName());
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == text) {
+      button->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << Text(text);
+  box->reject();
+}
+
+// The sample window, which also counts its QueryUnload calls and may refuse to close.
+class ClosingForm : public SampleForm {
+ public:
+  ClosingForm() {
+    QueryUnload.Connect([this](bool& cancel, ctl::UnloadMode mode) {
+      log.push_back("QueryUnload " + std::to_string(static_cast<int>(mode)));
+      if (refuse > 0) {
+        --refuse;
+        cancel = true;
+      }
+    });
+  }
+  int refuse = 0;
+};
+
+class QtHostTest : public FrontendTest {
+ protected:
+  std::shared_ptr<QtWindowHost> host = std::make_shared<QtWindowHost>();
+  platform::ScopedWindowHost scopedHost{host};
+};
+
+TEST_F(QtHostTest, RunModalReturnsWhenTheFormsOwnCodeClosesIt) {
+  ClosingForm form;
+  bool wasModal = false;
+  // While the window runs, the user clicks its Exit button.
+  QTimer::singleShot(0, [&] {
+    FormWindow* window = FormWindow::Of(form);
+    ASSERT_NE(window, nullptr);
+    wasModal =
+        window->isVisible() && window->isModal() && QApplication::activeModalWidget() == window;
+    QToolBar* bar = qobject_cast<QToolBar*>(window->WidgetFor("tbToolBar"));
+    QTest::mouseClick(bar->widgetForAction(bar->actions().at(3)), Qt::LeftButton);
+  });
+  platform::ShowModal(form);
+
+  EXPECT_TRUE(wasModal);
+  EXPECT_FALSE(form.IsLoaded());
+  EXPECT_EQ(form.log.back(), "QueryUnload 1");
+  EXPECT_EQ(FormWindow::Of(form), nullptr) << "the window is gone once RunModal returns";
+}
+
+TEST_F(QtHostTest, ClosingTheRealWindowIsTheCloseBoxAndMayBeRefused) {
+  ClosingForm form;
+  form.refuse = 1;
+  bool openAfterRefusal = false;
+  host->WhenNextShown([&](ctl::Form&) {
+    FormWindow* window = FormWindow::Of(form);
+    window->close();  // refused by QueryUnload
+    openAfterRefusal = window->isVisible() && form.IsLoaded();
+    QTimer::singleShot(0, window, [window] { window->close(); });
+  });
+  platform::ShowModal(form);
+
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_FALSE(form.IsLoaded());
+  const std::vector<std::string> closes(form.log.end() - 2, form.log.end());
+  EXPECT_EQ(closes, (std::vector<std::string>{"QueryUnload 0", "QueryUnload 0"}));
+}
+
+TEST_F(QtHostTest, RunModalReturnsWhenTheFormHidesItself) {
+  SampleForm form;
+  host->WhenNextShown([](ctl::Form& f) { f.Hide(); });
+  platform::ShowModal(form);
+  EXPECT_TRUE(form.IsLoaded()) << "hidden, not unloaded";
+  EXPECT_FALSE(form.Visible());
+}
+
+TEST_F(QtHostTest, AWindowOpenedFromAModalWindowNestsAndReturnsToIt) {
+  SampleForm outer;
+  SampleForm inner;
+  inner.SetCaption("科目对应设置");
+  outer.mnuFileNew.Click.Connect([&](ctl::MenuItem&) { platform::ShowModal(inner); });
+  std::vector<std::string> seen;
+  host->WhenNextShown([&](ctl::Form&) {
+    outer.ClickMenu("mnuFileNew");  // opens the inner window and waits for it
+    seen.push_back("inner closed");
+    outer.Close();
+  });
+  host->WhenNextShown([&](ctl::Form& f) {
+    FormWindow* window = FormWindow::Of(f);
+    seen.push_back(Text(window->windowTitle()) + " over " +
+                   Text(window->parentWidget()->windowTitle()));
+    EXPECT_EQ(host->OpenWindows().size(), 2u);
+    f.Close();
+  });
+  platform::ShowModal(outer);
+  EXPECT_EQ(seen, (std::vector<std::string>{"科目对应设置 over 凭证模板设置", "inner closed"}));
+  EXPECT_FALSE(outer.IsLoaded());
+  EXPECT_TRUE(host->OpenWindows().empty());
+}
+
+// ------------------------------------------------------------ message boxes
+
+TEST_F(FrontendTest, MessageBoxesShowTheirTitleIconAndButtonsAndReturnTheButtonClicked) {
+  using platform::MsgButtons;
+  using platform::MsgIcon;
+  using platform::MsgResult;
+  struct Case {
+    const char* name;
+    MsgButtons buttons;
+    MsgIcon icon;
+    const char* click;
+    QStringList expectedButtons;
+    QMessageBox::Icon expectedIcon;
+    MsgResult expected;
+  };
+  const Case cases[] = {
+      {"OK",
+       MsgButtons::OK,
+       MsgIcon::Information,
+       "确定",
+       {"确定"},
+       QMessageBox::Information,
+       MsgResult::OK},
+      {"yes of yes/no",
+       MsgButtons::YesNo,
+       MsgIcon::Question,
+       "是(&Y)",
+       {"是(&Y)", "否(&N)"},
+       QMessageBox::Question,
+       MsgResult::Yes},
+      {"no of yes/no",
+       MsgButtons::YesNo,
+       MsgIcon::Question,
+       "否(&N)",
+       {"是(&Y)", "否(&N)"},
+       QMessageBox::Question,
+       MsgResult::No},
+      {"cancel of yes/no/cancel",
+       MsgButtons::YesNoCancel,
+       MsgIcon::Exclamation,
+       "取消",
+       {"是(&Y)", "否(&N)", "取消"},
+       QMessageBox::Warning,
+       MsgResult::Cancel},
+      {"cancel of OK/cancel",
+       MsgButtons::OKCancel,
+       MsgIcon::Critical,
+       "取消",
+       {"确定", "取消"},
+       QMessageBox::Critical,
+       MsgResult::Cancel},
+      {"retry",
+       MsgButtons::RetryCancel,
+       MsgIcon::None,
+       "重试(&R)",
+       {"重试(&R)", "取消"},
+       QMessageBox::NoIcon,
+       MsgResult::Retry},
+      {"ignore",
+       MsgButtons::AbortRetryIgnore,
+       MsgIcon::Critical,
+       "忽略(&I)",
+       {"中止(&A)", "重试(&R)", "忽略(&I)"},
+       QMessageBox::Critical,
+       MsgResult::Ignore},
+  };
+  QtUiHost host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString title;
+    QString text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      for (QAbstractButton* b : box->buttons()) buttons << b->text();
+      ClickButton(box, QString::fromUtf8(c.click));
+    });
+    const MsgResult answer = host.ShowMessageBox(
+        {"确实要删除模板吗？\r\n删除后不能恢复。", "Lumora提示", c.icon, c.buttons});
+    EXPECT_EQ(answer, c.expected);
+    EXPECT_EQ(Text(title), "Lumora提示");
+    EXPECT_EQ(Text(text), "确实要删除模板吗？\r\n删除后不能恢复。");
+    EXPECT_EQ(icon, c.expectedIcon);
+    buttons.sort();
+    QStringList expected = c.expectedButtons;
+    expected.sort();
+    EXPECT_EQ(buttons, expected);
+  }
+}
+
+TEST_F(FrontendTest, EscapeAnswersTheCancellingButton) {
+  QtUiHost host;
+  WhenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+  EXPECT_EQ(host.ShowMessageBox({"保存修改吗？", "Lumora提示", platform::MsgIcon::Question,
+                                 platform::MsgButtons::YesNoCancel}),
+            platform::MsgResult::Cancel);
+}
+
+TEST_F(FrontendTest, TheErrorReportListsEveryMessageAndTheErrorText) {
+  QtUiHost host;
+  std::vector<std::string> messages;
+  std::string error;
+  WhenModalShows([&](QWidget* modal) {
+    EXPECT_EQ(Text(modal->objectName()), "ErrorReport");
+    for (const QLabel* label : modal->findChildren<QLabel*>(QStringLiteral("message"))) {
+      messages.push_back(Text(label->text()));
+    }
+    error = Text(modal->findChild<QPlainTextEdit*>(QStringLiteral("errorText"))->toPlainText());
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  host.ShowErrorReport({{"读取科目失败", "请检查账套设置"}, "Object variable not set"});
+  EXPECT_EQ(messages, (std::vector<std::string>{"读取科目失败", "请检查账套设置"}));
+  EXPECT_EQ(error, "Object variable not set");
+}
+
+TEST_F(FrontendTest, TheErrorHandlerAndHelpDialogsSayWhatTheyWereGiven) {
+  QtUiHost host;
+  std::string errorText;
+  WhenModalShows([&](QWidget* modal) {
+    errorText = Text(qobject_cast<QMessageBox*>(modal)->text());
+    ClickButton(modal, QStringLiteral("确定"));
+  });
+  host.HandleError({static_cast<int32_t>(0x80044010u), "没有权限", "XRC_VchTemplate"});
+  EXPECT_EQ(errorText,
+            "错误号：-2147205104 (0x80044010)\n错误描述：没有权限\n错误来源：XRC_VchTemplate");
+
+  std::string helpText;
+  WhenModalShows([&](QWidget* modal) {
+    helpText = Text(qobject_cast<QMessageBox*>(modal)->text());
+    ClickButton(modal, QStringLiteral("确定"));
+  });
+  host.ShowHelpTopic(450062);
+  EXPECT_NE(helpText.find("450062"), std::string::npos) << helpText;
+}
+
+}  // namespace
+}  // namespace frontend_test
