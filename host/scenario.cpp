@@ -24,6 +24,7 @@
 #include "platform/shared_props.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "suite/db/database.h"
 #include "suite/demo/demo_data.h"
 
 namespace host {
@@ -101,13 +102,17 @@ class Runner : public platform::WindowHost {
     platform::ScopedWindowHost scopedWindows(self);
     platform::SharedPropertyStore::Global().Clear();
     RegisterAllClasses(platform::ClassRegistry::Global());
+    int status = unexpected_ ? 1 : 0;
     try {
       RunLines(nullptr);
+      status = unexpected_ ? 1 : 0;
     } catch (const ScenarioError& e) {
       out_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
-      return 2;
+      status = 2;
     }
-    return unexpected_ ? 1 : 0;
+    // Let go of the databases before their temporary folder goes.
+    suite::db::CloseAllDatabases();
+    return status;
   }
 
   void RunModal(ctl::Form& form) override {

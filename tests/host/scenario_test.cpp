@@ -1,0 +1,87 @@
+#include "host/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace host {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string transcript;
+};
+
+Outcome RunText(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  const int status = RunScenario(in, out, "test.scn");
+  return {status, out.str()};
+}
+
+TEST(ScenarioDriver, StopsAtALineItDoesNotUnderstandWithItsNumber) {
+  const Outcome run = RunText("# a comment\n\ndatabase demo\nclick-nod R1\ndump tree\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.transcript,
+            "> database demo\n> click-nod R1\ntest.scn:4: unknown command \"click-nod\"\n");
+}
+
+TEST(ScenarioDriver, ReportsMistakesInArguments) {
+  const struct {
+    const char* name;
+    const char* scenario;
+    const char* lastLine;
+  } cases[] = {
+      {"action with no window", "database demo\nclick-node R1\n", "test.scn:2: no window is open"},
+      {"unknown answer", "answer Maybe\n",
+       "test.scn:1: expected an answer: Yes, No, OK or Cancel"},
+      {"unknown key", "database demo\nlogin UserID=1;UserName=a\nshow\nkey Hyper+Q\n",
+       "test.scn:4: unknown key \"Hyper+Q\""},
+      {"dump of nothing known", "dump everything\n",
+       "test.scn:1: dump what? tree, list, commands, layout or templates"},
+      {"voucher kind not a number", "voucher-kind two\n",
+       "test.scn:1: expected a number for the voucher kind, got \"two\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunText(c.scenario);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.transcript.find(std::string(c.lastLine) + "\n"), std::string::npos)
+        << run.transcript;
+  }
+}
+
+TEST(ScenarioDriver, AMessageBoxWithNoAnswerMakesTheRunFail) {
+  // Given a template selected, when delete asks its question with no answer scripted,
+  // then the transcript shows the box as unexpected and the run fails.
+  const Outcome run = RunText(
+      "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+      "select-item K1\nmenu mnuEditDel\nclose\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.transcript.find("box: [Lumora提示] 确认要删除该模板吗？ (question, YesNo) -> "
+                                "unexpected"),
+            std::string::npos)
+      << run.transcript;
+}
+
+TEST(ScenarioDriver, AWindowLeftOpenIsClosedAndMakesTheRunFail) {
+  const Outcome run = RunText("database demo\nlogin UserID=1;UserName=管理员\nshow\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.transcript.find("window frmTplList left open at the end of the scenario\n"
+                                "  window frmTplList closed\n  Show returned Empty\n"),
+            std::string::npos)
+      << run.transcript;
+}
+
+TEST(ScenarioDriver, AFailureOfShowIsShownAndTheRunGoesOn) {
+  // A UserID outside -32768..32767 makes Show fail before any window opens.
+  const Outcome run = RunText("database demo\nlogin UserID=40000;UserName=a\nshow\ndump templates\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.transcript.find("> show\n  failed: 6 Overflow\n> dump templates\n"),
+            std::string::npos)
+      << run.transcript;
+}
+
+}  // namespace
+}  // namespace host
