@@ -12,7 +12,9 @@
 
 #include "host/scenario.h"
 #include "platform/error.h"
-#include "suite/demo/demo_data.h"
+#include "host/registration.h"
+#include "platform/class_ids.h"
+#include "platform/object.h"
 
 namespace {
 
@@ -56,18 +58,24 @@ int main(int argc, char** argv) {
   }
 
   try {
+    host::RegisterAllClasses(platform::ClassRegistry::Global());
+    const platform::ObjectRef suite =
+        platform::CreateObject(platform::class_id::kSuiteAdministration);
     if (!initDemo.empty()) {
-      suite::CreateDemoDatabase(initDemo);
-      std::cout << suite::DescribeDatabase(initDemo);
+      const std::filesystem::path parent = std::filesystem::path(initDemo).parent_path();
+      if (!parent.empty()) std::filesystem::create_directories(parent);
+      platform::Call(suite, "CreateDemoDatabase", {initDemo});
+      std::cout << platform::Call(suite, "DescribeDatabase", {initDemo}).ToString();
       return EXIT_SUCCESS;
     }
     if (database.empty()) {
       const std::filesystem::path path = DefaultDemoPath();
       std::filesystem::create_directories(path.parent_path());
       database = path.string();
-      suite::CreateDemoDatabase(database);  // leaves an existing demo database as it is
+      // An existing demo database is left as it is.
+      platform::Call(suite, "CreateDemoDatabase", {database});
     }
-    std::cout << suite::DescribeDatabase(database);
+    std::cout << platform::Call(suite, "DescribeDatabase", {database}).ToString();
     return EXIT_SUCCESS;
   } catch (const platform::ComError& e) {
     std::cerr << "vchtemplate: " << e.description() << '\n';

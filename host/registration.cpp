@@ -1,17 +1,13 @@
 #include "host/registration.h"
 
-#include "browser/registration.h"
-#include "component/registration.h"
+#include "host/modules.h"
 #include "platform/shared_props.h"
-#include "suite/register.h"
 
 namespace host {
 
 void RegisterAllClasses(platform::ClassRegistry& registry) {
   platform::RegisterSharedProps(registry);
-  suite::RegisterServices(registry);
-  component::RegisterComponentClasses(registry);
-  browser::RegisterBrowserClasses(registry);
+  LoadModules(registry);
 }
 
 }  // namespace host

@@ -5,7 +5,8 @@
 namespace host {
 
 // Registers every class the program offers: the platform's shared-properties
-// store, the suite, the component's public classes and its windows.
+// store, and whatever the modules it loads register (the suite's services and
+// outside objects, the component's public classes and its windows).
 void RegisterAllClasses(platform::ClassRegistry& registry);
 
 }  // namespace host

@@ -12,20 +12,17 @@
 #include <system_error>
 #include <vector>
 
-#include "component/sys_objects.h"
-#include "component/vcher_template.h"
 #include "host/registration.h"
 #include "platform/class_ids.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_host.h"
 #include "platform/error.h"
 #include "platform/object.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/shared_props.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "suite/db/database.h"
-#include "suite/demo/demo_data.h"
 
 namespace host {
 namespace {
@@ -111,7 +108,10 @@ class Runner : public platform::WindowHost {
       status = 2;
     }
     // Let go of the databases before their temporary folder goes.
-    suite::db::CloseAllDatabases();
+    if (platform::ClassRegistry::Global().IsRegistered(platform::class_id::kSuiteAdministration)) {
+      platform::Call(platform::CreateObject(platform::class_id::kSuiteAdministration),
+                     "CloseAllDatabases");
+    }
     return status;
   }
 
@@ -207,7 +207,8 @@ class Runner : public platform::WindowHost {
     if (rest == "demo") {
       if (!temp_) temp_ = std::make_unique<TempFolder>();
       database_ = temp_->File("demo-" + std::to_string(++demoCount_) + ".db");
-      suite::CreateDemoDatabase(database_);
+      platform::Call(platform::CreateObject(platform::class_id::kSuiteAdministration),
+                     "CreateDemoDatabase", {database_});
     } else {
       database_ = rest;
     }
@@ -223,10 +224,17 @@ class Runner : public platform::WindowHost {
   void Publish() {
     std::string props = login_;
     if (!database_.empty()) props += "Database={" + database_ + "};";
-    component::PublishPropsString(props);
+    PublishPropsString(props);
   }
 
-  void Props(const std::string& rest) { component::PublishPropsString(rest); }
+  void Props(const std::string& rest) { PublishPropsString(rest); }
+
+  // The host's login context: the props string in the shared-properties store
+  // under this process.
+  static void PublishPropsString(const std::string& props) {
+    platform::Call(platform::CreateObject(platform::class_id::kShareProps), "addproperty",
+                   {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", props});
+  }
 
   void VoucherKind(const std::string& rest) {
     voucherKind_ = ToInt(rest, "the voucher kind");

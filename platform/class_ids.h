@@ -22,6 +22,8 @@ inline constexpr const char* kGLView = "LdgView.GLView";
 inline constexpr const char* kGLData = "LdgView.GLData";
 inline constexpr const char* kAppConnection = "Q5Connection.AppConnection";
 inline constexpr const char* kShareProps = "PropHub.ShareProps";
+// The program's own use of the suite: the demo database.
+inline constexpr const char* kSuiteAdministration = "XRS_Suite.Administration";
 
 // The component's own public classes.
 inline constexpr const char* kVcherTemplate = "XRC_VchTemplate.VcherTemplate";

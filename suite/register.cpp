@@ -17,6 +17,7 @@ void RegisterServices(platform::ClassRegistry& registry) {
   registry.Register(id::kAccessCheck, [] { return services::NewAccessCheck(); });
   registry.Register(id::kGLData, [] { return services::NewLedgerData(); });
   registry.Register(id::kAppConnection, [] { return services::NewAppConnection(); });
+  registry.Register(id::kSuiteAdministration, [] { return services::NewAdministration(); });
 }
 
 }  // namespace suite

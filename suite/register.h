@@ -11,6 +11,7 @@ namespace suite {
 //   CstSystemData.AccessCheck                                  user rights
 //   LdgView.GLData                                             ledger rights
 //   Q5Connection.AppConnection                                 one SELECT
+//   XRS_Suite.Administration                                   demo database
 // Every service takes a props string whose "Database" names the database: a
 // plain path is an SQLite file, created on first use.
 void RegisterServices(platform::ClassRegistry& registry);

@@ -33,6 +33,10 @@ platform::ObjectRef NewLedgerData();
 // process's current "PropsString".
 platform::ObjectRef NewAppConnection();
 
+// The program's own needs: CreateDemoDatabase(path), DescribeDatabase(path)
+// giving a readable summary, CloseAllDatabases().
+platform::ObjectRef NewAdministration();
+
 // The object that template rights are asked on (checkAccess(P, 2157, 12, ...)).
 inline constexpr int32_t kTemplateRightsObjectType = 2157;
 inline constexpr int32_t kTemplateRightsObjectId = 12;

@@ -1,0 +1,76 @@
+#include "host/modules.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+
+#include "platform/error.h"
+
+namespace host {
+namespace {
+
+using RegisterFunction = void (*)(platform::ClassRegistry*);
+
+// The folder of the running program.
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path();
+}
+
+// Handles of the modules loaded so far, by path; never closed, since objects
+// of their classes may live until the process ends.
+std::map<std::string, void*>& Loaded() {
+  static std::map<std::string, void*> handles;
+  return handles;
+}
+
+}  // namespace
+
+std::filesystem::path ModuleFolder() {
+  if (const char* env = std::getenv("VT_MODULE_PATH"); env != nullptr && *env != '\0') return env;
+  const std::filesystem::path besideProgram = ProgramFolder().parent_path() / "modules";
+  std::error_code ec;
+  if (std::filesystem::is_directory(besideProgram, ec)) return besideProgram;
+  return VT_MODULE_DIR;
+}
+
+std::vector<std::string> LoadModules(platform::ClassRegistry& registry) {
+  const std::filesystem::path folder = ModuleFolder();
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".so") files.push_back(entry.path());
+  }
+  if (ec || files.empty()) {
+    platform::Raise(platform::err::kCannotCreateObject,
+                    "no modules found in " + folder.string() + " (set VT_MODULE_PATH)", "vchtemplate");
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> names;
+  for (const auto& file : files) {
+    void*& handle = Loaded()[file.string()];
+    if (handle == nullptr) handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* why = ::dlerror();
+      Loaded().erase(file.string());
+      platform::Raise(platform::err::kCannotCreateObject,
+                      "cannot load module " + file.string() + ": " + (why ? why : "unknown error"),
+                      "vchtemplate");
+    }
+    auto entry = reinterpret_cast<RegisterFunction>(::dlsym(handle, "vt_register_classes"));
+    if (entry == nullptr) {
+      platform::Raise(platform::err::kCannotCreateObject,
+                      "module " + file.string() + " has no entry point vt_register_classes",
+                      "vchtemplate");
+    }
+    entry(&registry);
+    names.push_back(file.filename().string());
+  }
+  return names;
+}
+
+}  // namespace host
