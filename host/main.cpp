@@ -1,6 +1,9 @@
-// vchtemplate: the program a user starts. It creates or opens the demo
-// database and tells what it holds; --init-demo makes a fresh demo database;
-// --scenario runs a scenario headless and prints its transcript.
+// vchtemplate: the program a user starts. It loads the component and the
+// suite as modules, publishes the login context of a user in the
+// shared-properties store, creates XRC_VchTemplate.VcherTemplate by ProgID and
+// calls Show, so the template browser opens; when it closes, the program ends.
+// --scenario plays a scenario headless instead, --init-demo and --describe
+// work on a database without opening a window.
 
 #include <CLI/CLI.hpp>
 
@@ -8,15 +11,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
-#include "host/scenario.h"
-#include "platform/error.h"
+#include "frontend/application.h"
+#include "frontend/qt_hosts.h"
 #include "host/registration.h"
+#include "host/scenario.h"
 #include "platform/class_ids.h"
+#include "platform/controls/window_host.h"
+#include "platform/error.h"
 #include "platform/object.h"
+#include "platform/process.h"
 
 namespace {
+
+using platform::Call;
+using platform::CreateObject;
+namespace id = platform::class_id;
 
 // $XDG_DATA_HOME/vchtemplate/demo.db, or ~/.local/share/vchtemplate/demo.db.
 std::filesystem::path DefaultDemoPath() {
@@ -31,21 +43,76 @@ std::filesystem::path DefaultDemoPath() {
   return base / "vchtemplate" / "demo.db";
 }
 
+void MakeParentFolder(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent);
+}
+
+// A props string names the user and the database; braces keep any ";" or
+// "=" of the path inside the value.
+std::string PropsString(int userId, const std::string& userName, const std::string& database) {
+  return "UserID=" + std::to_string(userId) + ";UserName=" + userName + ";Database={" + database +
+         "};";
+}
+
+struct Options {
+  std::string database;
+  int user = 1;
+  std::optional<int> voucherKind;
+  std::string refDatabase;
+  std::string screenshot;
+};
+
+// Opens the browser as the user would: props published, component created by
+// ProgID, VoucherType set, Show called.
+void ShowBrowser(const Options& options, const std::string& userName) {
+  const std::string props = PropsString(options.user, userName, options.database);
+  Call(CreateObject(id::kShareProps), "addproperty",
+       {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", props});
+  if (!options.refDatabase.empty()) {
+    // The reference account set: the text after "*+*" is its props string.
+    const std::string ref =
+        "RefAccount*+*" + PropsString(options.user, userName, options.refDatabase);
+    Call(CreateObject(id::kSystemUpdate), "FreshSysProfile", {props, "FDC", "RefAccount", ref, ""});
+  }
+  const platform::ObjectRef component = CreateObject(id::kVcherTemplate);
+  if (options.voucherKind) {
+    platform::Put(component, "VoucherType", static_cast<int32_t>(*options.voucherKind));
+  }
+  Call(component, "Show");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"凭证模板设置 - voucher template maintenance", "vchtemplate"};
-  std::string initDemo;
-  std::string database;
-  app.add_option("--init-demo", initDemo, "Create a demo database at PATH and exit")
+  CLI::App app{"凭证模板设置: voucher template maintenance", "vchtemplate"};
+  Options options;
+  std::string initDemo, describe, scenario;
+  app.add_option("--database", options.database,
+                 "The database to work on (default: the demo database in the user's data "
+                 "folder, created on first use)")
       ->option_text("PATH");
-  app.add_option("--database", database,
-                 "The database to open (default: the demo database in the user's data folder)")
+  app.add_option("--user", options.user, "The id of the user who logs in (default 1)")
+      ->option_text("ID");
+  app.add_option("--voucher-kind", options.voucherKind,
+                 "VoucherType: 1 two costing-method roots, 2 groups as roots, other values one root")
+      ->option_text("N");
+  app.add_option("--ref-database", options.refDatabase,
+                 "The reference account set's database (stored as the RefAccount profile value)")
       ->option_text("PATH");
-  std::string scenario;
+  app.add_option("--screenshot", options.screenshot,
+                 "Save a PNG of the browser once it is shown, then exit")
+      ->option_text("FILE");
+  app.add_option("--init-demo", initDemo, "Create a demo database at PATH, tell what it holds, exit")
+      ->option_text("PATH");
+  app.add_option("--describe", describe, "Tell what the database at PATH holds, exit")
+      ->option_text("PATH");
   app.add_option("--scenario", scenario,
                  "Run a scenario against the headless host and print its transcript")
       ->option_text("FILE");
+  app.footer(
+      "Without a display, run it with QT_QPA_PLATFORM=offscreen (for --screenshot) or under "
+      "xvfb-run.");
   CLI11_PARSE(app, argc, argv);
 
   if (!scenario.empty()) {
@@ -59,24 +126,39 @@ int main(int argc, char** argv) {
 
   try {
     host::RegisterAllClasses(platform::ClassRegistry::Global());
-    const platform::ObjectRef suite =
-        platform::CreateObject(platform::class_id::kSuiteAdministration);
+    const platform::ObjectRef suite = CreateObject(id::kSuiteAdministration);
     if (!initDemo.empty()) {
-      const std::filesystem::path parent = std::filesystem::path(initDemo).parent_path();
-      if (!parent.empty()) std::filesystem::create_directories(parent);
-      platform::Call(suite, "CreateDemoDatabase", {initDemo});
-      std::cout << platform::Call(suite, "DescribeDatabase", {initDemo}).ToString();
+      MakeParentFolder(initDemo);
+      Call(suite, "CreateDemoDatabase", {initDemo});
+      std::cout << Call(suite, "DescribeDatabase", {initDemo}).ToString();
       return EXIT_SUCCESS;
     }
-    if (database.empty()) {
-      const std::filesystem::path path = DefaultDemoPath();
-      std::filesystem::create_directories(path.parent_path());
-      database = path.string();
-      // An existing demo database is left as it is.
-      platform::Call(suite, "CreateDemoDatabase", {database});
+    if (!describe.empty()) {
+      std::cout << Call(suite, "DescribeDatabase", {describe}).ToString();
+      return EXIT_SUCCESS;
     }
-    std::cout << platform::Call(suite, "DescribeDatabase", {database}).ToString();
-    return EXIT_SUCCESS;
+    if (options.database.empty()) {
+      options.database = DefaultDemoPath().string();
+      MakeParentFolder(options.database);
+      Call(suite, "CreateDemoDatabase", {options.database});  // an existing one is kept
+    }
+    const std::string userName =
+        Call(suite, "UserName", {options.database, static_cast<int32_t>(options.user)}).ToString();
+
+    return frontend::RunApplication(argc, argv, [&] {
+      if (!options.screenshot.empty()) {
+        auto* windows = dynamic_cast<frontend::QtWindowHost*>(&platform::CurrentWindowHost());
+        if (windows != nullptr) {
+          windows->WhenNextShown([&options](platform::controls::Form& form) {
+            if (!frontend::SaveScreenshot(form, options.screenshot)) {
+              std::cerr << "vchtemplate: cannot write " << options.screenshot << '\n';
+            }
+            form.Close(platform::controls::UnloadMode::AppWindows);
+          });
+        }
+      }
+      ShowBrowser(options, userName);
+    });
   } catch (const platform::ComError& e) {
     std::cerr << "vchtemplate: " << e.description() << '\n';
   } catch (const std::exception& e) {

@@ -1,33 +1,41 @@
 #include <memory>
+#include <string>
 
-#include "platform/object.h"
+#include "platform/class_ids.h"
+#include "platform/error.h"
 #include "suite/db/database.h"
+#include "suite/db/errors.h"
+#include "suite/db/soci.h"
+#include "suite/db/store.h"
 #include "suite/demo/demo_data.h"
+#include "suite/services/service_object.h"
 #include "suite/services/services.h"
 
 namespace suite::services {
 namespace {
 
 using platform::Args;
-using platform::ExpectArgs;
 using platform::Variant;
 
 // What the program needs of the suite besides the services: the demo
-// database, a summary of a database, and letting go of open databases.
-class Administration : public platform::DispatchObject {
+// database, a summary of a database, a user's name, and letting go of open
+// databases. Failures come out as they do from the services.
+class Administration : public ServiceObject {
  public:
-  Administration() : DispatchObject("Administration") {
-    AddMethod("CreateDemoDatabase", [](Args& a) {
-      ExpectArgs(a, 1, 1);
+  Administration() : ServiceObject(platform::class_id::kSuiteAdministration) {
+    AddOperation("CreateDemoDatabase", 1, 1, [](Args& a) {
       CreateDemoDatabase(a[0].ToString());
       return Variant();
     });
-    AddMethod("DescribeDatabase", [](Args& a) {
-      ExpectArgs(a, 1, 1);
-      return Variant(DescribeDatabase(a[0].ToString()));
+    AddOperation("DescribeDatabase", 1, 1,
+                 [](Args& a) { return Variant(DescribeDatabase(a[0].ToString())); });
+    AddOperation("UserName", 2, 2, [this](Args& a) {
+      const int32_t user = a[1].ToLong();
+      const auto name = db::UserName(*db::OpenDatabase(a[0].ToString()), user);
+      if (!name) platform::Raise(err::kNotFound, "用户不存在: " + std::to_string(user), progId());
+      return Variant(*name);
     });
-    AddMethod("CloseAllDatabases", [](Args& a) {
-      ExpectArgs(a, 0, 0);
+    AddOperation("CloseAllDatabases", 0, 0, [](Args&) {
       db::CloseAllDatabases();
       return Variant();
     });

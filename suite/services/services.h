@@ -34,7 +34,7 @@ platform::ObjectRef NewLedgerData();
 platform::ObjectRef NewAppConnection();
 
 // The program's own needs: CreateDemoDatabase(path), DescribeDatabase(path)
-// giving a readable summary, CloseAllDatabases().
+// giving a readable summary, UserName(path, user id), CloseAllDatabases().
 platform::ObjectRef NewAdministration();
 
 // The object that template rights are asked on (checkAccess(P, 2157, 12, ...)).
