@@ -40,12 +40,10 @@ void BM_RecordValueLateBoundVsDirect(benchmark::State& state) {
   const platform::ObjectRef object = record;
   double ratio = 0;
   for (auto _ : state) {
-    const double direct = NanosPerCall(2000, [&] {
-      benchmark::DoNotOptimize(record->value("FIsDefault"));
-    });
-    const double late = NanosPerCall(2000, [&] {
-      benchmark::DoNotOptimize(platform::Get(object, "Value", {"FIsDefault"}));
-    });
+    const double direct =
+        NanosPerCall(2000, [&] { benchmark::DoNotOptimize(record->value("FIsDefault")); });
+    const double late = NanosPerCall(
+        2000, [&] { benchmark::DoNotOptimize(platform::Get(object, "Value", {"FIsDefault"})); });
     ratio = late / direct;
   }
   state.counters["late/direct"] = ratio;
@@ -55,8 +53,7 @@ BENCHMARK(BM_RecordValueLateBoundVsDirect)->Iterations(20);
 // Listing the templates of a type: a service object made by ProgID and
 // called by name, against the same query on an open session.
 void BM_TemplateListServiceVsDirect(benchmark::State& state) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "vt-bench-demo.db").string();
+  const std::string path = (std::filesystem::temp_directory_path() / "vt-bench-demo.db").string();
   std::filesystem::remove(path);
   suite::CreateDemoDatabase(path);
   platform::ScopedRegistry registry;
@@ -65,9 +62,8 @@ void BM_TemplateListServiceVsDirect(benchmark::State& state) {
   auto session = suite::db::OpenDatabase(path);
   double ratio = 0;
   for (auto _ : state) {
-    const double direct = NanosPerCall(50, [&] {
-      benchmark::DoNotOptimize(suite::db::ListTemplates(*session, 1, 101));
-    });
+    const double direct = NanosPerCall(
+        50, [&] { benchmark::DoNotOptimize(suite::db::ListTemplates(*session, 1, 101)); });
     const double late = NanosPerCall(50, [&] {
       const platform::ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
       benchmark::DoNotOptimize(

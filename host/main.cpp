@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
       ->option_text("PATH");
   app.add_option("--user", options.user, "The id of the user who logs in (default 1)")
       ->option_text("ID");
-  app.add_option("--voucher-kind", options.voucherKind,
-                 "VoucherType: 1 two costing-method roots, 2 groups as roots, other values one root")
+  app.add_option(
+         "--voucher-kind", options.voucherKind,
+         "VoucherType: 1 two costing-method roots, 2 groups as roots, other values one root")
       ->option_text("N");
   app.add_option("--ref-database", options.refDatabase,
                  "The reference account set's database (stored as the RefAccount profile value)")
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", options.screenshot,
                  "Save a PNG of the browser once it is shown, then exit")
       ->option_text("FILE");
-  app.add_option("--init-demo", initDemo, "Create a demo database at PATH, tell what it holds, exit")
+  app.add_option("--init-demo", initDemo,
+                 "Create a demo database at PATH, tell what it holds, exit")
       ->option_text("PATH");
   app.add_option("--describe", describe, "Tell what the database at PATH holds, exit")
       ->option_text("PATH");

@@ -47,7 +47,8 @@ std::vector<std::string> LoadModules(platform::ClassRegistry& registry) {
   }
   if (ec || files.empty()) {
     platform::Raise(platform::err::kCannotCreateObject,
-                    "no modules found in " + folder.string() + " (set VT_MODULE_PATH)", "vchtemplate");
+                    "no modules found in " + folder.string() + " (set VT_MODULE_PATH)",
+                    "vchtemplate");
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> names;

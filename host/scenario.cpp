@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -71,7 +71,8 @@ class TempFolder {
  public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vchtemplate-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
   }
   ~TempFolder() {
@@ -236,15 +237,13 @@ class Runner : public platform::WindowHost {
                    {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", props});
   }
 
-  void VoucherKind(const std::string& rest) {
-    voucherKind_ = ToInt(rest, "the voucher kind");
-  }
+  void VoucherKind(const std::string& rest) { voucherKind_ = ToInt(rest, "the voucher kind"); }
 
   void AnswerBox(const std::string& rest) {
     static const std::map<std::string, platform::MsgResult, platform::text::NoCaseLess> kAnswers = {
-        {"OK", platform::MsgResult::OK},   {"Cancel", platform::MsgResult::Cancel},
-        {"Yes", platform::MsgResult::Yes}, {"No", platform::MsgResult::No},
-        {"Abort", platform::MsgResult::Abort}, {"Retry", platform::MsgResult::Retry},
+        {"OK", platform::MsgResult::OK},         {"Cancel", platform::MsgResult::Cancel},
+        {"Yes", platform::MsgResult::Yes},       {"No", platform::MsgResult::No},
+        {"Abort", platform::MsgResult::Abort},   {"Retry", platform::MsgResult::Retry},
         {"Ignore", platform::MsgResult::Ignore},
     };
     const auto it = kAnswers.find(rest);
@@ -344,8 +343,9 @@ class Runner : public platform::WindowHost {
   void DumpMenu(const ctl::MenuItem& item, int depth) {
     if (item.IsSeparator()) return;
     out_ << std::string(static_cast<std::size_t>(2 + depth * 2), ' ') << item.Name() << " \""
-         << item.Caption() << "\"" << (item.ShortcutLabel().empty() ? "" : " " + item.ShortcutLabel())
-         << ": " << Flags(item.Enabled(), item.Visible(), item.Checked()) << '\n';
+         << item.Caption() << "\""
+         << (item.ShortcutLabel().empty() ? "" : " " + item.ShortcutLabel()) << ": "
+         << Flags(item.Enabled(), item.Visible(), item.Checked()) << '\n';
     for (const ctl::MenuItem* child : item.Items()) DumpMenu(*child, depth + 1);
   }
 
@@ -358,8 +358,8 @@ class Runner : public platform::WindowHost {
       for (int i = 1; i <= toolbar->ButtonCount(); ++i) {
         const ctl::ToolbarButton& b = toolbar->ButtonAt(i);
         if (b.Key().empty()) continue;
-        out_ << "    " << b.Key() << " \"" << b.Caption() << "\": "
-             << Flags(b.Enabled(), b.Visible(), false) << '\n';
+        out_ << "    " << b.Key() << " \"" << b.Caption()
+             << "\": " << Flags(b.Enabled(), b.Visible(), false) << '\n';
       }
     }
   }
@@ -372,8 +372,8 @@ class Runner : public platform::WindowHost {
       auto* control = dynamic_cast<ctl::Control*>(member);
       if (control == nullptr) continue;
       out_ << "  " << control->Name() << " " << control->Left() << "," << control->Top() << " "
-           << control->Width() << "x" << control->Height()
-           << (control->Visible() ? "" : " hidden") << '\n';
+           << control->Width() << "x" << control->Height() << (control->Visible() ? "" : " hidden")
+           << '\n';
     }
   }
 
@@ -390,8 +390,8 @@ class Runner : public platform::WindowHost {
             .ToObject();
     while (!platform::Get(rows, "EOF").ToBool()) {
       auto field = [&rows](const char* name) { return platform::Get(rows, "", {name}).ToText(); };
-      out_ << "  " << field("id") << " " << field("number") << " \"" << field("name")
-           << "\" type " << field("type") << " method " << field("method")
+      out_ << "  " << field("id") << " " << field("number") << " \"" << field("name") << "\" type "
+           << field("type") << " method " << field("method")
            << (field("isdefault") != "0" ? " default" : "")
            << (field("issystem") != "0" ? " system" : "") << ", " << field("entries")
            << " entries\n";

@@ -44,6 +44,8 @@ class Administration : public ServiceObject {
 
 }  // namespace
 
-platform::ObjectRef NewAdministration() { return std::make_shared<Administration>(); }
+platform::ObjectRef NewAdministration() {
+  return std::make_shared<Administration>();
+}
 
 }  // namespace suite::services

@@ -34,8 +34,7 @@ TEST(ScenarioDriver, ReportsMistakesInArguments) {
     const char* lastLine;
   } cases[] = {
       {"action with no window", "database demo\nclick-node R1\n", "test.scn:2: no window is open"},
-      {"unknown answer", "answer Maybe\n",
-       "test.scn:1: expected an answer: Yes, No, OK or Cancel"},
+      {"unknown answer", "answer Maybe\n", "test.scn:1: expected an answer: Yes, No, OK or Cancel"},
       {"unknown key", "database demo\nlogin UserID=1;UserName=a\nshow\nkey Hyper+Q\n",
        "test.scn:4: unknown key \"Hyper+Q\""},
       {"dump of nothing known", "dump everything\n",
@@ -76,7 +75,8 @@ TEST(ScenarioDriver, AWindowLeftOpenIsClosedAndMakesTheRunFail) {
 
 TEST(ScenarioDriver, AFailureOfShowIsShownAndTheRunGoesOn) {
   // A UserID outside -32768..32767 makes Show fail before any window opens.
-  const Outcome run = RunText("database demo\nlogin UserID=40000;UserName=a\nshow\ndump templates\n");
+  const Outcome run =
+      RunText("database demo\nlogin UserID=40000;UserName=a\nshow\ndump templates\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.transcript.find("> show\n  failed: 6 Overflow\n> dump templates\n"),
             std::string::npos)
