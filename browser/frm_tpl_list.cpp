@@ -314,15 +314,7 @@ void frmTplList::mnuFileNew_Click() {
 void frmTplList::mnuEditEdit_Click() {
   try {
     if (!component::AskRight(component::right::kEditTemplate)) return;
-    const ListItem* selected = lvwTpl->SelectedItem();
-    if (selected == nullptr) return;
-    const int32_t id = TemplateId(*selected);
-    if (id == 0) return;
-    EditorValues values;
-    values.TplType = mTplType;
-    values.InterID = id;
-    values.IsNew = false;
-    OpenEditor(values);
+    EditSelectedTemplate();
   } catch (const platform::ComError& e) {
     component::HandleCommandError(e);
   }
@@ -331,18 +323,22 @@ void frmTplList::mnuEditEdit_Click() {
 void frmTplList::lvwTpl_DblClick() {
   // No right is asked: a double-click opens the template, as the list shows it.
   try {
-    const ListItem* selected = lvwTpl->SelectedItem();
-    if (selected == nullptr) return;
-    const int32_t id = TemplateId(*selected);
-    if (id == 0) return;
-    EditorValues values;
-    values.TplType = mTplType;
-    values.InterID = id;
-    values.IsNew = false;
-    OpenEditor(values);
+    EditSelectedTemplate();
   } catch (const platform::ComError& e) {
     component::HandleCommandError(e);
   }
+}
+
+void frmTplList::EditSelectedTemplate() {
+  const ListItem* selected = lvwTpl->SelectedItem();
+  if (selected == nullptr) return;
+  const int32_t id = TemplateId(*selected);
+  if (id == 0) return;
+  EditorValues values;
+  values.TplType = mTplType;
+  values.InterID = id;
+  values.IsNew = false;
+  OpenEditor(values);
 }
 
 void frmTplList::mnuEditDel_Click() {

@@ -120,6 +120,9 @@ class frmTplList : public platform::controls::Form {
   // not exist yet: nothing opens. Virtual so that a test can see what the
   // editor would be given.
   virtual void OpenEditor(const EditorValues& values);
+  // Edit and double-click: the editor on the selected template, when there
+  // is one and its id is not 0.
+  void EditSelectedTemplate();
   // Where the account correspondence window will open (mnuEditCorrespond and
   // the toolbar's "Correspond"); nothing opens yet.
   void OpenAccountCorrespondence();
