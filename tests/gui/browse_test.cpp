@@ -1,0 +1,165 @@
+// Real widgets under the offscreen platform, over a demo database: what the
+// user clicks here are Qt's tree, list, header, toolbar and message box, and
+// what is checked is what those widgets show and what reached the database.
+// The headless browser tests drive the control models directly and cannot
+// see whether a click on a widget reaches the browser's logic, or whether
+// its answer reaches the widget.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/gui/gui_fixture.h"
+
+namespace gui_test {
+namespace {
+
+constexpr int32_t kGroupedKind = 2;  // VoucherType: one root per group of types
+
+const char* const kHeaders = "模板编号 | 模板名称 | 创建时间 | 制单人 | 默认 | 系统";
+const char* const kAllCommands = "| 新增 修改 删除 | 对应 | 退出";
+const char* const kRootCommands = "| 新增(disabled) 修改(disabled) 删除(disabled) | 对应 | 退出";
+
+TEST_F(BrowserWindowTest, ClickingATypeNodeListsItsTemplatesAndARootEmptiesTheList) {
+  struct Case {
+    const char* node;
+    std::string rows;
+    std::string pictures;
+    std::string commands;
+  };
+  const Case cases[] = {
+      {"付款申请(实际成本)",
+       "SYS-201 | 付款申请(系统标准) | 2023-12-01 08:00:00 | 管理员 | 否 | 是\n"
+       "T201-1-01 | 付款申请(标准) | 2024-01-13 09:30:00 | 管理员 | 是 | 否\n"
+       "T201-1-02 | 付款申请(按项目) | 2024-01-14 10:30:00 | 张会计 | 否 | 否\n",
+       "document documentcheck document", kAllCommands},
+      {"付款申请(计划成本)",
+       "T201-2-01 | 付款申请(标准) | 2024-01-15 09:30:00 | 管理员 | 是 | 否\n"
+       "T201-2-02 | 付款申请(按项目) | 2024-01-16 10:30:00 | 张会计 | 否 | 否\n",
+       "documentcheck document", kAllCommands},
+      {"付款申请", "", "", kRootCommands},
+      {"预付款申请",
+       "T202-1-01 | 预付款申请(标准) | 2024-01-17 09:30:00 | 管理员 | 是 | 否\n"
+       "T202-1-02 | 预付款申请(按项目) | 2024-01-18 10:30:00 | 张会计 | 否 | 否\n",
+       "documentcheck document", kAllCommands},
+  };
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    // At start the first type is selected and listed.
+    EXPECT_EQ(Text(b.tree()->currentItem()->text(0)), "合同登记(实际成本)");
+    EXPECT_EQ(b.Headers(), kHeaders);
+    EXPECT_EQ(FirstColumn(b.list()), "T101-1-01 T101-1-02 T101-1-03");
+
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.node);
+      b.ClickNode(c.node);
+      EXPECT_EQ(Text(b.tree()->currentItem()->text(0)), c.node);
+      EXPECT_EQ(RowsText(b.list()), c.rows);
+      EXPECT_EQ(RowPictures(b.list()), c.pictures);
+      EXPECT_EQ(ToolbarText(b.toolbar()), c.commands);
+    }
+  });
+}
+
+TEST_F(BrowserWindowTest, ClickingAColumnHeaderSortsTheRowsAndClickingItAgainReversesThem) {
+  // Given the three templates of 合同登记(实际成本), listed by number at start.
+  struct Step {
+    const char* name;
+    std::function<void(BrowserWindow&)> act;
+    std::string order;
+    std::string sorted;
+  };
+  const auto header = [](const char* caption) {
+    return [caption](BrowserWindow& b) { b.ClickHeader(caption); };
+  };
+  const Step steps[] = {
+      {"模板编号, the column sorted at start: descending", header("模板编号"),
+       "T101-1-03 T101-1-02 T101-1-01", "模板编号 descending"},
+      {"模板名称: ascending", header("模板名称"), "T101-1-02 T101-1-03 T101-1-01",
+       "模板名称 ascending"},
+      {"模板名称 again: descending", header("模板名称"), "T101-1-01 T101-1-03 T101-1-02",
+       "模板名称 descending"},
+      {"制单人: ascending, equal names in the order listed", header("制单人"),
+       "T101-1-02 T101-1-01 T101-1-03", "制单人 ascending"},
+      {"创建时间: ascending, in time order", header("创建时间"), "T101-1-01 T101-1-02 T101-1-03",
+       "创建时间 ascending"},
+      {"创建时间 again: descending", header("创建时间"), "T101-1-03 T101-1-02 T101-1-01",
+       "创建时间 descending"},
+      {"another type and back: the list is filled in the same order",
+       [](BrowserWindow& b) {
+         b.ClickNode("合同变更");
+         b.ClickNode("合同登记(实际成本)");
+       },
+       "T101-1-03 T101-1-02 T101-1-01", "创建时间 descending"},
+  };
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    ASSERT_EQ(FirstColumn(b.list()), "T101-1-01 T101-1-02 T101-1-03");
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.act(b);
+      EXPECT_EQ(FirstColumn(b.list()), step.order);
+      EXPECT_EQ(SortShown(b.list()), step.sorted);
+    }
+  });
+}
+
+// Deleting, asked through the real message box; each case on a new database.
+struct DeleteCase {
+  const char* name;
+  std::function<void(BrowserWindow&)> ask;  // how the user asks to delete
+  const char* answer;
+  std::string rowsAfter;
+  std::string storedAfter;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BrowserWindowDeleteTest : public BrowserWindowTest,
+                                public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(BrowserWindowDeleteTest, AsksFirstAndTheAnswerDecides) {
+  const DeleteCase& c = GetParam();
+  AnswerNextDialog(c.answer);
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    b.ClickNode("付款申请(实际成本)");
+    b.ClickRow("T201-1-02");
+    ASSERT_EQ(b.form().FindAs<ctl::ListView>("lvwTpl")->SelectedItem()->Text(), "T201-1-02");
+    c.ask(b);
+    EXPECT_EQ(RowsText(b.list()), c.rowsAfter);
+  });
+  EXPECT_EQ(DialogsAnswered(), std::vector<std::string>{"[Lumora提示] 确认要删除该模板吗？ -> " +
+                                                        std::string(c.answer)});
+  EXPECT_EQ(Stored(1, 201), c.storedAfter);
+  EXPECT_EQ(Stored(2, 201), "T201-2-01* T201-2-02") << "the planned-cost templates stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gui, BrowserWindowDeleteTest,
+    ::testing::Values(
+        DeleteCase{"ToolbarAnsweredYes", [](BrowserWindow& b) { b.ClickToolbarButton("删除"); },
+                   "是",
+                   // The list is filled afresh: the selection is gone with the row.
+                   "SYS-201 | 付款申请(系统标准) | 2023-12-01 08:00:00 | 管理员 | 否 | 是\n"
+                   "T201-1-01 | 付款申请(标准) | 2024-01-13 09:30:00 | 管理员 | 是 | 否\n",
+                   "SYS-201 T201-1-01*"},
+        DeleteCase{"DelKeyAnsweredYes",
+                   [](BrowserWindow& b) { QTest::keyClick(b.list(), Qt::Key_Delete); }, "是",
+                   "SYS-201 | 付款申请(系统标准) | 2023-12-01 08:00:00 | 管理员 | 否 | 是\n"
+                   "T201-1-01 | 付款申请(标准) | 2024-01-13 09:30:00 | 管理员 | 是 | 否\n",
+                   "SYS-201 T201-1-01*"},
+        DeleteCase{"MenuAnsweredNo", [](BrowserWindow& b) { b.ChooseMenuItem("编辑", "删除"); },
+                   "否",
+                   "SYS-201 | 付款申请(系统标准) | 2023-12-01 08:00:00 | 管理员 | 否 | 是\n"
+                   "T201-1-01 | 付款申请(标准) | 2024-01-13 09:30:00 | 管理员 | 是 | 否\n"
+                   "T201-1-02 | 付款申请(按项目) | 2024-01-14 10:30:00 | 张会计 | 否 | 否 *\n",
+                   "SYS-201 T201-1-01* T201-1-02"}),
+    [](const ::testing::TestParamInfo<DeleteCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace gui_test
