@@ -29,7 +29,7 @@ TEST_F(BrowserWindowTest, ClickingATypeNodeListsItsTemplatesAndARootEmptiesTheLi
   struct Case {
     const char* node;
     std::string rows;
-    std::string pictures;
+    std::string pictures;  // the default template's row shows its own picture
     std::string commands;
   };
   const Case cases[] = {
@@ -50,14 +50,14 @@ TEST_F(BrowserWindowTest, ClickingATypeNodeListsItsTemplatesAndARootEmptiesTheLi
   };
   OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
     // At start the first type is selected and listed.
-    EXPECT_EQ(Text(b.tree()->currentItem()->text(0)), "合同登记(实际成本)");
+    EXPECT_EQ(CurrentNode(b.tree()), "合同登记(实际成本)");
     EXPECT_EQ(b.Headers(), kHeaders);
     EXPECT_EQ(FirstColumn(b.list()), "T101-1-01 T101-1-02 T101-1-03");
 
     for (const Case& c : cases) {
       SCOPED_TRACE(c.node);
       b.ClickNode(c.node);
-      EXPECT_EQ(Text(b.tree()->currentItem()->text(0)), c.node);
+      EXPECT_EQ(CurrentNode(b.tree()), c.node);
       EXPECT_EQ(RowsText(b.list()), c.rows);
       EXPECT_EQ(RowPictures(b.list()), c.pictures);
       EXPECT_EQ(ToolbarText(b.toolbar()), c.commands);

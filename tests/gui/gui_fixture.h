@@ -123,6 +123,11 @@ inline std::string RowsText(const QTreeWidget* list) {
   return out;
 }
 
+// The caption of the tree's current node, empty when there is none.
+inline std::string CurrentNode(const QTreeWidget* tree) {
+  return tree->currentItem() == nullptr ? std::string() : Text(tree->currentItem()->text(0));
+}
+
 // The first column of a list, rows joined by blanks: "SYS-201 T201-1-01".
 inline std::string FirstColumn(const QTreeWidget* list) {
   std::string out;
