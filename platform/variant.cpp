@@ -307,6 +307,8 @@ std::string_view TypeName(VarType t) {
       return "String";
     case VarType::Object:
       return "Object";
+    case VarType::Array:
+      return "Array";
   }
   return "?";
 }
@@ -375,6 +377,7 @@ double Variant::ToDouble() const {
       return v;
     }
     case VarType::Object:
+    case VarType::Array:
       Raise(err::kTypeMismatch);
   }
   Raise(err::kTypeMismatch);
@@ -467,6 +470,7 @@ Date Variant::ToDate() const {
     }
     case VarType::Boolean:
     case VarType::Object:
+    case VarType::Array:
     case VarType::Missing:
       Raise(err::kTypeMismatch);
     default:
@@ -504,6 +508,7 @@ std::string Variant::ToString() const {
     case VarType::String:
       return std::get<std::string>(value_);
     case VarType::Object:
+    case VarType::Array:
       Raise(err::kTypeMismatch);
   }
   Raise(err::kTypeMismatch);
@@ -518,7 +523,14 @@ ObjectRef Variant::ToObject() const {
   return std::get<ObjectRef>(value_);
 }
 
+const VariantArray& Variant::ToArray() const {
+  if (type() != VarType::Array) Raise(err::kTypeMismatch);
+  return *std::get<std::shared_ptr<const VariantArray>>(value_);
+}
+
 bool operator==(const Variant& a, const Variant& b) {
+  // Arrays are equal when their elements are; everything else by value.
+  if (a.IsArray() && b.IsArray()) return a.ToArray() == b.ToArray();
   return a.value_ == b.value_;
 }
 
@@ -534,6 +546,12 @@ std::string Variant::Describe() const {
     case VarType::Object: {
       const ObjectRef& o = std::get<ObjectRef>(value_);
       return o ? name + " " + o->TypeName() : name + " Nothing";
+    }
+    case VarType::Array: {
+      std::string out = name + "(";
+      const VariantArray& items = ToArray();
+      for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i].Describe();
+      return out + ")";
     }
     default:
       return name + " " + ToString();

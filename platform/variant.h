@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -57,6 +58,7 @@ enum class VarType : uint8_t {
   Date,
   String,
   Object,
+  Array,  // an array of Variants
 };
 
 std::string_view TypeName(VarType t);
@@ -66,6 +68,10 @@ std::string_view TypeName(VarType t);
 // - text that is not a number fails to convert (13);
 // - numbers become plain decimal text ("1", "16.5");
 // - Null converts to nothing but raises Invalid use of Null (94).
+class Variant;
+// The elements of an array Variant. An unfilled array has none.
+using VariantArray = std::vector<Variant>;
+
 class Variant {
  public:
   Variant() = default;
@@ -79,6 +85,7 @@ class Variant {
   Variant(std::string_view v) : value_(std::string(v)) {}
   Variant(const char* v) : value_(std::string(v)) {}
   Variant(ObjectRef v) : value_(std::move(v)) {}
+  Variant(VariantArray v) : value_(std::make_shared<VariantArray>(std::move(v))) {}
   template <typename T, typename = std::enable_if_t<std::is_base_of_v<Object, T>>>
   Variant(std::shared_ptr<T> v) : value_(ObjectRef(std::move(v))) {}
 
@@ -91,6 +98,7 @@ class Variant {
   bool IsMissing() const { return type() == VarType::Missing; }
   bool IsObject() const { return type() == VarType::Object; }
   bool IsString() const { return type() == VarType::String; }
+  bool IsArray() const { return type() == VarType::Array; }
   // Basic's IsNumeric: numbers, Booleans, Empty and numeric text.
   bool IsNumeric() const;
 
@@ -105,6 +113,8 @@ class Variant {
   // The object held; raises Object required (424) for anything else.
   // A Variant holding an unset reference (Nothing) gives an empty ObjectRef.
   ObjectRef ToObject() const;
+  // The elements of an array; raises Type mismatch (13) for anything else.
+  const VariantArray& ToArray() const;
 
   // Text for display and data reads: like ToString, but Null gives "" (Basic's v & "").
   std::string ToText() const;
@@ -127,7 +137,7 @@ class Variant {
     bool operator==(const MissingTag&) const { return true; }
   };
   std::variant<EmptyTag, NullTag, MissingTag, bool, int16_t, int32_t, double, Currency, Date,
-               std::string, ObjectRef>
+               std::string, ObjectRef, std::shared_ptr<const VariantArray>>
       value_;
 };
 

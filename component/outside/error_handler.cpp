@@ -10,8 +10,8 @@ namespace component {
 void HandOverError(const platform::ObjectRef& errorObject) {
   platform::ObjectRef& handler = detail::Objects().errorHandler;
   if (!handler) handler = platform::CreateObject(platform::class_id::kErrorHandler);
-  // An Empty Variant stands for the array the callers never fill.
-  platform::Args args{platform::Variant(errorObject), platform::Variant()};
+  // The second argument is an array of Variants the callers never fill.
+  platform::Args args{platform::Variant(errorObject), platform::Variant(platform::VariantArray{})};
   platform::CallByRef(handler, "HandleError", args);
 }
 

@@ -68,6 +68,8 @@ BrlCollection::BrlCollection() : DispatchObject("BrlCollection") {
     add(a[0]);
     return Variant();
   });
+  // For Each: every record, in order.
+  AddGet("_NewEnum", [this](Args&) { return Variant(platform::VariantArray(items_)); });
   SetDefaultMember("Item");
 }
 

@@ -29,7 +29,7 @@ class BrlRecord : public platform::DispatchObject {
 };
 
 // The suite's list: records by 1-based position (the default member), Size,
-// and Add to append.
+// Add to append, and _NewEnum giving every record in order (For Each).
 class BrlCollection : public platform::DispatchObject {
  public:
   BrlCollection();

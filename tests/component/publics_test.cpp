@@ -84,7 +84,8 @@ TEST_F(CommandErrorTest, ErrorsBelow10000GoToTheErrorHandlerOthersToTheErrorBox)
       EXPECT_EQ(given.number(), c.number);
       EXPECT_EQ(given.description(), "出错了");
       EXPECT_EQ(given.source(), "XRC_VchTemplate");
-      EXPECT_TRUE(args[1].IsEmpty()) << args[1].Describe();  // the unfilled array
+      EXPECT_EQ(args[1], platform::Variant(platform::VariantArray{}))
+          << args[1].Describe();  // the unfilled array
     } else {
       EXPECT_EQ(ui().boxes().back().text, "错误信息：出错了\r\n错误来源：XRC_VchTemplate！");
     }

@@ -144,6 +144,19 @@ TEST(CurrencySums, AreExact) {
   EXPECT_EQ(ErrorNumberOf([] { Currency{INT64_MAX} + Currency{1}; }), err::kOverflow);
 }
 
+TEST(VariantArrays, HoldVariantsAndConvertToNothingElse) {
+  const Variant unfilled(VariantArray{});
+  EXPECT_EQ(unfilled.type(), VarType::Array);
+  EXPECT_TRUE(unfilled.ToArray().empty());
+  const Variant two(VariantArray{Variant(1), Variant("二")});
+  EXPECT_EQ(two, Variant(VariantArray{Variant(1), Variant("二")}));
+  EXPECT_NE(two, unfilled);
+  EXPECT_EQ(two.Describe(), "Array(Long 1, String \"二\")");
+  EXPECT_EQ(ErrorNumberOf([&] { two.ToString(); }), err::kTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([&] { two.ToLong(); }), err::kTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { Variant(1).ToArray(); }), err::kTypeMismatch);
+}
+
 TEST(VariantTypes, KeepWhatTheyHold) {
   EXPECT_EQ(Variant(int16_t{1}).type(), VarType::Integer);
   EXPECT_EQ(Variant(1).type(), VarType::Long);

@@ -35,7 +35,8 @@ TEST_F(OutsideObjectsTest, ErrorReportPresentsEveryTextOnce) {
 
 TEST_F(OutsideObjectsTest, ErrorHandlerTakesTheErrorOver) {
   const platform::ComError e(static_cast<int32_t>(0x80044010u), "拒绝访问", "CstSystemData");
-  Call(CreateObject(id::kErrorHandler), "HandleError", {platform::MakeErrorObject(e), Variant()});
+  platform::Args args{platform::MakeErrorObject(e), Variant(platform::VariantArray{})};
+  platform::CallByRef(CreateObject(id::kErrorHandler), "HandleError", args);
   ASSERT_EQ(ui().handledErrors().size(), 1u);
   EXPECT_EQ(ui().handledErrors()[0].number, static_cast<int32_t>(0x80044010u));
   EXPECT_EQ(ui().handledErrors()[0].description, "拒绝访问");
@@ -67,6 +68,7 @@ TEST_F(OutsideObjectsTest, CollectionsHoldRecordsByPosition) {
   platform::Put(rec, "Value", "张三's \"账套\"", {"FName"});
   Call(list, "Add", {rec});
   EXPECT_EQ(Get(list, "Size"), Variant(1));
+  EXPECT_EQ(Get(list, "_NewEnum"), Variant(platform::VariantArray{Variant(rec)}));
   const Variant first = Get(list, "", {1});
   EXPECT_EQ(Get(first.ToObject(), "Value", {"fname"}), Variant("张三's \"账套\""));
   try {
