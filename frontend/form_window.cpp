@@ -101,6 +101,16 @@ void FormWindow::AddView(std::unique_ptr<detail::MemberView> view) {
   views_.push_back(std::move(view));
 }
 
+void FormWindow::AddNewMembers() {
+  const std::size_t before = views_.size();
+  for (ctl::ControlBase* member : form_.Members()) {
+    if (viewOf_.count(member) == 0) AddView(detail::MakeView(*this, *member));
+  }
+  if (views_.size() == before) return;
+  for (std::size_t i = before; i < views_.size(); ++i) views_[i]->Refresh({});
+  Restack();
+}
+
 QWidget* FormWindow::WidgetFor(const ctl::ControlBase& member) const {
   if (&member == &form_) return client_;
   const auto it = viewOf_.find(&member);
@@ -176,6 +186,8 @@ void FormWindow::FormChanged(std::string_view property) {
     ApplyModelSize();
   } else if (property == "Enabled") {
     setEnabled(form_.Enabled());
+  } else if (property == "Members") {
+    AddNewMembers();
   } else if (property == "Menus") {
     RebuildMenus();
   } else if (property == "ActiveControl") {

@@ -91,6 +91,8 @@ class FormWindow : public QWidget {
  private:
   void Build();
   void AddView(std::unique_ptr<detail::MemberView> view);
+  // Views for members the form gained after the window was built.
+  void AddNewMembers();
   void FormChanged(std::string_view property);
   void ApplyModelSize();
   int MenuBarHeight(int width) const;

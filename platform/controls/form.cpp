@@ -51,6 +51,8 @@ void Form::Register(const std::shared_ptr<ControlBase>& member) {
     zorder_.push_back(control);
     if (control->Docking() != Dock::None) ArrangeDocked();
   }
+  // A renderer already drawing the window adds the newcomer.
+  NotifyChanged("Members");
 }
 
 MenuItem& Form::AddMenu(std::string name, std::string caption) {

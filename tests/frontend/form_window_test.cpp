@@ -96,6 +96,17 @@ TEST_F(FormWindowTest, DrawsTheModelsStateWhenBuilt) {
   EXPECT_EQ(window->WidgetFor("imlHot"), nullptr);
 }
 
+TEST_F(FormWindowTest, AControlAddedAfterTheWindowIsBuiltAppears) {
+  // Given the window already drawn, when the form gains a caption panel,
+  // then the panel shows at its place with its caption.
+  auto& panel = form.Add<platform::controls::CaptionPanel>("SSPLate");
+  panel.SetCaption("后来的面板");
+  panel.Move(90, 90, 1440, 315);
+  ASSERT_NE(window->WidgetFor("SSPLate"), nullptr);
+  EXPECT_EQ(LabelOf(*window, "SSPLate"), "后来的面板");
+  EXPECT_EQ(window->WidgetFor("SSPLate")->geometry().left(), PxX(90));
+}
+
 TEST_F(FormWindowTest, ModelChangesShowInTheWidgetsAtOnce) {
   using Reader = std::function<std::string(const FormWindow&)>;
   struct Case {
