@@ -28,46 +28,19 @@
 #include "frontend/qt_text.h"
 #include "platform/controls/controls.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/qt_environment.h"
 
 namespace frontend_test {
 
 namespace ctl = platform::controls;
 
-// One QApplication for the run, on the offscreen platform so that no
-// display is needed and no window shows on the developer's screen.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    QApplication::setFont(frontend::WindowFont("宋体", 9));
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "frontend_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-inline ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+using testing_support::Settle;
+using testing_support::Text;
 
 // A double-click as the window system delivers it (press, release, double-click,
 // release), at a point of `w`.
 inline void DoubleClick(QWidget* w, QPoint pos) {
   QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), pos));
-}
-
-// Lets posted events (layout, paint, deferred deletes) run.
-inline void Settle() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
-inline std::string Text(const QString& s) {
-  return frontend::ToUtf8(s);
 }
 
 // The name of the known picture an icon shows ("folder"), "?" for another

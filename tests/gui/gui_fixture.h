@@ -61,42 +61,15 @@
 #include "suite/demo/demo_data.h"
 #include "suite/register.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/qt_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace gui_test {
 
 namespace ctl = platform::controls;
 
-// One QApplication for the run, on the offscreen platform so that no
-// display is needed and no window shows on the developer's screen.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    QApplication::setFont(frontend::WindowFont("宋体", 9));
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "gui_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-inline ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-inline std::string Text(const QString& s) {
-  return frontend::ToUtf8(s);
-}
-
-// Lets posted events (layout, paint, deferred deletes) run.
-inline void Settle() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
+using testing_support::Settle;
+using testing_support::Text;
 
 // A caption without its mnemonic, as the user reads it: "是(&Y)" is "是",
 // "工具条(&T)" is "工具条".
