@@ -63,22 +63,49 @@ bool Any(std::string_view property, std::initializer_list<std::string_view> name
   return std::find(names.begin(), names.end(), property) != names.end();
 }
 
-// ---------------------------------------------------------------- tree view
+// ------------------------------------------------------ tree and list views
 
-class TreeViewView : public ControlView {
+// Tree and list are both drawn by a QTreeWidget whose items carry the
+// model's keys. Moving to another item with the keys clicks it, as the
+// mouse does.
+class ItemWidgetView : public ControlView {
  public:
-  TreeViewView(FormWindow& window, ctl::TreeView& tree)
-      : TreeViewView(window, tree, new QTreeWidget(window.clientArea())) {}
-
   bool Navigates() const override { return true; }
 
   void DeliverNativeKey(QWidget* receiver, QKeyEvent* event) override {
     QTreeWidgetItem* before = widget_->currentItem();
     ControlView::DeliverNativeKey(receiver, event);
     QTreeWidgetItem* after = widget_->currentItem();
-    // Moving to another node with the keys clicks it, as the mouse does.
     if (after != nullptr && after != before) Clicked(after);
   }
+
+ protected:
+  ItemWidgetView(FormWindow& window, ctl::Control& control, QTreeWidget* widget)
+      : ControlView(window, control, widget), widget_(widget) {
+    widget_->setSelectionMode(QAbstractItemView::SingleSelection);
+    widget_->setIconSize(QSize(16, 16));
+    widget_->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(widget_, &QTreeWidget::itemClicked, context(),
+                     [this](QTreeWidgetItem* item, int) { Clicked(item); });
+  }
+
+  // The user clicked an item: tell the model, then draw what it made of it.
+  virtual void Clicked(QTreeWidgetItem* item) = 0;
+
+  static std::string KeyOf(const QTreeWidgetItem* item) {
+    return ToUtf8(item->data(0, kKeyRole).toString());
+  }
+
+  QTreeWidget* widget_;
+  bool syncing_ = false;  // true while the widget is being filled from the model
+};
+
+// ---------------------------------------------------------------- tree view
+
+class TreeViewView : public ItemWidgetView {
+ public:
+  TreeViewView(FormWindow& window, ctl::TreeView& tree)
+      : TreeViewView(window, tree, new QTreeWidget(window.clientArea())) {}
 
  protected:
   void RefreshContent(std::string_view property) override {
@@ -87,26 +114,17 @@ class TreeViewView : public ControlView {
 
  private:
   TreeViewView(FormWindow& window, ctl::TreeView& tree, QTreeWidget* widget)
-      : ControlView(window, tree, widget), tree_(tree), widget_(widget) {
+      : ItemWidgetView(window, tree, widget), tree_(tree) {
     widget_->setHeaderHidden(true);
     widget_->setColumnCount(1);
-    widget_->setSelectionMode(QAbstractItemView::SingleSelection);
     widget_->setExpandsOnDoubleClick(true);
-    widget_->setIconSize(QSize(16, 16));
-    widget_->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(widget_, &QTreeWidget::itemClicked, context(),
-                     [this](QTreeWidgetItem* item, int) { Clicked(item); });
     QObject::connect(widget_, &QTreeWidget::itemExpanded, context(),
                      [this](QTreeWidgetItem* item) { Expanded(item, true); });
     QObject::connect(widget_, &QTreeWidget::itemCollapsed, context(),
                      [this](QTreeWidgetItem* item) { Expanded(item, false); });
   }
 
-  static std::string KeyOf(const QTreeWidgetItem* item) {
-    return ToUtf8(item->data(0, kKeyRole).toString());
-  }
-
-  void Clicked(QTreeWidgetItem* item) {
+  void Clicked(QTreeWidgetItem* item) override {
     if (syncing_) return;
     const std::string key = KeyOf(item);
     // A node without a key cannot be named to the model: the click is lost.
@@ -176,27 +194,16 @@ class TreeViewView : public ControlView {
   }
 
   ctl::TreeView& tree_;
-  QTreeWidget* widget_;
   std::vector<const ctl::Node*> shape_;  // node and parent, in the order drawn
   std::map<const ctl::Node*, QTreeWidgetItem*> items_;
-  bool syncing_ = false;
 };
 
 // ---------------------------------------------------------------- list view
 
-class ListViewView : public ControlView {
+class ListViewView : public ItemWidgetView {
  public:
   ListViewView(FormWindow& window, ctl::ListView& list)
       : ListViewView(window, list, new QTreeWidget(window.clientArea())) {}
-
-  bool Navigates() const override { return true; }
-
-  void DeliverNativeKey(QWidget* receiver, QKeyEvent* event) override {
-    QTreeWidgetItem* before = widget_->currentItem();
-    ControlView::DeliverNativeKey(receiver, event);
-    QTreeWidgetItem* after = widget_->currentItem();
-    if (after != nullptr && after != before) Clicked(after);
-  }
 
   void DoubleClicked(QWidget* receiver, QPoint pos) override {
     if (receiver != widget_->viewport()) return;
@@ -228,15 +235,12 @@ class ListViewView : public ControlView {
 
  private:
   ListViewView(FormWindow& window, ctl::ListView& list, QTreeWidget* widget)
-      : ControlView(window, list, widget), list_(list), widget_(widget) {
+      : ItemWidgetView(window, list, widget), list_(list) {
     widget_->setRootIsDecorated(false);
     widget_->setItemsExpandable(false);
     widget_->setUniformRowHeights(true);
     widget_->setAllColumnsShowFocus(true);
-    widget_->setSelectionMode(QAbstractItemView::SingleSelection);
     widget_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    widget_->setIconSize(QSize(16, 16));
-    widget_->setFocusPolicy(Qt::ClickFocus);
     widget_->setSortingEnabled(false);  // the model sorts
     QHeaderView* header = widget_->header();
     header->setSectionsClickable(true);
@@ -248,15 +252,9 @@ class ListViewView : public ControlView {
       RunUserAction([&] { list_.ClickColumnHeader(logical + 1); });
       SyncSortIndicator();
     });
-    QObject::connect(widget_, &QTreeWidget::itemClicked, context(),
-                     [this](QTreeWidgetItem* item, int) { Clicked(item); });
   }
 
-  static std::string KeyOf(const QTreeWidgetItem* item) {
-    return ToUtf8(item->data(0, kKeyRole).toString());
-  }
-
-  void Clicked(QTreeWidgetItem* item) {
+  void Clicked(QTreeWidgetItem* item) override {
     if (syncing_) return;
     const std::string key = KeyOf(item);
     if (!key.empty()) RunUserAction([&] { list_.ClickItem(key); });
@@ -337,9 +335,7 @@ class ListViewView : public ControlView {
   }
 
   ctl::ListView& list_;
-  QTreeWidget* widget_;
   std::vector<const ctl::ListItem*> rows_;  // in the order drawn
-  bool syncing_ = false;
 };
 
 // ---------------------------------------------------------------- toolbar
