@@ -8,40 +8,36 @@ namespace platform::controls {
 
 enum class TextAlignment { Left = 0, Right = 1, Center = 2 };
 
-// A caption on the window.
-class Label : public Control {
+// A control that shows a caption: the base of Label and CaptionPanel.
+class CaptionedControl : public Control {
  public:
-  explicit Label(std::string name) : Control("Label", std::move(name)) {
-    AddGet("Caption", [this](Args&) { return Variant(caption_); });
-    AddPut("Caption", [this](const Variant& v, Args&) { SetCaption(v.ToText()); });
-  }
-
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption) { Assign(caption_, std::move(caption), "Caption"); }
   TextAlignment Alignment() const { return alignment_; }
   void SetAlignment(TextAlignment a) { Assign(alignment_, a, "Alignment"); }
+
+ protected:
+  CaptionedControl(std::string typeName, std::string name)
+      : Control(std::move(typeName), std::move(name)) {
+    AddGet("Caption", [this](Args&) { return Variant(caption_); });
+    AddPut("Caption", [this](const Variant& v, Args&) { SetCaption(v.ToText()); });
+  }
 
  private:
   std::string caption_;
   TextAlignment alignment_ = TextAlignment::Left;
 };
 
-// A raised (3-D) panel with a caption, used as a title above a pane.
-class CaptionPanel : public Control {
+// A caption on the window.
+class Label : public CaptionedControl {
  public:
-  explicit CaptionPanel(std::string name) : Control("CaptionPanel", std::move(name)) {
-    AddGet("Caption", [this](Args&) { return Variant(caption_); });
-    AddPut("Caption", [this](const Variant& v, Args&) { SetCaption(v.ToText()); });
-  }
+  explicit Label(std::string name) : CaptionedControl("Label", std::move(name)) {}
+};
 
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption) { Assign(caption_, std::move(caption), "Caption"); }
-  TextAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TextAlignment a) { Assign(alignment_, a, "Alignment"); }
-
- private:
-  std::string caption_;
-  TextAlignment alignment_ = TextAlignment::Left;
+// A raised (3-D) panel with a caption, used as a title above a pane.
+class CaptionPanel : public CaptionedControl {
+ public:
+  explicit CaptionPanel(std::string name) : CaptionedControl("CaptionPanel", std::move(name)) {}
 };
 
 }  // namespace platform::controls
