@@ -34,6 +34,7 @@ namespace frontend_test {
 
 namespace ctl = platform::controls;
 
+using testing_support::RowsText;
 using testing_support::Settle;
 using testing_support::Text;
 
@@ -73,22 +74,6 @@ inline void FlattenNode(const QTreeWidgetItem* item, int depth, std::string& out
 inline std::string TreeText(const QTreeWidget* tree) {
   std::string out;
   for (int i = 0; i < tree->topLevelItemCount(); ++i) FlattenNode(tree->topLevelItem(i), 0, out);
-  return out;
-}
-
-// The rows of a list in report view, one a line, columns joined by " | ",
-// "*" for the selected row.
-inline std::string RowsText(const QTreeWidget* list) {
-  std::string out;
-  for (int r = 0; r < list->topLevelItemCount(); ++r) {
-    const QTreeWidgetItem* item = list->topLevelItem(r);
-    for (int c = 0; c < list->columnCount(); ++c) {
-      if (c > 0) out += " | ";
-      out += Text(item->text(c));
-    }
-    if (item->isSelected()) out += " *";
-    out += '\n';
-  }
   return out;
 }
 

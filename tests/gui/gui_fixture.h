@@ -68,6 +68,7 @@ namespace gui_test {
 
 namespace ctl = platform::controls;
 
+using testing_support::RowsText;
 using testing_support::Settle;
 using testing_support::Text;
 
@@ -77,23 +78,6 @@ inline std::string Caption(QString text) {
   text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
   text.remove(QLatin1Char('&'));
   return Text(text.section(QLatin1Char('\t'), 0, 0));
-}
-
-// The rows of a list in report view, one a line, columns joined by " | ",
-// "*" for the selected row:
-//   T201-1-01 | 付款申请(标准) | 2024-01-13 09:30:00 | 管理员 | 是 | 否 *
-inline std::string RowsText(const QTreeWidget* list) {
-  std::string out;
-  for (int r = 0; r < list->topLevelItemCount(); ++r) {
-    const QTreeWidgetItem* item = list->topLevelItem(r);
-    for (int c = 0; c < list->columnCount(); ++c) {
-      if (c > 0) out += " | ";
-      out += Text(item->text(c));
-    }
-    if (item->isSelected()) out += " *";
-    out += '\n';
-  }
-  return out;
 }
 
 // The caption of the tree's current node, empty when there is none.

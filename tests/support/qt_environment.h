@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QString>
+#include <QTreeWidget>
 
 #include <memory>
 #include <string>
@@ -46,6 +47,23 @@ inline std::string Text(const QString& s) {
 inline void Settle() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+}
+
+// The rows of a list in report view, one a line, columns joined by " | ",
+// "*" for the selected row:
+//   T201-1-01 | 付款申请(标准) | 2024-01-13 09:30:00 | 管理员 | 是 | 否 *
+inline std::string RowsText(const QTreeWidget* list) {
+  std::string out;
+  for (int r = 0; r < list->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* item = list->topLevelItem(r);
+    for (int c = 0; c < list->columnCount(); ++c) {
+      if (c > 0) out += " | ";
+      out += Text(item->text(c));
+    }
+    if (item->isSelected()) out += " *";
+    out += '\n';
+  }
+  return out;
 }
 
 }  // namespace testing_support
