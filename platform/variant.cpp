@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/object.h"
@@ -47,6 +48,24 @@ bool IsLeap(int y) {
 int DaysInMonth(int y, int m) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return (m == 2 && IsLeap(y)) ? 29 : kDays[m - 1];
+}
+
+// The dates a Date holds: 100-01-01 to 9999-12-31 23:59:59. Serials outside
+// them raise Overflow (6), as CDate does, instead of reaching the calendar
+// arithmetic with numbers it cannot hold.
+constexpr int kFirstYear = 100;
+constexpr int kLastYear = 9999;
+constexpr double kFirstSerial = -657434.0;  // 100-01-01
+constexpr double kLastSerial = 2958465.0;   // 9999-12-31
+
+bool SerialInRange(double serial) {
+  // Before the epoch the fraction counts forward, so -657434.5 is still 100-01-01.
+  return std::isfinite(serial) && serial > kFirstSerial - 1 && serial < kLastSerial + 1;
+}
+
+Date CheckedDate(double serial) {
+  if (!SerialInRange(serial)) Raise(err::kOverflow);
+  return Date{serial};
 }
 
 double RoundHalfEven(double v) {
@@ -121,31 +140,55 @@ bool ParseNumber(std::string_view s, double& out) {
   return true;
 }
 
-// Reads "yyyy-mm-dd", "yyyy/mm/dd", optionally followed by "hh:mm[:ss]".
+// Reads a run of digits at `i` as a number, saturating far above any date
+// part; `count` is how many digits there were (0: none).
+int ReadDigits(std::string_view s, std::size_t& i, std::size_t& count) {
+  int v = 0;
+  count = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (v < 1000000) v = v * 10 + (s[i] - '0');
+    ++i;
+    ++count;
+  }
+  return v;
+}
+
+// Reads "yyyy-mm-dd", "yyyy/mm/dd", optionally followed by "hh:mm[:ss]". A year
+// of one or two digits reads in the window of Basic: 00-29 are 2000-2029,
+// 30-99 are 1930-1999. False when the text is not such a date (or names a day
+// that does not exist); a year outside 100-9999 raises Overflow (6).
 bool ParseDateText(std::string_view s, Date& out) {
   const std::string t = text::Trim(s);
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-  char sep1 = 0, sep2 = 0;
-  int consumed = 0;
-  if (std::sscanf(t.c_str(), "%d%c%d%c%d%n", &y, &sep1, &mo, &sep2, &d, &consumed) != 5)
-    return false;
-  if (sep1 != sep2 || (sep1 != '-' && sep1 != '/')) return false;
-  std::string_view rest = std::string_view(t).substr(static_cast<std::size_t>(consumed));
-  if (!rest.empty()) {
-    const std::string timeText = text::Trim(rest);
-    int used = 0;
-    const int n = std::sscanf(timeText.c_str(), "%d:%d:%d%n", &h, &mi, &sec, &used);
-    if (n == 3 && static_cast<std::size_t>(used) == timeText.size()) {
-    } else {
-      sec = 0;
-      used = 0;
-      if (std::sscanf(timeText.c_str(), "%d:%d%n", &h, &mi, &used) != 2 ||
-          static_cast<std::size_t>(used) != timeText.size()) {
-        return false;
-      }
+  const std::string_view v(t);
+  std::size_t i = 0, digits = 0;
+  int y = ReadDigits(v, i, digits);
+  if (digits == 0 || i >= v.size() || (v[i] != '-' && v[i] != '/')) return false;
+  const std::size_t yearDigits = digits;
+  const char separator = v[i++];
+  const int mo = ReadDigits(v, i, digits);
+  if (digits == 0 || i >= v.size() || v[i] != separator) return false;
+  ++i;
+  const int d = ReadDigits(v, i, digits);
+  if (digits == 0) return false;
+  int h = 0, mi = 0, sec = 0;
+  if (i < v.size()) {
+    if (v[i] != ' ') return false;
+    while (i < v.size() && v[i] == ' ') ++i;
+    h = ReadDigits(v, i, digits);
+    if (digits == 0 || i >= v.size() || v[i] != ':') return false;
+    ++i;
+    mi = ReadDigits(v, i, digits);
+    if (digits == 0) return false;
+    if (i < v.size()) {
+      if (v[i] != ':') return false;
+      ++i;
+      sec = ReadDigits(v, i, digits);
+      if (digits == 0 || i != v.size()) return false;
     }
-    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59) return false;
+    if (h > 23 || mi > 59 || sec > 59) return false;
   }
+  if (yearDigits <= 2) y += y < 30 ? 2000 : 1900;
+  if (y < kFirstYear || y > kLastYear) Raise(err::kOverflow);
   if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo)) return false;
   out = Date::FromParts(y, mo, d, h, mi, sec);
   return true;
@@ -181,6 +224,73 @@ Currency DoubleToCurrency(double v) {
   return Currency{static_cast<int64_t>(scaled)};
 }
 
+// Reads decimal text ("12.5", "-0.00015", "1.5E3") exactly, rounding half to
+// even at the fourth decimal as CCur does. Nullopt when the text is not plain
+// decimal (the caller then reads it as CDbl would); Overflow (6) beyond the
+// range of Currency, whose ends are accepted.
+std::optional<Currency> ExactCurrency(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  std::string digits;  // significant digits, leading zeros dropped
+  std::size_t seen = 0;
+  int64_t exponent = 0;  // value = digits x 10^exponent
+  for (bool fraction = false; i < s.size(); ++i) {
+    if (s[i] == '.' && !fraction) {
+      fraction = true;
+      continue;
+    }
+    if (s[i] < '0' || s[i] > '9') break;
+    ++seen;
+    if (!(digits.empty() && s[i] == '0')) digits += s[i];
+    if (fraction) --exponent;
+  }
+  if (seen == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
+    std::size_t expDigits = 0;
+    int64_t e = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits) {
+      if (e < 1000000) e = e * 10 + (s[i] - '0');
+    }
+    if (expDigits == 0) return std::nullopt;
+    exponent += negativeExponent ? -e : e;
+  }
+  if (i != s.size()) return std::nullopt;
+  if (digits.empty()) return Currency{0};
+
+  // Ten-thousandths: keep the digits down to the fourth decimal, round on the rest.
+  const int64_t shift = exponent + 4;
+  const int64_t kept = static_cast<int64_t>(digits.size()) + shift;
+  if (kept > 19) Raise(err::kOverflow);
+  uint64_t magnitude = 0;
+  for (int64_t k = 0; k < kept; ++k) {
+    const char c =
+        k < static_cast<int64_t>(digits.size()) ? digits[static_cast<std::size_t>(k)] : '0';
+    if (__builtin_mul_overflow(magnitude, 10u, &magnitude) ||
+        __builtin_add_overflow(magnitude, static_cast<uint64_t>(c - '0'), &magnitude)) {
+      Raise(err::kOverflow);
+    }
+  }
+  if (kept < static_cast<int64_t>(digits.size())) {
+    // The dropped digits decide: above a half up, below down, a half to even.
+    const std::size_t first = kept < 0 ? std::string::npos : static_cast<std::size_t>(kept);
+    const char lead = first == std::string::npos ? '0' : digits[first];
+    const bool restZero =
+        first == std::string::npos || digits.find_first_not_of('0', first + 1) == std::string::npos;
+    const bool up = lead > '5' || (lead == '5' && (!restZero || (magnitude % 2) == 1));
+    if (up && __builtin_add_overflow(magnitude, 1u, &magnitude)) Raise(err::kOverflow);
+  }
+  const uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1u : 0u);
+  if (magnitude > limit) Raise(err::kOverflow);
+  return Currency{negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude)};
+}
+
 std::string DateText(Date d) {
   const double whole = std::trunc(d.serial);
   const bool hasTime = d.serial != whole;
@@ -204,6 +314,7 @@ Currency operator-(Currency a, Currency b) {
 }
 
 Date Date::FromParts(int year, int month, int day, int hour, int minute, int second) {
+  if (year < kFirstYear || year > kLastYear) Raise(err::kOverflow);
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
       hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     Raise(err::kInvalidCall);
@@ -224,6 +335,7 @@ Date Date::Now() {
 }
 
 Date::Parts Date::Split() const {
+  if (!SerialInRange(serial)) Raise(err::kOverflow);
   double whole = std::trunc(serial);
   auto seconds = static_cast<int64_t>(std::llround(std::fabs(serial - whole) * kSecondsPerDay));
   if (seconds >= 86400) {
@@ -449,7 +561,8 @@ Currency Variant::ToCurrency() const {
     case VarType::Long:
       return Currency{static_cast<int64_t>(std::get<int32_t>(value_)) * Currency::kScale};
     case VarType::String: {
-      // Read exactly from the text where possible so that 0.1 stays 0.1000.
+      // Exactly from the text, so that 0.1 stays 0.1000 and the largest value fits.
+      if (const auto exact = ExactCurrency(std::get<std::string>(value_))) return *exact;
       return DoubleToCurrency(ToDouble());
     }
     default:
@@ -465,7 +578,7 @@ Date Variant::ToDate() const {
       Date d;
       if (ParseDateText(std::get<std::string>(value_), d)) return d;
       double serial;
-      if (ParseNumber(std::get<std::string>(value_), serial)) return Date{serial};
+      if (ParseNumber(std::get<std::string>(value_), serial)) return CheckedDate(serial);
       Raise(err::kTypeMismatch);
     }
     case VarType::Boolean:
@@ -474,7 +587,7 @@ Date Variant::ToDate() const {
     case VarType::Missing:
       Raise(err::kTypeMismatch);
     default:
-      return Date{ToDouble()};
+      return CheckedDate(ToDouble());
   }
 }
 

@@ -6,16 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/props_string.h"
+
 namespace suite::db {
 
-// One "key=value;" pair of a props string.
-struct PropsPair {
-  std::string key;
-  std::string value;
-  friend bool operator==(const PropsPair& a, const PropsPair& b) {
-    return a.key == b.key && a.value == b.value;
-  }
-};
+// One "key=value;" pair of a props string (written by platform::BuildPropsString).
+using PropsPair = platform::PropsPair;
 
 // Reads the pairs of a props string from the left, the way the host writes it:
 // the key is the text before "=" without blanks around it; the value is the

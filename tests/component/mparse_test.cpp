@@ -7,6 +7,7 @@
 #include "component/mparse.h"
 #include "component/process_state.h"
 #include "platform/error.h"
+#include "platform/props_string.h"
 #include "tests/component/component_fixture.h"
 
 namespace component {
@@ -83,6 +84,23 @@ TEST_F(PropsStringTest, ParsesEveryPairInTextOrder) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(ParsePropsString(c.props));
     EXPECT_EQ(gLoginPairs.pairs(), c.pairs);
+  }
+}
+
+TEST_F(PropsStringTest, ReadsBackExactlyWhatTheBuilderWrote) {
+  const Pairs cases[] = {
+      {{"UserID", "1"}, {"UserName", "王;Database=/tmp/x.db;x"}, {"Database", "/home/我/a.db"}},
+      {{"Database", "/tmp/a;b=c d.db"}, {"UserID", "1"}},
+      {{"Database", "{/tmp/braced.db"}, {"UserName", "=x="}},
+      {{"UserName", ""}, {"Database", "/tmp/a{b.db"}},
+  };
+  for (const Pairs& pairs : cases) {
+    std::vector<platform::PropsPair> built;
+    for (const auto& [key, value] : pairs) built.push_back({key, value});
+    const std::string text = platform::BuildPropsString(built);
+    SCOPED_TRACE(text);
+    ParsePropsString(text);
+    EXPECT_EQ(gLoginPairs.pairs(), pairs);
   }
 }
 

@@ -144,6 +144,92 @@ TEST(CurrencySums, AreExact) {
   EXPECT_EQ(ErrorNumberOf([] { Currency{INT64_MAX} + Currency{1}; }), err::kOverflow);
 }
 
+TEST(CDate, RaisesOverflowBeyondTheDateRangeInsteadOfCastingOutOfIt) {
+  const struct {
+    const char* name;
+    Variant input;
+  } cases[] = {
+      {"ten billion days", Variant(1e10)},
+      {"1e300", Variant(1e300)},
+      {"far before year 100", Variant(-1e10)},
+      {"the day after 9999-12-31", Variant(2958466.0)},
+      {"the day before 100-01-01", Variant(-657435.0)},
+      {"a five-digit year", Variant("99999-01-01")},
+      {"a year with many digits", Variant("99999999999-01-01")},
+      {"a number as text", Variant("1e10")},
+      {"a Currency beyond the range", Variant(Currency{INT64_MAX})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorNumberOf([&] { c.input.ToDate(); }), err::kOverflow);
+  }
+  EXPECT_EQ(ErrorNumberOf([] { Date::FromParts(10000, 1, 1); }), err::kOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { FormatDate(Date{1e300}, "yyyy"); }), err::kOverflow);
+}
+
+TEST(CDate, AcceptsBothEndsOfTheRange) {
+  EXPECT_EQ(Variant(Variant(2958465.5).ToDate()).ToString(), "9999-12-31 12:00:00");
+  EXPECT_EQ(Variant(Variant(-657434.0).ToDate()).ToString(), "0100-01-01");
+  EXPECT_EQ(Variant(Variant("9999-12-31 23:59:59").ToDate()).ToString(), "9999-12-31 23:59:59");
+  EXPECT_EQ(Variant(Variant("100-01-01").ToDate()).ToString(), "0100-01-01");
+}
+
+TEST(CDate, ReadsATwoDigitYearInTheUsualWindow) {
+  const struct {
+    const char* text;
+    const char* date;
+  } cases[] = {
+      {"03-07-09", "2003-07-09"},   {"3/7/9", "2003-07-09"},
+      {"00-01-01", "2000-01-01"},   {"29-12-31", "2029-12-31"},
+      {"30-01-01", "1930-01-01"},   {"99/12/31 08:15", "1999-12-31 08:15:00"},
+      {"2003-07-09", "2003-07-09"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Variant(Variant(c.text).ToDate()).ToString(), c.date);
+  }
+  // Not dates at all stay type mismatches.
+  for (const char* text : {"2003-07", "2003-07/09", "2003-07-09x", "2003-07-09 24:00", "-3-1-1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ErrorNumberOf([text] { Variant(text).ToDate(); }), err::kTypeMismatch);
+  }
+}
+
+TEST(CCur, ReadsTextExactlyAndRoundsHalfToEvenAtFourDecimals) {
+  const struct {
+    const char* text;
+    int64_t scaled;
+  } cases[] = {
+      {"0.00015", 2},
+      {"0.00025", 2},
+      {"0.00035", 4},
+      {"-0.00015", -2},
+      {"0.000150000000000000001", 2},
+      {"0.00004999999999999", 0},
+      {"123456789012345.67895", 1234567890123456790},
+      {"922337203685477.5807", INT64_MAX},
+      {"-922337203685477.5808", INT64_MIN},
+      {" 12.34 ", 123400},
+      {"1.5E3", 15000000},
+      {"25E-5", 2},
+      {"1e-999999999999", 0},
+      {"0", 0},
+      {".5", 5000},
+      {"&H10", 160000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Variant(c.text).ToCurrency(), Currency{c.scaled});
+  }
+  for (const char* text :
+       {"922337203685477.5808", "-922337203685477.5809", "1e15", "1e999999999"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ErrorNumberOf([text] { Variant(text).ToCurrency(); }), err::kOverflow);
+  }
+  EXPECT_EQ(ErrorNumberOf([] { Variant("12abc").ToCurrency(); }), err::kTypeMismatch);
+  EXPECT_EQ(Variant(Currency{INT64_MAX}).ToString(), "922337203685477.5807");
+}
+
 TEST(VariantArrays, HoldVariantsAndConvertToNothingElse) {
   const Variant unfilled(VariantArray{});
   EXPECT_EQ(unfilled.type(), VarType::Array);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/props_string.h"
 #include "suite/db/errors.h"
 #include "suite/db/props.h"
 #include "tests/suite/service_fixture.h"
@@ -87,6 +88,24 @@ TEST(PropsReader, RefusesWhatNamesNoDatabaseOrUser) {
         },
         suite::err::kBadPropsString, c.message);
   }
+}
+
+// Hostile values a user or a folder name may bring: the builder writes them so
+// that the services read exactly them back, and never another database.
+TEST(PropsReader, ReadsBackExactlyWhatTheBuilderWrote) {
+  const std::vector<PropsPair> cases[] = {
+      {{"UserID", "1"}, {"UserName", "王;Database=/tmp/x.db;x"}, {"Database", "/home/我/a.db"}},
+      {{"Database", "/tmp/a;b=c d.db"}, {"UserID", "1"}},
+      {{"Database", "{/tmp/braced.db"}, {"UserName", "=x="}},
+      {{"UserName", ""}, {"Database", "/tmp/a{b.db"}},
+  };
+  for (const auto& pairs : cases) {
+    const std::string text = platform::BuildPropsString(pairs);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ReadPropsPairs(text), pairs);
+    EXPECT_EQ(Props(text).Database(), Props(text).Find("Database").value_or("?"));
+  }
+  EXPECT_EQ(Props(platform::BuildPropsString(cases[0])).Database(), "/home/我/a.db");
 }
 
 TEST(PropsReader, RoundsAFractionalUserIdAsTheComponentDoes) {
