@@ -1,13 +1,19 @@
 #include "suite/db/database.h"
 
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <regex>
 
 #include <fmt/format.h>
 
@@ -16,6 +22,7 @@
 #include "suite/db/props.h"
 #include "suite/db/schema.h"
 #include "suite/db/soci.h"
+#include "suite/db/transaction.h"
 
 namespace suite::db {
 namespace {
@@ -24,6 +31,13 @@ namespace fs = std::filesystem;
 
 bool IsConnectionString(const std::string& database) {
   return database.find("://") != std::string::npos;
+}
+
+// A connection string as messages show it: without its password.
+std::string ShownName(const std::string& database) {
+  if (!IsConnectionString(database)) return database;
+  static const std::regex kPassword(R"((password\s*=\s*)("[^"]*"|'[^']*'|\S*))", std::regex::icase);
+  return std::regex_replace(database, kPassword, "$1***");
 }
 
 // Identity of an SQLite file, so that a cached session is not used for a file
@@ -59,18 +73,23 @@ std::map<std::string, CachedSession>& Cache() {
   platform::Raise(err::kCannotOpenDatabase, fmt::format("无法打开数据库: {} ({})", shown, why));
 }
 
-// Refuses what SQLite would either fail on later or silently turn into a
-// database: folders, and files that do not start with the SQLite header.
+[[noreturn]] void NotOurs(const std::string& shown, const std::string& why) {
+  platform::Raise(err::kNotOurDatabase, fmt::format("不是凭证模板数据库: {} ({})", shown, why));
+}
+
+// Refuses before SQLite sees the path what it would either fail on later or
+// silently turn into a database: a missing file, folders, empty files and
+// files that do not start with the SQLite header.
 void CheckSqliteFile(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) CannotOpen(path, ec.message());
-  if (!fs::exists(status)) return;
+  if (!fs::exists(status)) CannotOpen(path, "文件不存在");
   if (fs::is_directory(status)) CannotOpen(path, "这是一个文件夹");
   if (!fs::is_regular_file(status)) CannotOpen(path, "不是普通文件");
   const auto size = fs::file_size(path, ec);
   if (ec) CannotOpen(path, ec.message());
-  if (size == 0) return;  // an empty file becomes a new database
+  if (size == 0) NotOurs(path, "空文件");
   std::ifstream in(path, std::ios::binary);
   if (!in) CannotOpen(path, "文件无法读取");
   static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
@@ -78,45 +97,161 @@ void CheckSqliteFile(const std::string& path) {
   in.read(head, sizeof head);
   if (in.gcount() != static_cast<std::streamsize>(sizeof head) ||
       std::memcmp(head, kHeader, sizeof head) != 0) {
-    platform::Raise(err::kNotOurDatabase, fmt::format("不是凭证模板数据库: {}", path));
+    NotOurs(path, "不是 SQLite 数据库文件");
   }
 }
 
-// SOCI's SQLite backend reads "key=value" options only when the text holds
-// an "="; a path without one is taken whole, spaces and quotes included.
-std::string SqliteConnectString(const std::string& path) {
-  if (path.find('=') == std::string::npos) return path;
-  if (path.find('"') != std::string::npos) CannotOpen(path, "路径中同时含有 = 和 \" ");
-  return "db=\"" + path + "\"";
+// An SQLite URI for an absolute path: SQLite then opens the file as `mode`
+// says ("rw": an existing file, never a new one; "ro": reading only). Every
+// byte but the plainest is escaped, so quotes, "?", "#" and "%" in a path
+// are taken as they are.
+std::string SqliteUri(const std::string& path, const char* mode) {
+  std::string uri = "file:";
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr) {
+      uri += ch;
+    } else {
+      uri += fmt::format("%{:02X}", c);
+    }
+  }
+  return uri + "?mode=" + mode;
 }
 
-SessionRef Connect(const std::string& database, const std::string& key) {
+SessionRef ConnectSqlite(const std::string& path, const char* mode) {
+  CheckSqliteFile(path);
+  try {
+    // The URI holds no quote, so SOCI reads it whole as the "db" option.
+    auto session =
+        std::make_shared<soci::session>(soci::sqlite3, "db=\"" + SqliteUri(path, mode) + "\"");
+    *session << "PRAGMA busy_timeout = 5000";
+    return session;
+  } catch (const std::exception& e) {
+    RaiseDatabaseError(e, path);
+  }
+}
+
+SessionRef Connect(const std::string& database, const std::string& key, bool readOnly,
+                   int& version) {
+  const std::string shown = ShownName(database);
+  SessionRef session;
   if (IsConnectionString(database)) {
     try {
-      auto session = std::make_shared<soci::session>(database);
-      PrepareSchema(*session, database);
-      return session;
-    } catch (const soci::soci_error& e) {
-      CannotOpen(database, e.what());
+      session = std::make_shared<soci::session>(database);
+    } catch (const std::exception& e) {
+      RaiseDatabaseError(e, shown);
     }
-  }
-  CheckSqliteFile(key);
-  SessionRef session;
-  try {
-    session = std::make_shared<soci::session>(soci::sqlite3, SqliteConnectString(key));
-    *session << "PRAGMA busy_timeout = 5000";
-  } catch (const soci::soci_error& e) {
-    CannotOpen(key, e.what());
+  } else {
+    session = ConnectSqlite(key, readOnly ? "ro" : "rw");
   }
   try {
-    PrepareSchema(*session, key);
-  } catch (const soci::soci_error& e) {
-    if (std::strstr(e.what(), "not a database") != nullptr) {
-      platform::Raise(err::kNotOurDatabase, fmt::format("不是凭证模板数据库: {}", key));
-    }
-    CannotOpen(key, e.what());
+    version = CheckSchema(*session, IsConnectionString(database) ? shown : key, !readOnly);
+  } catch (const platform::ComError&) {
+    throw;
+  } catch (const std::exception& e) {
+    RaiseDatabaseError(e, IsConnectionString(database) ? shown : key);
   }
   return session;
+}
+
+// Removes a file on every way out unless released.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+  void Release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+void SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Moves the finished file to its place unless something is there already.
+// False when the place is taken.
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) CannotOpen(to, std::strerror(errno));
+  // A file system without RENAME_NOREPLACE: a hard link fails as well when
+  // the place is taken.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    CannotOpen(to, std::strerror(errno));
+  }
+  ::unlink(from.c_str());
+  return true;
+}
+
+bool CreateSqliteFile(const std::string& path, const std::function<void(soci::session&)>& fill) {
+  if (fs::exists(fs::symlink_status(path))) return false;
+  const fs::path target(path);
+  std::string pattern =
+      (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) CannotOpen(path, std::strerror(errno));
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  TemporaryFile temporary(pattern);
+  try {
+    soci::session sql(soci::sqlite3, "db=\"" + SqliteUri(temporary.path(), "rw") + "\"");
+    // Nobody else sees the file until it is renamed: no journal is needed, and
+    // the one sync comes before the rename.
+    sql << "PRAGMA journal_mode = OFF";
+    sql << "PRAGMA synchronous = OFF";
+    WriteTransaction tr(sql);
+    CreateSchema(sql);
+    fill(sql);
+    tr.Commit();
+  } catch (const platform::ComError&) {
+    throw;
+  } catch (const std::exception& e) {
+    RaiseDatabaseError(e, path);
+  }
+  SyncPath(temporary.path(), O_RDONLY);
+  if (!MoveIntoPlace(temporary.path(), path)) return false;
+  temporary.Release();
+  SyncPath(target.parent_path().empty() ? "." : target.parent_path().string(),
+           O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+bool CreateOnServer(const std::string& database, const std::function<void(soci::session&)>& fill) {
+  try {
+    soci::session sql(database);
+    std::string name;
+    soci::statement st = (sql.prepare_table_names(), soci::into(name));
+    st.execute();
+    if (st.fetch()) return false;
+    WriteTransaction tr(sql);
+    CreateSchema(sql);
+    fill(sql);
+    tr.Commit();
+    return true;
+  } catch (const platform::ComError&) {
+    throw;
+  } catch (const std::exception& e) {
+    RaiseDatabaseError(e, ShownName(database));
+  }
+}
+
+int PrimaryCode(const soci::soci_error& e) {
+  if (const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
+    return sqlite->result() & 0xFF;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -148,14 +283,31 @@ SessionRef OpenDatabase(const std::string& database) {
     cache.erase(found);  // the file was removed or replaced
   }
   CachedSession entry;
-  entry.session = Connect(database, key);
+  int version = 0;
+  entry.session = Connect(database, key, false, version);
   if (!IsConnectionString(database)) entry.file = IdentifyFile(key);
   cache[key] = entry;
   return entry.session;
 }
 
+std::string DatabaseOfProps(std::string_view propsString) {
+  return Props(propsString).Database();
+}
+
 SessionRef OpenForProps(std::string_view propsString) {
-  return OpenDatabase(Props(propsString).Database());
+  return OpenDatabase(DatabaseOfProps(propsString));
+}
+
+SessionRef OpenForReading(const std::string& database, int& version) {
+  if (database.empty()) {
+    platform::Raise(err::kBadPropsString, "登录信息中没有指定数据库 (缺少 Database)");
+  }
+  return Connect(database, DatabaseKey(database), true, version);
+}
+
+bool CreateDatabase(const std::string& database, const std::function<void(soci::session&)>& fill) {
+  if (IsConnectionString(database)) return CreateOnServer(database, fill);
+  return CreateSqliteFile(DatabaseKey(database), fill);
 }
 
 void CloseAllDatabases() {
@@ -169,8 +321,57 @@ int StoredSchemaVersion(soci::session& sql) {
   return version;
 }
 
-void RaiseDatabaseError(const std::exception& e) {
-  platform::Raise(err::kDatabaseError, fmt::format("数据库操作失败: {}", e.what()));
+void RaiseDatabaseError(const std::exception& e, const std::string& database) {
+  if (const auto* comError = dynamic_cast<const platform::ComError*>(&e)) throw *comError;
+  const std::string shown = ShownName(database);
+  // The technical detail, for whoever looks into it; never in the message box.
+  // Bound values may be long texts: the start tells enough.
+  constexpr std::size_t kLogLimit = 1000;
+  const std::string detail = e.what();
+  fmt::print(stderr, "XRS_Suite: {}: {}{}\n", shown.empty() ? "数据库" : shown,
+             detail.substr(0, kLogLimit), detail.size() > kLogLimit ? " ..." : "");
+  std::fflush(stderr);
+  int number = err::kDatabaseError;
+  const char* what = "数据库操作失败";
+  const auto* sociError = dynamic_cast<const soci::soci_error*>(&e);
+  switch (sociError != nullptr ? PrimaryCode(*sociError) : -1) {
+    case SQLITE_READONLY:
+      number = err::kDatabaseReadOnly;
+      what = "数据库文件只读";
+      break;
+    case SQLITE_FULL:
+      number = err::kDatabaseFull;
+      what = "磁盘已满, 数据库无法写入";
+      break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      number = err::kDatabaseDamaged;
+      what = "数据库文件已损坏";
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      number = err::kDatabaseBusy;
+      what = "数据库正被其他程序使用, 请稍后再试";
+      break;
+    case SQLITE_CANTOPEN:
+      number = err::kCannotOpenDatabase;
+      what = "无法打开数据库";
+      break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      number = err::kCannotOpenDatabase;
+      what = "没有权限使用数据库";
+      break;
+    case SQLITE_IOERR:
+      what = "读写数据库文件出错";
+      break;
+    case SQLITE_CONSTRAINT:
+      what = "数据库拒绝了这次修改 (数据不符合约束)";
+      break;
+    default:
+      break;
+  }
+  platform::Raise(number, shown.empty() ? std::string(what) : fmt::format("{}: {}", what, shown));
 }
 
 }  // namespace suite::db

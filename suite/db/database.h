@@ -1,9 +1,13 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/error.h"
 
 namespace soci {
 class session;
@@ -17,17 +21,35 @@ using SessionRef = std::shared_ptr<soci::session>;
 // The schema version this build writes; older databases are migrated on open.
 int LatestSchemaVersion();
 
-// Opens the database named by a "Database" value: a plain path is an SQLite
-// file (created and set up when it does not exist or is empty); a value with
-// "://" is a SOCI connection string ("postgresql://dbname=...").
+// Opens an existing database of ours named by a "Database" value: a plain path
+// is an SQLite file; a value with "://" is a SOCI connection string
+// ("postgresql://dbname=..."). Nothing is ever created here: a missing file,
+// an empty one and any database that is not already ours are refused, and
+// left as they are. Missing migration steps are applied.
 // Open sessions are kept per database for the life of the process; a failed
 // open is not kept, so the next call tries again.
-// Raises kCannotOpenDatabase, kNotOurDatabase or kDatabaseTooNew.
+// Raises kCannotOpenDatabase, kNotOurDatabase, kDatabaseDamaged or
+// kDatabaseTooNew (and the errors of RaiseDatabaseError).
 SessionRef OpenDatabase(const std::string& database);
 
 // Opens the database named by the "Database" key of a props string
 // (kBadPropsString when there is none).
 SessionRef OpenForProps(std::string_view propsString);
+
+// Opens an existing database of ours for reading only: a session of its own,
+// not kept, that writes nothing, not even a migration. `version` receives the
+// database's schema version (older than LatestSchemaVersion when it awaits a
+// migration). Raises as OpenDatabase does.
+SessionRef OpenForReading(const std::string& database, int& version);
+
+// Creates a new database of ours at `database` and lets `fill` write its first
+// rows, so that a creation cut short (a crash, a kill) leaves either nothing
+// or the whole database: an SQLite file is built under a temporary name in
+// the same folder and renamed into place when complete; a server database
+// gets its tables and rows in one transaction. Returns false, writing
+// nothing, when the place is already taken (a file at the path, or tables in
+// the server database); the caller then opens what is there.
+bool CreateDatabase(const std::string& database, const std::function<void(soci::session&)>& fill);
 
 // The cache key of a "Database" value: the absolute path of a file, the
 // connection string itself otherwise. Two values with the same key are the
@@ -40,8 +62,34 @@ void CloseAllDatabases();
 // The version stored in an open database.
 int StoredSchemaVersion(soci::session& sql);
 
-// Raises the service error for a failure inside the database (soci_error and
-// other std::exceptions): kDatabaseError with the database's own message.
-[[noreturn]] void RaiseDatabaseError(const std::exception& e);
+// Raises the error the user sees for a failure inside the database (a
+// soci_error or another std::exception), in the user's words and naming the
+// database: read-only file (kDatabaseReadOnly), disk full (kDatabaseFull),
+// damaged file (kDatabaseDamaged), busy (kDatabaseBusy), cannot open
+// (kCannotOpenDatabase), anything else kDatabaseError. The library's own text,
+// with the statement and its values, goes to the log (standard error) only.
+// A ComError passes through unchanged.
+[[noreturn]] void RaiseDatabaseError(const std::exception& e, const std::string& database);
+
+// Runs `work` on the open database named by a "Database" value; a failure
+// inside the database becomes the error of RaiseDatabaseError naming it.
+template <typename Work>
+decltype(auto) WithDatabase(const std::string& database, Work&& work) {
+  const SessionRef session = OpenDatabase(database);
+  try {
+    return std::forward<Work>(work)(*session);
+  } catch (const platform::ComError&) {
+    throw;
+  } catch (const std::exception& e) {
+    RaiseDatabaseError(e, database);
+  }
+}
+
+// The same for the database named by the "Database" key of a props string.
+std::string DatabaseOfProps(std::string_view propsString);
+template <typename Work>
+decltype(auto) WithPropsDatabase(std::string_view propsString, Work&& work) {
+  return WithDatabase(DatabaseOfProps(propsString), std::forward<Work>(work));
+}
 
 }  // namespace suite::db

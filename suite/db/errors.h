@@ -27,6 +27,18 @@ inline constexpr int32_t kNotFound = 20008;
 inline constexpr int32_t kQueryRejected = 20009;
 // The process has no login context ("PropsString") in the shared-properties store.
 inline constexpr int32_t kNoLoginContext = 20010;
+// The database file is damaged: SQLite cannot read it, or its mark of ours
+// (schema table, version) is unreadable.
+inline constexpr int32_t kDatabaseDamaged = 20011;
+// The database cannot be written: the file or its folder is read-only.
+inline constexpr int32_t kDatabaseReadOnly = 20012;
+// The disk (or the database's size limit) is full.
+inline constexpr int32_t kDatabaseFull = 20013;
+// Another program holds the database longer than the services wait for it.
+inline constexpr int32_t kDatabaseBusy = 20014;
+// A stored value lies outside what it may hold (an id beyond 32 bits, a year
+// 2147483647): reported instead of shown as another value.
+inline constexpr int32_t kDamagedData = 20015;
 // Anything unexpected inside a service (a bug, not the caller's fault).
 inline constexpr int32_t kInternal = 20099;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
+#include "suite/db/transaction.h"
 
 namespace suite::db {
 namespace {
@@ -32,14 +34,29 @@ std::vector<std::string> TableNames(soci::session& sql) {
   return names;
 }
 
-void Migrate(soci::session& sql, int from) {
+// Each step in its own transaction with its version number. The version is
+// read again under the write lock, so two programs opening an old database at
+// once apply each step once.
+void Migrate(soci::session& sql) {
   for (const Migration& step : Migrations()) {
-    if (step.version <= from) continue;
-    soci::transaction tr(sql);
+    WriteTransaction tr(sql);
+    if (StoredSchemaVersion(sql) >= step.version) continue;
     for (const std::string& statement : step.statements) sql << statement;
     sql << "UPDATE xr_schema SET fversion = :v", soci::use(step.version);
-    tr.commit();
+    tr.Commit();
   }
+}
+
+// A version as stored: digits only, so that "-1", "1.5" or "abc" is never
+// taken for a version to migrate from.
+std::optional<int> VersionFromText(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
 }
 
 }  // namespace
@@ -132,45 +149,55 @@ const std::vector<Migration>& Migrations() {
   return steps;
 }
 
-void PrepareSchema(soci::session& sql, const std::string& shownName) {
-  const bool sqlite = IsSqlite(sql);
-  const std::vector<std::string> tables = TableNames(sql);
-  if (tables.empty()) {
-    {
-      soci::transaction tr(sql);
-      sql << "CREATE TABLE xr_schema (fapplication VARCHAR(40) NOT NULL, fversion INTEGER NOT "
-             "NULL)";
-      const std::string application = kApplicationName;
-      sql << "INSERT INTO xr_schema (fapplication, fversion) VALUES (:a, 0)",
-          soci::use(application);
-      tr.commit();
-    }
-    if (sqlite) sql << fmt::format("PRAGMA application_id = {}", kSqliteApplicationId);
-    Migrate(sql, 0);
-    return;
+void CreateSchema(soci::session& sql) {
+  sql << "CREATE TABLE xr_schema (fapplication VARCHAR(40) NOT NULL, fversion INTEGER NOT NULL)";
+  const std::string application = kApplicationName;
+  sql << "INSERT INTO xr_schema (fapplication, fversion) VALUES (:a, 0)", soci::use(application);
+  if (IsSqlite(sql)) sql << fmt::format("PRAGMA application_id = {}", kSqliteApplicationId);
+  for (const Migration& step : Migrations()) {
+    for (const std::string& statement : step.statements) sql << statement;
   }
+  const int latest = LatestSchemaVersion();
+  sql << "UPDATE xr_schema SET fversion = :v", soci::use(latest);
+}
 
+int CheckSchema(soci::session& sql, const std::string& shownName, bool migrate) {
   const auto notOurs = [&shownName]() {
     platform::Raise(err::kNotOurDatabase, fmt::format("不是凭证模板数据库: {}", shownName));
   };
-  if (sqlite) {
+  const auto damaged = [&shownName](const std::string& why) {
+    platform::Raise(err::kDatabaseDamaged,
+                    fmt::format("数据库文件已损坏: {} ({})", shownName, why));
+  };
+  const std::vector<std::string> tables = TableNames(sql);
+  const bool hasSchemaTable = std::find(tables.begin(), tables.end(), "xr_schema") != tables.end();
+  if (IsSqlite(sql)) {
     int32_t applicationId = 0;
     sql << "PRAGMA application_id", soci::into(applicationId);
     if (applicationId != kSqliteApplicationId) notOurs();
+    if (!hasSchemaTable) damaged("缺少版本表");
+  } else if (!hasSchemaTable) {
+    notOurs();
   }
-  if (std::find(tables.begin(), tables.end(), "xr_schema") == tables.end()) notOurs();
-  std::string application;
-  int version = 0;
-  soci::indicator ind = soci::i_ok;
-  sql << "SELECT fapplication, fversion FROM xr_schema", soci::into(application, ind),
-      soci::into(version);
-  if (!sql.got_data() || ind != soci::i_ok || application != kApplicationName) notOurs();
-  if (version > LatestSchemaVersion()) {
+  int rows = 0;
+  sql << "SELECT COUNT(*) FROM xr_schema", soci::into(rows);
+  if (rows != 1) damaged(fmt::format("版本表有 {} 行", rows));
+  std::string application, versionText;
+  soci::indicator applicationInd = soci::i_ok, versionInd = soci::i_ok;
+  sql << "SELECT fapplication, fversion FROM xr_schema", soci::into(application, applicationInd),
+      soci::into(versionText, versionInd);
+  if (applicationInd != soci::i_ok || application != kApplicationName) notOurs();
+  const std::optional<int> version =
+      versionInd == soci::i_ok ? VersionFromText(versionText) : std::nullopt;
+  if (!version) damaged(fmt::format("版本号无法识别: {}", versionText));
+  if (*version > LatestSchemaVersion()) {
     platform::Raise(err::kDatabaseTooNew,
-                    fmt::format("数据库版本 {} 比本程序支持的版本 {} 新, 请升级程序: {}", version,
+                    fmt::format("数据库版本 {} 比本程序支持的版本 {} 新, 请升级程序: {}", *version,
                                 LatestSchemaVersion(), shownName));
   }
-  Migrate(sql, version);
+  if (!migrate || *version == LatestSchemaVersion()) return *version;
+  Migrate(sql);
+  return LatestSchemaVersion();
 }
 
 }  // namespace suite::db

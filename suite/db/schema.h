@@ -21,9 +21,18 @@ struct Migration {
 // that "XR_VoucherTNote" reads the same on every backend.
 const std::vector<Migration>& Migrations();
 
-// Marks a fresh database as ours and applies every step; for an existing one
-// checks the mark and applies the missing steps. `shownName` names the
-// database in error texts.
-void PrepareSchema(soci::session& sql, const std::string& shownName);
+// Marks a new, empty database as ours and applies every step, inside the
+// caller's transaction. Only the creation of a database calls it: a database
+// that is opened is never taken for a new one.
+void CreateSchema(soci::session& sql);
+
+// Checks that an existing database is ours: on SQLite the application id in
+// the file header, then the one row of xr_schema with our name and a version
+// that is a whole number no newer than this build's. With `migrate` the
+// missing steps are applied; without it nothing is written. Returns the
+// version the database has now. Raises kNotOurDatabase (another program's
+// database, or none of ours), kDatabaseDamaged (our mark, unreadable) or
+// kDatabaseTooNew, naming the database by `shownName`.
+int CheckSchema(soci::session& sql, const std::string& shownName, bool migrate);
 
 }  // namespace suite::db

@@ -1,6 +1,6 @@
 #include "suite/db/store.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -9,12 +9,29 @@
 #include "platform/error.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
+#include "suite/db/transaction.h"
 
 namespace suite::db {
 namespace {
 
-int16_t Narrow16(int v) {
+// Whole numbers are read as 64 bits and narrowed here, so that a stored
+// value that does not fit (a template id of 4294967296) is reported as
+// damaged data instead of being shown as another number.
+using Stored = long long;
+
+[[noreturn]] void OutOfRange(const char* column, Stored v) {
+  platform::Raise(err::kDamagedData,
+                  fmt::format("数据库中的数据已损坏: {} 的值 {} 超出范围", column, v));
+}
+
+int16_t Narrow16(Stored v, const char* column) {
+  if (v < INT16_MIN || v > INT16_MAX) OutOfRange(column, v);
   return static_cast<int16_t>(v);
+}
+
+int32_t Narrow32(Stored v, const char* column) {
+  if (v < INT32_MIN || v > INT32_MAX) OutOfRange(column, v);
+  return static_cast<int32_t>(v);
 }
 
 // The next id of a key, taken inside the caller's transaction. Never below an
@@ -22,19 +39,20 @@ int16_t Narrow16(int v) {
 int32_t NextKey(soci::session& sql, const std::string& keyName, const char* table,
                 const char* idColumn) {
   sql << "UPDATE xr_key SET fnext = fnext + 1 WHERE fname = :n", soci::use(keyName);
-  int next = 0;
+  Stored next = 0;
   sql << "SELECT fnext FROM xr_key WHERE fname = :n", soci::use(keyName), soci::into(next);
-  int maxUsed = 0;
+  Stored maxUsed = 0;
   soci::indicator ind = soci::i_ok;
   sql << fmt::format("SELECT MAX({}) FROM {}", idColumn, table), soci::into(maxUsed, ind);
-  int id = next - 1;
+  Stored id = next - 1;
   if (ind == soci::i_ok && maxUsed >= id) {
     id = maxUsed + 1;
-    const int following = id + 1;
+    const Stored following = id + 1;
     sql << "UPDATE xr_key SET fnext = :f WHERE fname = :n", soci::use(following),
         soci::use(keyName);
   }
-  return id;
+  if (id < 1 || id >= INT32_MAX) OutOfRange("xr_key.fnext", id);
+  return static_cast<int32_t>(id);
 }
 
 bool TemplateExists(soci::session& sql, int32_t interId) {
@@ -101,16 +119,17 @@ std::vector<TypeRow> TypesForVoucherKind(soci::session& sql, int32_t voucherKind
   const int32_t kind = count > 0 ? voucherKind : 0;
   std::vector<TypeRow> rows;
   TypeRow row;
-  int countPrice = 0;
+  Stored tplType = 0, countPrice = 0;
   soci::statement st =
       (sql.prepare << "SELECT l.ftpltype, t.fcountprice, t.fname, l.fgroupname"
                       " FROM xr_tpltypelist l JOIN xr_tpltype t ON t.ftpltype = l.ftpltype"
                       " WHERE l.fvouchertype = :k ORDER BY l.fposition",
-       soci::use(kind), soci::into(row.tplType), soci::into(countPrice), soci::into(row.name),
+       soci::use(kind), soci::into(tplType), soci::into(countPrice), soci::into(row.name),
        soci::into(row.groupName));
   st.execute();
   while (st.fetch()) {
-    row.countPrice = Narrow16(countPrice);
+    row.tplType = Narrow32(tplType, "xr_tpltypelist.ftpltype");
+    row.countPrice = Narrow16(countPrice, "xr_tpltype.fcountprice");
     rows.push_back(row);
   }
   return rows;
@@ -130,20 +149,21 @@ std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPric
   std::vector<TemplateListRow> rows;
   TemplateListRow row;
   std::string date;
-  int isDefault = 0, isSystem = 0;
+  Stored interId = 0, isDefault = 0, isSystem = 0;
   soci::statement st =
       (sql.prepare << "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
                       " t.fisdefault, t.fissystem"
                       " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
                       " WHERE t.ftpltype = :t AND t." +
                           MethodTest(countPrice) + " ORDER BY t.fbillno, t.finterid",
-       soci::use(tplType), soci::into(row.interId), soci::into(row.billNo), soci::into(row.name),
+       soci::use(tplType), soci::into(interId), soci::into(row.billNo), soci::into(row.name),
        soci::into(date), soci::into(row.billerName), soci::into(isDefault), soci::into(isSystem));
   st.execute();
   while (st.fetch()) {
+    row.interId = Narrow32(interId, "xr_template.finterid");
     row.date = DateFromText(date);
-    row.isDefault = Narrow16(isDefault);
-    row.isSystem = Narrow16(isSystem);
+    row.isDefault = Narrow16(isDefault, "xr_template.fisdefault");
+    row.isSystem = Narrow16(isSystem, "xr_template.fissystem");
     rows.push_back(row);
   }
   return rows;
@@ -152,7 +172,8 @@ std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPric
 std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
   TemplateRow tpl;
   std::string date;
-  int countPrice = 0, isDefault = 0, isSystem = 0;
+  Stored storedId = 0, tplType = 0, countPrice = 0, groupId = 0, isDefault = 0, isSystem = 0,
+         billerId = 0;
   sql << "SELECT t.finterid, t.fbillno, t.fname, t.ftpltype, t.fcountprice, t.fgroupid,"
          " t.fisdefault, t.fissystem, t.fdate, t.fbillerid,"
          " COALESCE(y.fname, ''), COALESCE(u.fname, '')"
@@ -160,14 +181,18 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
          " LEFT JOIN xr_tpltype y ON y.ftpltype = t.ftpltype"
          " LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
          " WHERE t.finterid = :id",
-      soci::use(interId), soci::into(tpl.interId), soci::into(tpl.billNo), soci::into(tpl.name),
-      soci::into(tpl.tplType), soci::into(countPrice), soci::into(tpl.groupId),
-      soci::into(isDefault), soci::into(isSystem), soci::into(date), soci::into(tpl.billerId),
-      soci::into(tpl.tplTypeName), soci::into(tpl.billerName);
+      soci::use(interId), soci::into(storedId), soci::into(tpl.billNo), soci::into(tpl.name),
+      soci::into(tplType), soci::into(countPrice), soci::into(groupId), soci::into(isDefault),
+      soci::into(isSystem), soci::into(date), soci::into(billerId), soci::into(tpl.tplTypeName),
+      soci::into(tpl.billerName);
   if (!sql.got_data()) return std::nullopt;
-  tpl.countPrice = Narrow16(countPrice);
-  tpl.isDefault = Narrow16(isDefault);
-  tpl.isSystem = Narrow16(isSystem);
+  tpl.interId = Narrow32(storedId, "xr_template.finterid");
+  tpl.tplType = Narrow32(tplType, "xr_template.ftpltype");
+  tpl.countPrice = Narrow16(countPrice, "xr_template.fcountprice");
+  tpl.groupId = Narrow32(groupId, "xr_template.fgroupid");
+  tpl.isDefault = Narrow16(isDefault, "xr_template.fisdefault");
+  tpl.isSystem = Narrow16(isSystem, "xr_template.fissystem");
+  tpl.billerId = Narrow32(billerId, "xr_template.fbillerid");
   tpl.date = DateFromText(date);
 
   // The sample amount belongs to the amount source, not to the entry.
@@ -178,24 +203,31 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
 
   {
     EntryRow e;
-    int dc = 0;
+    Stored entryId = 0, accProperty = 0, accId = 0, dc = 0, amountFrom = 0, billType = 0,
+           isMerge = 0;
     soci::statement st =
         (sql.prepare << "SELECT fentryid, faccproperty, faccid, faccnumber, faccdc, famountfrom,"
                         " fbilltype, fnote, freferenceacct, fismergeentry"
                         " FROM xr_templateentry WHERE finterid = :id ORDER BY fposition",
-         soci::use(interId), soci::into(e.entryId), soci::into(e.accProperty), soci::into(e.accId),
-         soci::into(e.accNumber), soci::into(dc), soci::into(e.amountFrom), soci::into(e.billType),
-         soci::into(e.note), soci::into(e.referenceAcct), soci::into(e.isMergeEntry));
+         soci::use(interId), soci::into(entryId), soci::into(accProperty), soci::into(accId),
+         soci::into(e.accNumber), soci::into(dc), soci::into(amountFrom), soci::into(billType),
+         soci::into(e.note), soci::into(e.referenceAcct), soci::into(isMerge));
     st.execute();
     while (st.fetch()) {
-      e.accDc = Narrow16(dc);
+      e.entryId = Narrow32(entryId, "xr_templateentry.fentryid");
+      e.accProperty = Narrow32(accProperty, "xr_templateentry.faccproperty");
+      e.accId = Narrow32(accId, "xr_templateentry.faccid");
+      e.accDc = Narrow16(dc, "xr_templateentry.faccdc");
+      e.amountFrom = Narrow32(amountFrom, "xr_templateentry.famountfrom");
+      e.billType = Narrow32(billType, "xr_templateentry.fbilltype");
+      e.isMergeEntry = Narrow32(isMerge, "xr_templateentry.fismergeentry");
       const auto sample = samples.find(e.amountFrom);
       e.sampleAmount = sample == samples.end() ? int16_t{0} : sample->second;
       tpl.entries.push_back(e);
     }
   }
   {
-    int entryPosition = 0;
+    Stored entryPosition = 0;
     AduitRow a;
     soci::statement st =
         (sql.prepare << "SELECT fentryposition, fnumber, fname, fitemclassid, ffieldname, fisentry"
@@ -214,9 +246,9 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
 }
 
 int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew) {
-  soci::transaction tr(sql);
+  WriteTransaction tr(sql);
   const int32_t interId = SaveTemplateInTransaction(sql, tpl, isNew);
-  tr.commit();
+  tr.Commit();
   return interId;
 }
 
@@ -253,23 +285,23 @@ int32_t SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bo
 }
 
 void SetDefaultTemplate(soci::session& sql, int32_t interId) {
-  soci::transaction tr(sql);
-  int32_t tplType = 0;
-  int countPrice = 0;
+  WriteTransaction tr(sql);
+  Stored tplType = 0, countPrice = 0;
   sql << "SELECT ftpltype, fcountprice FROM xr_template WHERE finterid = :id", soci::use(interId),
       soci::into(tplType), soci::into(countPrice);
   if (!sql.got_data()) TemplateNotFound(interId);
-  ClearOtherDefaults(sql, interId, tplType, countPrice);
+  ClearOtherDefaults(sql, interId, Narrow32(tplType, "xr_template.ftpltype"),
+                     Narrow16(countPrice, "xr_template.fcountprice"));
   sql << "UPDATE xr_template SET fisdefault = 1 WHERE finterid = :id", soci::use(interId);
-  tr.commit();
+  tr.Commit();
 }
 
 void DeleteTemplate(soci::session& sql, int32_t interId) {
-  soci::transaction tr(sql);
+  WriteTransaction tr(sql);
   if (!TemplateExists(sql, interId)) TemplateNotFound(interId);
   DeleteTemplateRows(sql, interId);
   sql << "DELETE FROM xr_template WHERE finterid = :id", soci::use(interId);
-  tr.commit();
+  tr.Commit();
 }
 
 int CountTemplates(soci::session& sql) {
@@ -283,36 +315,46 @@ int CountTemplates(soci::session& sql) {
 std::vector<VoucherGroupRow> VoucherGroups(soci::session& sql) {
   std::vector<VoucherGroupRow> rows;
   VoucherGroupRow row;
+  Stored groupId = 0;
   soci::statement st = (sql.prepare << "SELECT fgroupid, fname FROM xr_vchgroup ORDER BY fgroupid",
-                        soci::into(row.groupId), soci::into(row.name));
+                        soci::into(groupId), soci::into(row.name));
   st.execute();
-  while (st.fetch()) rows.push_back(row);
+  while (st.fetch()) {
+    row.groupId = Narrow32(groupId, "xr_vchgroup.fgroupid");
+    rows.push_back(row);
+  }
   return rows;
 }
 
 std::vector<ChoiceRow> AccountSources(soci::session& sql, int32_t tplType) {
   std::vector<ChoiceRow> rows;
   ChoiceRow row;
+  Stored id = 0;
   soci::statement st = (sql.prepare << "SELECT fid, fname FROM xr_accountsource"
                                        " WHERE ftpltype = :t ORDER BY fposition",
-                        soci::use(tplType), soci::into(row.id), soci::into(row.name));
+                        soci::use(tplType), soci::into(id), soci::into(row.name));
   st.execute();
-  while (st.fetch()) rows.push_back(row);
+  while (st.fetch()) {
+    row.id = Narrow32(id, "xr_accountsource.fid");
+    rows.push_back(row);
+  }
   return rows;
 }
 
 std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType, int32_t countKind) {
   std::vector<AmountSourceRow> rows;
   AmountSourceRow row;
-  int sample = 0;
+  Stored id = 0, billType = 0, sample = 0;
   soci::statement st =
       (sql.prepare << "SELECT fid, fname, fbilltype, fsampleamount FROM xr_amountsource"
                       " WHERE ftpltype = :t AND fcountkind = :k ORDER BY fposition",
-       soci::use(tplType), soci::use(countKind), soci::into(row.id), soci::into(row.name),
-       soci::into(row.billType), soci::into(sample));
+       soci::use(tplType), soci::use(countKind), soci::into(id), soci::into(row.name),
+       soci::into(billType), soci::into(sample));
   st.execute();
   while (st.fetch()) {
-    row.sampleAmount = Narrow16(sample);
+    row.id = Narrow32(id, "xr_amountsource.fid");
+    row.billType = Narrow32(billType, "xr_amountsource.fbilltype");
+    row.sampleAmount = Narrow16(sample, "xr_amountsource.fsampleamount");
     rows.push_back(row);
   }
   return rows;
@@ -323,44 +365,54 @@ std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType, 
 std::vector<AccountRow> Accounts(soci::session& sql) {
   std::vector<AccountRow> rows;
   AccountRow row;
+  Stored id = 0;
   soci::statement st =
       (sql.prepare << "SELECT faccid, fnumber, fname FROM xr_account ORDER BY fnumber, faccid",
-       soci::into(row.id), soci::into(row.number), soci::into(row.name));
+       soci::into(id), soci::into(row.number), soci::into(row.name));
   st.execute();
-  while (st.fetch()) rows.push_back(row);
+  while (st.fetch()) {
+    row.id = Narrow32(id, "xr_account.faccid");
+    rows.push_back(row);
+  }
   return rows;
 }
 
 std::optional<AccountRow> AccountById(soci::session& sql, int32_t id) {
   AccountRow row;
+  Stored storedId = 0;
   sql << "SELECT faccid, fnumber, fname FROM xr_account WHERE faccid = :id", soci::use(id),
-      soci::into(row.id), soci::into(row.number), soci::into(row.name);
+      soci::into(storedId), soci::into(row.number), soci::into(row.name);
   if (!sql.got_data()) return std::nullopt;
+  row.id = Narrow32(storedId, "xr_account.faccid");
   return row;
 }
 
 std::vector<ItemClassRow> ItemClassesOfAccount(soci::session& sql, int32_t accountId) {
   std::vector<ItemClassRow> rows;
   ItemClassRow row;
-  soci::statement st =
-      accountId == 0 ? (sql.prepare << "SELECT fitemclassid, fnumber, fname FROM xr_itemclass"
-                                       " ORDER BY fnumber, fitemclassid",
-                        soci::into(row.itemClassId), soci::into(row.number), soci::into(row.name))
-                     : (sql.prepare << "SELECT c.fitemclassid, c.fnumber, c.fname"
-                                       " FROM xr_accountitem a JOIN xr_itemclass c"
-                                       " ON c.fitemclassid = a.fitemclassid"
-                                       " WHERE a.faccid = :a ORDER BY a.fposition",
-                        soci::use(accountId), soci::into(row.itemClassId), soci::into(row.number),
-                        soci::into(row.name));
+  Stored itemClassId = 0;
+  soci::statement st = accountId == 0
+                           ? (sql.prepare << "SELECT fitemclassid, fnumber, fname FROM xr_itemclass"
+                                             " ORDER BY fnumber, fitemclassid",
+                              soci::into(itemClassId), soci::into(row.number), soci::into(row.name))
+                           : (sql.prepare << "SELECT c.fitemclassid, c.fnumber, c.fname"
+                                             " FROM xr_accountitem a JOIN xr_itemclass c"
+                                             " ON c.fitemclassid = a.fitemclassid"
+                                             " WHERE a.faccid = :a ORDER BY a.fposition",
+                              soci::use(accountId), soci::into(itemClassId), soci::into(row.number),
+                              soci::into(row.name));
   st.execute();
-  while (st.fetch()) rows.push_back(row);
+  while (st.fetch()) {
+    row.itemClassId = Narrow32(itemClassId, "xr_itemclass.fitemclassid");
+    rows.push_back(row);
+  }
   return rows;
 }
 
 std::vector<BillFieldRow> BillFields(soci::session& sql, int32_t itemClassId, int32_t billType) {
   std::vector<BillFieldRow> rows;
   BillFieldRow row;
-  int isEntry = 0;
+  Stored isEntry = 0;
   soci::statement st =
       (sql.prepare << "SELECT fauditname, fauditfield, fisentry FROM xr_billfield"
                       " WHERE fitemclassid = :c AND fbilltype = :b ORDER BY fposition",
@@ -368,7 +420,7 @@ std::vector<BillFieldRow> BillFields(soci::session& sql, int32_t itemClassId, in
        soci::into(row.auditField), soci::into(isEntry));
   st.execute();
   while (st.fetch()) {
-    row.isEntry = Narrow16(isEntry);
+    row.isEntry = Narrow16(isEntry, "xr_billfield.fisentry");
     rows.push_back(row);
   }
   return rows;
@@ -399,7 +451,7 @@ void ReplaceChargeCorrespondence(soci::session& sql, const std::vector<Correspon
                       fmt::format("成本科目重复出现在对应关系中: {}", row.costChargeCode));
     }
   }
-  soci::transaction tr(sql);
+  WriteTransaction tr(sql);
   for (const auto& row : rows) {
     int count = 0;
     sql << "SELECT COUNT(*) FROM xr_costcharge WHERE fchargecode = :c",
@@ -414,7 +466,7 @@ void ReplaceChargeCorrespondence(soci::session& sql, const std::vector<Correspon
            " VALUES (:c, :a, :d)",
         soci::use(row.costChargeCode), soci::use(row.accountNumber), soci::use(row.description);
   }
-  tr.commit();
+  tr.Commit();
 }
 
 // ---- system profile, users and rights -------------------------------------------
@@ -430,12 +482,12 @@ std::optional<std::string> ProfileValue(soci::session& sql, const std::string& c
 
 void SetProfileValue(soci::session& sql, const std::string& category, const std::string& key,
                      const std::string& value) {
-  soci::transaction tr(sql);
+  WriteTransaction tr(sql);
   sql << "DELETE FROM xr_sysprofile WHERE fcategory = :c AND fkey = :k", soci::use(category),
       soci::use(key);
   sql << "INSERT INTO xr_sysprofile (fcategory, fkey, fvalue) VALUES (:c, :k, :v)",
       soci::use(category), soci::use(key), soci::use(value);
-  tr.commit();
+  tr.Commit();
 }
 
 std::optional<std::string> UserName(soci::session& sql, int32_t userId) {
@@ -446,11 +498,16 @@ std::optional<std::string> UserName(soci::session& sql, int32_t userId) {
 }
 
 uint32_t UserRights(soci::session& sql, int32_t userId, int32_t objectType, int32_t objectId) {
-  int rights = 0;
+  Stored rights = 0;
   sql << "SELECT frights FROM xr_userright"
          " WHERE fuserid = :u AND fobjecttype = :t AND fobjectid = :o",
       soci::use(userId), soci::use(objectType), soci::use(objectId), soci::into(rights);
   if (!sql.got_data()) return 0;
+  // A mask with its high bit set may be stored either way: as a negative or
+  // as an unsigned 32-bit number.
+  if (rights < INT32_MIN || rights > static_cast<Stored>(UINT32_MAX)) {
+    OutOfRange("xr_userright.frights", rights);
+  }
   return static_cast<uint32_t>(rights);
 }
 
@@ -459,11 +516,35 @@ std::string DateToText(platform::Date d) {
 }
 
 platform::Date DateFromText(const std::string& text) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) {
-    platform::Raise(err::kDatabaseError, fmt::format("数据库中的日期无法识别: {}", text));
+  // "yyyy-mm-dd hh:mm:ss" (the time may be left out), each part read with a
+  // bound, so that a year of 2147483647 is damaged data, not another date.
+  int parts[6] = {0, 0, 0, 0, 0, 0};
+  std::size_t i = 0;
+  int count = 0;
+  const char separators[] = {'-', '-', ' ', ':', ':'};
+  for (; count < 6; ++count) {
+    std::size_t digits = 0;
+    int v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 6) {
+      v = v * 10 + (text[i++] - '0');
+      ++digits;
+    }
+    if (digits == 0) break;
+    parts[count] = v;
+    if (count == 5 || i >= text.size() || text[i] != separators[count]) {
+      ++count;
+      break;
+    }
+    ++i;
   }
-  return platform::Date::FromParts(y, mo, d, h, mi, s);
+  if (i != text.size() || (count != 3 && count != 6)) {
+    platform::Raise(err::kDamagedData, fmt::format("数据库中的日期已损坏: {}", text));
+  }
+  try {
+    return platform::Date::FromParts(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+  } catch (const platform::ComError&) {
+    platform::Raise(err::kDamagedData, fmt::format("数据库中的日期已损坏: {}", text));
+  }
 }
 
 }  // namespace suite::db

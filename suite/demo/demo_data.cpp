@@ -1,7 +1,6 @@
 #include "suite/demo/demo_data.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -15,8 +14,6 @@
 
 namespace suite {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Right masks of the template object (checkAccess(P, 2157, 12, mask)).
 constexpr int32_t kRightNew = 0x200000;
@@ -550,8 +547,8 @@ void WriteTemplates(soci::session& sql, Writer& w) {
   db::SaveTemplateInTransaction(sql, sys, true);
 }
 
+// Inside the transaction that creates the database.
 void Fill(soci::session& sql) {
-  soci::transaction tr(sql);
   Writer w(sql);
   WriteTypes(w);
   w.VoucherGroup(1, "记");
@@ -564,7 +561,6 @@ void Fill(soci::session& sql) {
   WriteCharges(w);
   WriteUsers(w);
   WriteTemplates(sql, w);
-  tr.commit();
 }
 
 int Count(soci::session& sql, const std::string& query) {
@@ -580,30 +576,23 @@ const char* MethodName(int countPrice) {
 }  // namespace
 
 void CreateDemoDatabase(const std::string& path) {
-  const bool server = path.find("://") != std::string::npos;
-  std::error_code ec;
-  const bool existingFile = !server && fs::exists(path, ec) && fs::file_size(path, ec) > 0 && !ec;
-  auto session = db::OpenDatabase(path);  // refuses a file that is not ours
-  if (existingFile) return;
-  try {
-    // A server database has no file to tell whether it was there before.
-    if (server && Count(*session, "SELECT COUNT(*) FROM xr_tpltype") > 0) return;
-    Fill(*session);
-  } catch (const soci::soci_error& e) {
-    db::RaiseDatabaseError(e);
-  }
+  // Built whole or not at all; a database already there (or put there by
+  // another program meanwhile) is opened, which refuses one that is not ours.
+  if (!db::CreateDatabase(path, Fill)) db::OpenDatabase(path);
 }
 
 std::string DescribeDatabase(const std::string& path) {
-  std::error_code ec;
-  if (path.find("://") == std::string::npos && !fs::exists(path, ec)) {
-    platform::Raise(err::kCannotOpenDatabase, fmt::format("无法打开数据库: {} (文件不存在)", path));
-  }
-  auto session = db::OpenDatabase(path);
+  // Read only: describing a database never writes to it, not even a migration.
+  int version = 0;
+  const db::SessionRef session = db::OpenForReading(path, version);
   soci::session& sql = *session;
   try {
     std::string out = fmt::format("凭证模板数据库: {}\n", path);
-    out += fmt::format("数据库版本: {}\n", db::StoredSchemaVersion(sql));
+    out += fmt::format("数据库版本: {}\n", version);
+    if (version < db::LatestSchemaVersion()) {
+      return out + fmt::format("本程序的版本是 {}: 第一次使用时数据库会升级, 之后才能说明其内容\n",
+                               db::LatestSchemaVersion());
+    }
     out += fmt::format("事务类型: {} 个\n", Count(sql, "SELECT COUNT(*) FROM xr_tpltype"));
     for (const int kind : {0, 1, 2, 3}) {
       int n = 0;
@@ -659,7 +648,7 @@ std::string DescribeDatabase(const std::string& path) {
     }
     return out;
   } catch (const soci::soci_error& e) {
-    db::RaiseDatabaseError(e);
+    db::RaiseDatabaseError(e, path);
   }
 }
 

@@ -23,9 +23,10 @@ using platform::Variant;
 bool HoldsRights(const std::string& props, int32_t objectType, int32_t objectId, int32_t mask) {
   const db::Props parsed(props);
   const int32_t userId = parsed.UserId();
-  auto sql = db::OpenDatabase(parsed.Database());
   const uint32_t wanted = static_cast<uint32_t>(mask);
-  return (db::UserRights(*sql, userId, objectType, objectId) & wanted) == wanted;
+  return db::WithDatabase(parsed.Database(), [&](soci::session& sql) {
+    return (db::UserRights(sql, userId, objectType, objectId) & wanted) == wanted;
+  });
 }
 
 class AccessCheck : public ServiceObject {

@@ -31,7 +31,8 @@ class Administration : public ServiceObject {
                  [](Args& a) { return Variant(DescribeDatabase(a[0].ToString())); });
     AddOperation("UserName", 2, 2, [this](Args& a) {
       const int32_t user = a[1].ToLong();
-      const auto name = db::UserName(*db::OpenDatabase(a[0].ToString()), user);
+      const auto name = db::WithDatabase(
+          a[0].ToString(), [&](soci::session& sql) { return db::UserName(sql, user); });
       if (!name) platform::Raise(err::kNotFound, "用户不存在: " + std::to_string(user), progId());
       return Variant(*name);
     });

@@ -102,21 +102,22 @@ class AppConnection : public ServiceObject {
       if (const auto why = NotASingleSelect(query)) {
         platform::Raise(err::kQueryRejected, fmt::format("{}: {}", *why, query));
       }
-      auto sql = db::OpenForProps(CurrentProcessPropsString());
-      std::vector<std::string> columns;
-      std::vector<std::vector<Variant>> rows;
-      soci::rowset<soci::row> result = (sql->prepare << query);
-      for (const soci::row& row : result) {
-        if (columns.empty()) {
-          for (std::size_t i = 0; i < row.size(); ++i) {
-            columns.push_back(row.get_properties(i).get_name());
+      return db::WithPropsDatabase(CurrentProcessPropsString(), [&](soci::session& sql) {
+        std::vector<std::string> columns;
+        std::vector<std::vector<Variant>> rows;
+        soci::rowset<soci::row> result = (sql.prepare << query);
+        for (const soci::row& row : result) {
+          if (columns.empty()) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+              columns.push_back(row.get_properties(i).get_name());
+            }
           }
+          std::vector<Variant> values;
+          for (std::size_t i = 0; i < row.size(); ++i) values.push_back(CellValue(row, i));
+          rows.push_back(std::move(values));
         }
-        std::vector<Variant> values;
-        for (std::size_t i = 0; i < row.size(); ++i) values.push_back(CellValue(row, i));
-        rows.push_back(std::move(values));
-      }
-      return Variant(std::make_shared<RecordSet>(std::move(columns), std::move(rows)));
+        return Variant(std::make_shared<RecordSet>(std::move(columns), std::move(rows)));
+      });
     });
   }
 };

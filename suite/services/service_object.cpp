@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/error.h"
+#include "suite/db/database.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
 #include "suite/services/arguments.h"
@@ -23,7 +24,13 @@ void ServiceObject::AddOperation(const std::string& name, std::size_t minArgs, s
       e.set_source(source);
       throw;
     } catch (const soci::soci_error& e) {
-      platform::Raise(err::kDatabaseError, fmt::format("数据库操作失败: {}", e.what()), source);
+      // A failure outside WithDatabase: the user's words, without the database's name.
+      try {
+        db::RaiseDatabaseError(e, "");
+      } catch (platform::ComError& mapped) {
+        mapped.set_source(source);
+        throw;
+      }
     } catch (const std::exception& e) {
       platform::Raise(err::kInternal, fmt::format("服务内部错误: {}", e.what()), source);
     }

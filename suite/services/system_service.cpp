@@ -22,7 +22,9 @@ class SystemInfo : public ServiceObject {
       const std::string props = ArgText(a, 0, "登录信息");
       const std::string category = ArgText(a, 1, "类别");
       const std::string key = ArgText(a, 2, "关键字");
-      return Variant(db::ProfileValue(*db::OpenForProps(props), category, key).value_or(""));
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        return Variant(db::ProfileValue(sql, category, key).value_or(""));
+      });
     });
   }
 };
@@ -37,7 +39,8 @@ class SystemUpdate : public ServiceObject {
       const std::string key = ArgText(a, 2, "关键字");
       const std::string value = ArgText(a, 3, "值");
       if (key.empty()) platform::Raise(err::kBadArgument, "参数“关键字”不能为空");
-      db::SetProfileValue(*db::OpenForProps(props), category, key, value);
+      db::WithPropsDatabase(
+          props, [&](soci::session& sql) { db::SetProfileValue(sql, category, key, value); });
       return Variant();
     });
   }

@@ -56,16 +56,18 @@ void NameAccounts(soci::session& sql, const std::string& props, db::TemplateRow&
   for (const auto& e : tpl.entries) any = any || e.accId != 0;
   if (!any) return;
   const std::string refProps = ReferencePropsString(sql, props);
-  db::SessionRef refSession;
-  soci::session* chart = &sql;
-  if (db::DatabaseKey(db::Props(refProps).Database()) !=
-      db::DatabaseKey(db::Props(props).Database())) {
-    refSession = db::OpenForProps(refProps);
-    chart = refSession.get();
-  }
-  for (auto& e : tpl.entries) {
-    if (e.accId == 0) continue;
-    if (const auto account = db::AccountById(*chart, e.accId)) e.accName = account->name;
+  const auto nameFrom = [&tpl](soci::session& chart) {
+    for (auto& e : tpl.entries) {
+      if (e.accId == 0) continue;
+      if (const auto account = db::AccountById(chart, e.accId)) e.accName = account->name;
+    }
+  };
+  if (db::DatabaseKey(db::DatabaseOfProps(refProps)) ==
+      db::DatabaseKey(db::DatabaseOfProps(props))) {
+    nameFrom(sql);
+  } else {
+    // A failure there names the reference account set's database.
+    db::WithPropsDatabase(refProps, nameFrom);
   }
 }
 
@@ -197,172 +199,185 @@ class TemplateService : public ServiceObject {
     AddOperation("GetVoucherTplType", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t kind = ArgLong(a, 1, "凭证类型");
-      auto sql = db::OpenForProps(props);
-      auto list = NewCollection();
-      for (const auto& t : db::TypesForVoucherKind(*sql, kind)) {
-        auto rec = NewRecord();
-        rec->set("TplType", L(t.tplType));
-        rec->set("CountPrice", I(t.countPrice));
-        rec->set("Name", Variant(t.name));
-        rec->set("GroupName", Variant(t.groupName));
-        list->add(Variant(rec));
-      }
-      return Variant(list);
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (const auto& t : db::TypesForVoucherKind(sql, kind)) {
+          auto rec = NewRecord();
+          rec->set("TplType", L(t.tplType));
+          rec->set("CountPrice", I(t.countPrice));
+          rec->set("Name", Variant(t.name));
+          rec->set("GroupName", Variant(t.groupName));
+          list->add(Variant(rec));
+        }
+        return Variant(list);
+      });
     });
 
     AddOperation("GetVchTplList", 3, 3, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int16_t countPrice = ArgInteger(a, 1, "计价方法");
       const int32_t tplType = ArgLong(a, 2, "事务类型");
-      auto sql = db::OpenForProps(props);
-      std::vector<std::vector<Variant>> rows;
-      for (const auto& t : db::ListTemplates(*sql, countPrice, tplType)) {
-        rows.push_back({L(t.interId), Variant(t.billNo), Variant(t.name), Variant(t.date),
-                        Variant(t.billerName), I(t.isDefault), I(t.isSystem)});
-      }
-      return Variant(std::make_shared<RecordSet>(
-          std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName",
-                                   "FIsDefault", "FIsSystem"},
-          std::move(rows)));
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        std::vector<std::vector<Variant>> rows;
+        for (const auto& t : db::ListTemplates(sql, countPrice, tplType)) {
+          rows.push_back({L(t.interId), Variant(t.billNo), Variant(t.name), Variant(t.date),
+                          Variant(t.billerName), I(t.isDefault), I(t.isSystem)});
+        }
+        return Variant(std::make_shared<RecordSet>(
+            std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName",
+                                     "FIsDefault", "FIsSystem"},
+            std::move(rows)));
+      });
     });
 
     AddOperation("GetVoucherGroup", 1, 1, [](Args& a) {
-      auto sql = db::OpenForProps(ArgText(a, 0, "参考账套登录信息"));
-      auto list = NewCollection();
-      for (const auto& g : db::VoucherGroups(*sql)) {
-        auto rec = NewRecord();
-        rec->set("FName", Variant(g.name));
-        rec->set("FGroupID", L(g.groupId));
-        list->add(Variant(rec));
-      }
-      return Variant(list);
+      return db::WithPropsDatabase(ArgText(a, 0, "参考账套登录信息"), [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (const auto& g : db::VoucherGroups(sql)) {
+          auto rec = NewRecord();
+          rec->set("FName", Variant(g.name));
+          rec->set("FGroupID", L(g.groupId));
+          list->add(Variant(rec));
+        }
+        return Variant(list);
+      });
     });
 
     AddOperation("Load", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
-      auto sql = db::OpenForProps(props);
-      auto tpl = db::LoadTemplate(*sql, interId);
-      if (!tpl) platform::Raise(err::kNotFound, fmt::format("模板不存在: {}", interId));
-      NameAccounts(*sql, props, *tpl);
-      return Variant(TemplateRecord(*tpl));
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        auto tpl = db::LoadTemplate(sql, interId);
+        if (!tpl) platform::Raise(err::kNotFound, fmt::format("模板不存在: {}", interId));
+        NameAccounts(sql, props, *tpl);
+        return Variant(TemplateRecord(*tpl));
+      });
     });
 
     AddOperation("GetAccountFrom", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t tplType = ArgLong(a, 1, "事务类型");
-      auto sql = db::OpenForProps(props);
-      auto list = NewCollection();
-      for (const auto& s : db::AccountSources(*sql, tplType)) {
-        list->add(Variant(ChoiceRecord(s.id, s.name)));
-      }
-      return Variant(list);
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (const auto& s : db::AccountSources(sql, tplType)) {
+          list->add(Variant(ChoiceRecord(s.id, s.name)));
+        }
+        return Variant(list);
+      });
     });
 
     AddOperation("GetAmountInfo", 3, 3, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t tplType = ArgLong(a, 1, "事务类型");
       const int16_t countKind = ArgInteger(a, 2, "计价方法");
-      auto sql = db::OpenForProps(props);
-      auto list = NewCollection();
-      for (const auto& s : db::AmountSources(*sql, tplType, countKind)) {
-        auto rec = ChoiceRecord(s.id, s.name);
-        rec->set("FBillType", L(s.billType));
-        rec->set("FSampleAmount", I(s.sampleAmount));
-        list->add(Variant(rec));
-      }
-      return Variant(list);
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (const auto& s : db::AmountSources(sql, tplType, countKind)) {
+          auto rec = ChoiceRecord(s.id, s.name);
+          rec->set("FBillType", L(s.billType));
+          rec->set("FSampleAmount", I(s.sampleAmount));
+          list->add(Variant(rec));
+        }
+        return Variant(list);
+      });
     });
 
     AddOperation("GetAccount", 1, 1, [](Args& a) {
-      auto sql = db::OpenForProps(ArgText(a, 0, "参考账套登录信息"));
-      auto list = NewCollection();
-      for (const auto& acc : db::Accounts(*sql)) {
-        auto rec = NewRecord();
-        rec->set("ID", L(acc.id));
-        rec->set("Number", Variant(acc.number));
-        rec->set("Name", Variant(acc.name));
-        list->add(Variant(rec));
-      }
-      return Variant(list);
+      return db::WithPropsDatabase(ArgText(a, 0, "参考账套登录信息"), [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (const auto& acc : db::Accounts(sql)) {
+          auto rec = NewRecord();
+          rec->set("ID", L(acc.id));
+          rec->set("Number", Variant(acc.number));
+          rec->set("Name", Variant(acc.name));
+          list->add(Variant(rec));
+        }
+        return Variant(list);
+      });
     });
 
     AddOperation("GetAuditItem", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "参考账套登录信息");
       const int32_t accountId = ArgLong(a, 1, "科目ID");
-      auto sql = db::OpenForProps(props);
-      auto list = NewCollection();
-      for (const auto& c : db::ItemClassesOfAccount(*sql, accountId)) {
-        auto rec = NewRecord();
-        rec->set("FName", Variant(c.name));
-        rec->set("FNumber", Variant(c.number));
-        rec->set("FItemClassID", L(c.itemClassId));
-        list->add(Variant(rec));
-      }
-      return Variant(list);
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (const auto& c : db::ItemClassesOfAccount(sql, accountId)) {
+          auto rec = NewRecord();
+          rec->set("FName", Variant(c.name));
+          rec->set("FNumber", Variant(c.number));
+          rec->set("FItemClassID", L(c.itemClassId));
+          list->add(Variant(rec));
+        }
+        return Variant(list);
+      });
     });
 
     // The props string comes last here.
     AddOperation("GetAuditFromBill", 3, 3, [](Args& a) {
       const int32_t itemClassId = ArgLong(a, 0, "核算项目类别ID");
       const int32_t billType = ArgLong(a, 1, "单据类型");
-      auto sql = db::OpenForProps(ArgText(a, 2, "登录信息"));
-      auto list = NewCollection();
-      for (const auto& f : db::BillFields(*sql, itemClassId, billType)) {
-        auto rec = NewRecord();
-        rec->set("FAuditName", Variant(f.auditName));
-        rec->set("FAuditField", Variant(f.auditField));
-        rec->set("FIsEntry", I(f.isEntry));
-        list->add(Variant(rec));
-      }
-      return Variant(list);
+      return db::WithPropsDatabase(ArgText(a, 2, "登录信息"), [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (const auto& f : db::BillFields(sql, itemClassId, billType)) {
+          auto rec = NewRecord();
+          rec->set("FAuditName", Variant(f.auditName));
+          rec->set("FAuditField", Variant(f.auditField));
+          rec->set("FIsEntry", I(f.isEntry));
+          list->add(Variant(rec));
+        }
+        return Variant(list);
+      });
     });
 
     AddOperation("GetChargeCorrespond", 1, 1, [](Args& a) {
-      auto sql = db::OpenForProps(ArgText(a, 0, "登录信息"));
-      auto charges = NewCollection();
-      for (const auto& c : db::ChargeCorrespondence(*sql)) {
-        auto rec = NewRecord();
-        rec->set("FChargeCode", Variant(c.chargeCode));
-        rec->set("FChargeName", Variant(c.chargeName));
-        rec->set("FChargeCode2", Variant(c.accountNumber));
-        rec->set("FDescription", Variant(c.description));
-        charges->add(Variant(rec));
-      }
-      auto result = NewRecord();
-      result->set("CostCharge", Variant(charges));
-      return Variant(result);
+      return db::WithPropsDatabase(ArgText(a, 0, "登录信息"), [&](soci::session& sql) {
+        auto charges = NewCollection();
+        for (const auto& c : db::ChargeCorrespondence(sql)) {
+          auto rec = NewRecord();
+          rec->set("FChargeCode", Variant(c.chargeCode));
+          rec->set("FChargeName", Variant(c.chargeName));
+          rec->set("FChargeCode2", Variant(c.accountNumber));
+          rec->set("FDescription", Variant(c.description));
+          charges->add(Variant(rec));
+        }
+        auto result = NewRecord();
+        result->set("CostCharge", Variant(charges));
+        return Variant(result);
+      });
     });
 
     AddOperation("Save", 3, 3, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const bool isNew = ArgBool(a, 1, "是否新模板");
       const db::TemplateRow tpl = TemplateFromRecord(ArgObject(a, 2, "模板记录", false));
-      auto sql = db::OpenForProps(props);
-      if (!db::TypeName(*sql, tpl.tplType)) {
-        platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", tpl.tplType));
-      }
-      return L(db::SaveTemplate(*sql, tpl, isNew));
+      return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        if (!db::TypeName(sql, tpl.tplType)) {
+          platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", tpl.tplType));
+        }
+        return L(db::SaveTemplate(sql, tpl, isNew));
+      });
     });
 
     AddOperation("SetDefault", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
-      db::SetDefaultTemplate(*db::OpenForProps(props), interId);
+      db::WithPropsDatabase(props,
+                            [&](soci::session& sql) { db::SetDefaultTemplate(sql, interId); });
       return Variant();
     });
 
     AddOperation("Delete", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
-      db::DeleteTemplate(*db::OpenForProps(props), interId);
+      db::WithPropsDatabase(props, [&](soci::session& sql) { db::DeleteTemplate(sql, interId); });
       return Variant();
     });
 
     AddOperation("SaveChargeCorrespond", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const auto rows = CorrespondenceFromList(ArgObject(a, 1, "科目对应关系列表", false));
-      db::ReplaceChargeCorrespondence(*db::OpenForProps(props), rows);
+      db::WithPropsDatabase(
+          props, [&](soci::session& sql) { db::ReplaceChargeCorrespondence(sql, rows); });
       return Variant();
     });
   }

@@ -36,6 +36,7 @@ ObjectRef Item(const ObjectRef& list, int32_t i) {
 // One demo database for the whole suite of checks: they only read it.
 class DemoDataTest : public ServiceTest {
  protected:
+  DemoDataTest() : ServiceTest(Start::NoDatabase) {}
   void SetUp() override { suite::CreateDemoDatabase(path()); }
   ObjectRef Read(const char* member, platform::Args args) {
     return Call(Reader(), member, std::move(args)).ToObject();

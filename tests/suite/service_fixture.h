@@ -31,14 +31,22 @@ namespace suite_tests {
     }                                                                                    \
   } while (0)
 
-// A fresh registry with the whole suite registered, and a new database in a
-// new temporary folder (named with blanks and Chinese, as users' folders are).
+// A new, empty database of ours at `path` (its tables, no rows).
+inline void CreateEmptyDatabase(const std::string& path) {
+  ASSERT_TRUE(suite::db::CreateDatabase(path, [](soci::session&) {})) << path;
+}
+
+// A fresh registry with the whole suite registered, and a new, empty database
+// in a new temporary folder (named with blanks and Chinese, as users' folders
+// are). NoDatabase leaves the path free, for tests that create their own.
 class ServiceTest : public testing_support::HeadlessTest {
  protected:
-  ServiceTest() {
+  enum class Start { EmptyDatabase, NoDatabase };
+  explicit ServiceTest(Start start = Start::EmptyDatabase) {
     suite::RegisterServices(platform::ClassRegistry::Global());
     path_ = dir_.File("账套 数据.db");
     props_ = "Database={" + path_ + "};UserID=1;UserName=管理员;";
+    if (start == Start::EmptyDatabase) CreateEmptyDatabase(path_);
   }
   ~ServiceTest() override { suite::db::CloseAllDatabases(); }
 

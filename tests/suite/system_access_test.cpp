@@ -153,10 +153,16 @@ TEST_F(SystemAccessTest, Execute2RefusesAnythingButOneSelect) {
   EXPECT_EQ(Units("Select FCaption from XR_VoucherTNote where finterid=201"), "付款单号");
 }
 
-TEST_F(SystemAccessTest, Execute2ReportsASelectTheDatabaseRefuses) {
+// The statement stays in the log; the user reads what failed and where.
+TEST_F(SystemAccessTest, Execute2ReportsASelectTheDatabaseRefusesWithoutTheStatement) {
   LogIn(1);
-  EXPECT_COM_ERROR(Units("select nothing from no_such_table"), suite::err::kDatabaseError,
-                   "no_such_table");
+  try {
+    Units("select nothing from no_such_table");
+    ADD_FAILURE() << "no error";
+  } catch (const platform::ComError& e) {
+    EXPECT_EQ(e.number(), suite::err::kDatabaseError);
+    EXPECT_EQ(e.description(), "数据库操作失败: " + path());
+  }
 }
 
 }  // namespace

@@ -509,6 +509,7 @@ TEST_F(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) 
 TEST_F(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherDatabase) {
   // Given a reference account set in another database whose account 13 has another name
   const std::string other = File("参考账套.db");
+  CreateEmptyDatabase(other);
   {
     auto session = suite::db::OpenDatabase(other);
     *session << "INSERT INTO xr_account VALUES (13, '5001.01', '参考账套的土建成本')";

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace soci {
+class session;
+}
+
+namespace suite::db {
+
+// A write transaction, the one way the suite starts one. On SQLite it begins
+// with BEGIN IMMEDIATE, taking the write lock before the first read: a writer
+// that reads first (delete, set default) then waits for another writer under
+// the busy timeout, instead of failing at once with "database is locked" when
+// it tries to turn its read lock into a write lock. Other backends lock rows
+// as they write. Rolled back unless committed.
+class WriteTransaction {
+ public:
+  explicit WriteTransaction(soci::session& sql);
+  ~WriteTransaction();
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+  void Commit();
+
+ private:
+  soci::session& sql_;
+  bool sqlite_;
+  bool open_ = true;
+};
+
+}  // namespace suite::db
