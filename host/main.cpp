@@ -23,6 +23,7 @@
 #include "platform/error.h"
 #include "platform/object.h"
 #include "platform/process.h"
+#include "platform/props_string.h"
 
 namespace {
 
@@ -48,11 +49,21 @@ void MakeParentFolder(const std::string& path) {
   if (!parent.empty()) std::filesystem::create_directories(parent);
 }
 
-// A props string names the user and the database; braces keep any ";" or
-// "=" of the path inside the value.
+// A props string names the user and the database. The user's name comes from
+// the database and the path from the user: the builder keeps either from
+// ending its value early or adding a pair, and refuses what it cannot write.
 std::string PropsString(int userId, const std::string& userName, const std::string& database) {
-  return "UserID=" + std::to_string(userId) + ";UserName=" + userName + ";Database={" + database +
-         "};";
+  return platform::BuildPropsString(
+      {{"UserID", std::to_string(userId)}, {"UserName", userName}, {"Database", database}});
+}
+
+// The "RefAccount" profile value: leading text, "*+*", the reference account
+// set's props string. A second "*+*" would cut that props string short.
+std::string RefAccountValue(const std::string& refProps) {
+  if (refProps.find("*+*") != std::string::npos) {
+    platform::Raise(platform::err::kInvalidCall, "参考账套的登录信息不能含有 *+*: " + refProps);
+  }
+  return "RefAccount*+*" + refProps;
 }
 
 struct Options {
@@ -63,17 +74,28 @@ struct Options {
   std::string screenshot;
 };
 
+// The login context of the program: composed (and refused) before any window opens.
+struct Login {
+  std::string props;
+  std::string refAccount;  // empty: none given
+};
+
+Login ComposeLogin(const Options& options, const std::string& userName) {
+  Login login{PropsString(options.user, userName, options.database), {}};
+  if (!options.refDatabase.empty()) {
+    login.refAccount = RefAccountValue(PropsString(options.user, userName, options.refDatabase));
+  }
+  return login;
+}
+
 // Opens the browser as the user would: props published, component created by
 // ProgID, VoucherType set, Show called.
-void ShowBrowser(const Options& options, const std::string& userName) {
-  const std::string props = PropsString(options.user, userName, options.database);
+void ShowBrowser(const Options& options, const Login& login) {
   Call(CreateObject(id::kShareProps), "addproperty",
-       {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", props});
-  if (!options.refDatabase.empty()) {
-    // The reference account set: the text after "*+*" is its props string.
-    const std::string ref =
-        "RefAccount*+*" + PropsString(options.user, userName, options.refDatabase);
-    Call(CreateObject(id::kSystemUpdate), "FreshSysProfile", {props, "FDC", "RefAccount", ref, ""});
+       {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", login.props});
+  if (!login.refAccount.empty()) {
+    Call(CreateObject(id::kSystemUpdate), "FreshSysProfile",
+         {login.props, "FDC", "RefAccount", login.refAccount, ""});
   }
   const platform::ObjectRef component = CreateObject(id::kVcherTemplate);
   if (options.voucherKind) {
@@ -123,7 +145,7 @@ int main(int argc, char** argv) {
       std::cerr << "vchtemplate: cannot read the scenario " << scenario << '\n';
       return 2;
     }
-    return host::RunScenario(in, std::cout, scenario);
+    return host::RunScenario(in, std::cout, scenario);  // every failure is a message and 2
   }
 
   try {
@@ -146,6 +168,7 @@ int main(int argc, char** argv) {
     }
     const std::string userName =
         Call(suite, "UserName", {options.database, static_cast<int32_t>(options.user)}).ToString();
+    const Login login = ComposeLogin(options, userName);
 
     return frontend::RunApplication(argc, argv, [&] {
       if (!options.screenshot.empty()) {
@@ -159,7 +182,7 @@ int main(int argc, char** argv) {
           });
         }
       }
-      ShowBrowser(options, userName);
+      ShowBrowser(options, login);
     });
   } catch (const platform::ComError& e) {
     std::cerr << "vchtemplate: " << e.description() << '\n';

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,12 +16,14 @@
 #include <vector>
 
 #include "host/registration.h"
+#include "host/scenario_parser.h"
 #include "platform/class_ids.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_host.h"
 #include "platform/error.h"
 #include "platform/object.h"
 #include "platform/process.h"
+#include "platform/props_string.h"
 #include "platform/registry.h"
 #include "platform/shared_props.h"
 #include "platform/text.h"
@@ -30,49 +35,24 @@ namespace {
 namespace ctl = platform::controls;
 using platform::Variant;
 
-// A mistake in the scenario itself: stops the run with its line number.
-struct ScenarioError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-struct Line {
-  int number;
-  std::string command;
-  std::string rest;
-};
-
-std::vector<Line> ReadLines(std::istream& in) {
-  std::vector<Line> lines;
-  std::string text;
-  for (int number = 1; std::getline(in, text); ++number) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    const std::string trimmed = platform::text::Trim(text);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    const std::size_t space = trimmed.find(' ');
-    Line line{number, trimmed.substr(0, space), {}};
-    if (space != std::string::npos) line.rest = platform::text::Trim(trimmed.substr(space + 1));
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-int ToInt(const std::string& text, const char* what) {
-  try {
-    std::size_t used = 0;
-    const int v = std::stoi(text, &used);
-    if (used == text.size()) return v;
-  } catch (const std::exception&) {
-  }
-  throw ScenarioError(std::string("expected a number for ") + what + ", got \"" + text + "\"");
-}
+using Line = ScenarioLine;
 
 // A temporary folder for the demo database, removed at the end of the run.
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vchtemplate-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot make a temporary folder");
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+      const char* named = std::getenv("TMPDIR");
+      throw std::runtime_error(std::string("cannot use the temporary folder ") +
+                               (named != nullptr ? named : "/tmp") + ": " + ec.message());
+    }
+    std::string pattern = (base / "vchtemplate-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a temporary folder " + pattern + ": " +
+                               std::strerror(errno));
+    }
     path_ = pattern;
   }
   ~TempFolder() {
@@ -107,11 +87,25 @@ class Runner : public platform::WindowHost {
     } catch (const ScenarioError& e) {
       out_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
       status = 2;
+    } catch (const platform::ComError& e) {
+      // A failure outside any window's handling (the folder of the demo
+      // database, a module that would not load): the run cannot go on.
+      out_ << name << ":" << lines_[current_].number << ": " << e.description() << '\n';
+      status = 2;
+    } catch (const std::exception& e) {
+      out_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
+      status = 2;
     }
     // Let go of the databases before their temporary folder goes.
-    if (platform::ClassRegistry::Global().IsRegistered(platform::class_id::kSuiteAdministration)) {
-      platform::Call(platform::CreateObject(platform::class_id::kSuiteAdministration),
-                     "CloseAllDatabases");
+    try {
+      if (platform::ClassRegistry::Global().IsRegistered(
+              platform::class_id::kSuiteAdministration)) {
+        platform::Call(platform::CreateObject(platform::class_id::kSuiteAdministration),
+                       "CloseAllDatabases");
+      }
+    } catch (const std::exception& e) {
+      out_ << name << ": " << e.what() << '\n';
+      status = 2;
     }
     return status;
   }
@@ -222,9 +216,15 @@ class Runner : public platform::WindowHost {
     Publish();
   }
 
+  // The login pairs as written, then the database as a pair of its own that
+  // no path can end early.
   void Publish() {
     std::string props = login_;
-    if (!database_.empty()) props += "Database={" + database_ + "};";
+    try {
+      if (!database_.empty()) props += platform::PropsPairText("Database", database_);
+    } catch (const platform::ComError& e) {
+      throw ScenarioError(e.description());
+    }
     PublishPropsString(props);
   }
 
@@ -237,7 +237,9 @@ class Runner : public platform::WindowHost {
                    {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", props});
   }
 
-  void VoucherKind(const std::string& rest) { voucherKind_ = ToInt(rest, "the voucher kind"); }
+  void VoucherKind(const std::string& rest) {
+    voucherKind_ = ScenarioNumber(rest, "the voucher kind");
+  }
 
   void AnswerBox(const std::string& rest) {
     static const std::map<std::string, platform::MsgResult, platform::text::NoCaseLess> kAnswers = {
@@ -294,11 +296,12 @@ class Runner : public platform::WindowHost {
     std::istringstream in(rest);
     std::string w, h;
     in >> w >> h;
-    Report(Window().ResizeTo(ToInt(w, "the width"), ToInt(h, "the height")));
+    Report(Window().ResizeTo(ScenarioNumber(w, "the width", 0, kMaxTwips),
+                             ScenarioNumber(h, "the height", 0, kMaxTwips)));
   }
 
   void DragSplitter(const std::string& rest) {
-    const int x = ToInt(rest, "the splitter position");
+    const int x = ScenarioNumber(rest, "the splitter position", -kMaxTwips, kMaxTwips);
     auto* grip = Window().FindAs<ctl::Control>("imgSplitVer");
     if (grip == nullptr) throw ScenarioError("the window has no splitter");
     const int relative = x - grip->Left();
@@ -308,7 +311,7 @@ class Runner : public platform::WindowHost {
   }
 
   void Column(const std::string& rest) {
-    Report(First<ctl::ListView>("list").ClickColumnHeader(ToInt(rest, "the column")));
+    Report(First<ctl::ListView>("list").ClickColumnHeader(ScenarioNumber(rest, "the column")));
   }
 
   void CloseWindow(const std::string&) { Report(Window().PressCloseBox()); }
@@ -417,10 +420,15 @@ class Runner : public platform::WindowHost {
 }  // namespace
 
 int RunScenario(std::istream& in, std::ostream& out, const std::string& name) {
-  std::vector<Line> lines = ReadLines(in);
-  if (lines.empty()) return 0;
-  Runner runner(out, std::move(lines));
-  return runner.Run(name);
+  try {
+    std::vector<Line> lines = ReadScenarioLines(in);
+    if (lines.empty()) return 0;
+    Runner runner(out, std::move(lines));
+    return runner.Run(name);
+  } catch (const std::exception& e) {
+    out << name << ": " << e.what() << '\n';
+    return 2;
+  }
 }
 
 }  // namespace host

@@ -1,9 +1,15 @@
 #include "host/scenario.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -41,6 +47,17 @@ TEST(ScenarioDriver, ReportsMistakesInArguments) {
        "test.scn:1: dump what? tree, list, commands, layout or templates"},
       {"voucher kind not a number", "voucher-kind two\n",
        "test.scn:1: expected a number for the voucher kind, got \"two\""},
+      {"voucher kind beyond 32 bits", "voucher-kind 99999999999\n",
+       "test.scn:1: expected a number for the voucher kind, got \"99999999999\""},
+      {"splitter far beyond the window",
+       "database demo\nlogin UserID=1;UserName=a\nshow\ndrag-splitter -2147483000\n",
+       "test.scn:4: expected a number from -1000000 to 1000000 for the splitter position, got "
+       "\"-2147483000\""},
+      {"a window wider than any screen",
+       "database demo\nlogin UserID=1;UserName=a\nshow\nresize 2147483647 9000\n",
+       "test.scn:4: expected a number from 0 to 1000000 for the width, got \"2147483647\""},
+      {"a negative height", "database demo\nlogin UserID=1;UserName=a\nshow\nresize 9000 -1\n",
+       "test.scn:4: expected a number from 0 to 1000000 for the height, got \"-1\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +98,40 @@ TEST(ScenarioDriver, AFailureOfShowIsShownAndTheRunGoesOn) {
   EXPECT_NE(run.transcript.find("> show\n  failed: 6 Overflow\n> dump templates\n"),
             std::string::npos)
       << run.transcript;
+}
+
+// Whatever goes wrong, the driver says so and ends with status 2; it never
+// aborts.
+TEST(ScenarioDriver, AnUnusableTemporaryFolderIsAMessageNotACrash) {
+  testing_support::TempDir dir;
+  const std::string notAFolder = dir.File("file");
+  std::ofstream(notAFolder) << "x";
+  const char* saved = std::getenv("TMPDIR");
+  const std::string previous = saved != nullptr ? saved : "";
+  ::setenv("TMPDIR", notAFolder.c_str(), 1);
+  const Outcome run = RunText("database demo\nlogin UserID=1;UserName=a\n");
+  if (saved != nullptr) {
+    ::setenv("TMPDIR", previous.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.transcript.rfind("> database demo\ntest.scn:1: ", 0), 0u) << run.transcript;
+  EXPECT_NE(run.transcript.find(notAFolder), std::string::npos) << run.transcript;
+}
+
+// A path holding "}" would end the Database value early and send the session
+// to another file: the driver refuses it at the line that names it.
+TEST(ScenarioDriver, ADatabasePathThePropsStringCannotCarryIsRefused) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directory(dir.File("b"));
+  const std::string path = dir.File("b/a}b.db");
+  const Outcome run = RunText("database " + path + "\nlogin UserID=1;UserName=a\nshow\nclose\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(
+      run.transcript,
+      "> database " + path + "\ntest.scn:1: 登录信息无法写出: Database 的值含有 }: " + path + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("b/a")));
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+// The program as a user starts it: its options, and the databases it works on.
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs vchtemplate with these arguments, its home and data folder in `dir`
+// and no display but Qt's offscreen one.
+Outcome RunProgram(const testing_support::TempDir& dir, const std::vector<std::string>& args) {
+  const std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::setenv("HOME", dir.File("home").c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> argv{const_cast<char*>(VT_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VT_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), Bytes(outFile), Bytes(errFile)};
+}
+
+void Execute(const std::string& path, const std::string& statement) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+TEST(Program, ADatabaseThatDoesNotExistIsNamedAndNotCreated) {
+  testing_support::TempDir dir;
+  const std::string missing = dir.File("missing.db");
+  const Outcome run = RunProgram(dir, {"--database", missing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vchtemplate: 无法打开数据库: " + missing + " (文件不存在)\n");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// A file that is not ours is left byte for byte as it was, whatever is asked of it.
+TEST(Program, AFileThatIsNotOursIsRefusedAndLeftAsItWas) {
+  testing_support::TempDir dir;
+  const std::string empty = dir.File("empty.db");
+  std::ofstream{empty};
+  const std::string notes = dir.File("notes.db");
+  std::ofstream(notes) << "SQLite format 3 is what this file is not\n";
+  for (const std::string& file : {empty, notes}) {
+    for (const char* option : {"--describe", "--init-demo", "--database"}) {
+      SCOPED_TRACE(file + " " + option);
+      const std::string before = Bytes(file);
+      const Outcome run = RunProgram(dir, {option, file});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("vchtemplate: 不是凭证模板数据库: " + file), std::string::npos)
+          << run.err;
+      EXPECT_EQ(Bytes(file), before);
+    }
+  }
+}
+
+TEST(Program, InitDemoCreatesAndDescribeReadsWithoutWriting) {
+  testing_support::TempDir dir;
+  const std::string demo = dir.File("新 账套/demo.db");
+  const Outcome created = RunProgram(dir, {"--init-demo", demo});
+  EXPECT_EQ(created.status, 0) << created.err;
+  EXPECT_NE(created.out.find("用户: 5 个"), std::string::npos) << created.out;
+  const std::string before = Bytes(demo);
+  const Outcome described = RunProgram(dir, {"--describe", demo});
+  EXPECT_EQ(described.status, 0) << described.err;
+  EXPECT_EQ(described.out, created.out);
+  EXPECT_EQ(Bytes(demo), before);
+}
+
+// The user's name comes from the database: it can neither move the session
+// to another database nor add a pair of its own to the login context.
+TEST(Program, AUserNameCannotRedirectTheSession) {
+  testing_support::TempDir dir;
+  const std::string demo = dir.File("demo.db");
+  const std::string elsewhere = dir.File("x.db");
+  ASSERT_EQ(RunProgram(dir, {"--init-demo", demo}).status, 0);
+
+  // A name the props string cannot carry stops the program before any window opens.
+  Execute(demo, "UPDATE xr_user SET fname = " + Quoted("王;Database={" + elsewhere + "};x") +
+                    " WHERE fuserid = 1");
+  const Outcome refused =
+      RunProgram(dir, {"--database", demo, "--screenshot", dir.File("refused.png")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "vchtemplate: 登录信息无法写出: UserName 的值含有 }: 王;Database={" +
+                             elsewhere + "};x\n");
+  EXPECT_FALSE(fs::exists(dir.File("refused.png")));
+
+  // One it can carry is written in braces: the browser opens on the right database.
+  Execute(demo, "UPDATE xr_user SET fname = " + Quoted("王;Database=" + elsewhere + ";x") +
+                    " WHERE fuserid = 1");
+  const Outcome shown = RunProgram(dir, {"--database", demo, "--screenshot", dir.File("s.png")});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_TRUE(fs::exists(dir.File("s.png")));
+  EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+TEST(Program, PathsThePropsStringCannotCarryAreRefused) {
+  testing_support::TempDir dir;
+  const std::string demo = dir.File("demo.db");
+  ASSERT_EQ(RunProgram(dir, {"--init-demo", demo}).status, 0);
+  fs::create_directory(dir.File("b"));
+  const std::string braced = dir.File("b/a}b.db");
+  fs::copy_file(demo, braced);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a database path holding }",
+       {"--database", braced},
+       "vchtemplate: 登录信息无法写出: Database 的值含有 }: " + braced + "\n"},
+      {"a reference account set path holding *+*",
+       {"--database", demo, "--ref-database", dir.File("a*+*b.db")},
+       "vchtemplate: 参考账套的登录信息不能含有 *+*: UserID=1;UserName=管理员;Database=" +
+           dir.File("a*+*b.db") + ";\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--screenshot", dir.File("s.png")});
+    const Outcome run = RunProgram(dir, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(fs::exists(dir.File("b/a"))) << "the path was cut at its }";
+    EXPECT_FALSE(fs::exists(dir.File("s.png")));
+  }
+}
+
+// The first start on a fresh machine creates the demo database in the data
+// folder, and later starts use it.
+TEST(Program, TheFirstStartCreatesTheDemoDatabaseInTheDataFolder) {
+  testing_support::TempDir dir;
+  const std::string demo = dir.File("home/.local/share/vchtemplate/demo.db");
+  const Outcome first = RunProgram(dir, {"--screenshot", dir.File("first.png")});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(fs::exists(demo));
+  const Outcome second = RunProgram(dir, {"--screenshot", dir.File("second.png")});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_TRUE(fs::exists(dir.File("second.png")));
+}
+
+}  // namespace
+}  // namespace host
