@@ -15,6 +15,7 @@
 #include "platform/shared_props.h"
 #include "platform/ui.h"
 #include "suite/db/database.h"
+#include "suite/db/soci.h"
 #include "suite/demo/demo_data.h"
 #include "suite/register.h"
 #include "tests/browser/browser_fixture.h"
@@ -80,7 +81,7 @@ class DemoDatabaseTest : public testing_support::HeadlessTest {
     return out;
   }
 
- private:
+ protected:
   testing_support::TempDir dir_;
   std::string path_;
 };
@@ -142,6 +143,24 @@ TEST_F(DemoDatabaseTest, DeleteAnsweredYesRemovesTheTemplateFromTheDatabase) {
     EXPECT_EQ(ListKeys(b), "K1 K3");
   });
   EXPECT_EQ(Listed(1, 101), "T101-1-01* T101-1-03 ");
+}
+
+// A database the program may not write to: the user is told so in their own
+// words, with the file, never with the statement; the template stays.
+TEST_F(DemoDatabaseTest, DeleteOnAReadOnlyDatabaseTellsTheUserAndKeepsTheTemplate) {
+  *suite::db::OpenDatabase(path_) << "PRAGMA query_only = 1";
+  ui().Answer(MsgResult::Yes);  // the question
+  ui().Answer(MsgResult::OK);   // the error
+  ShowBrowser(2, [&](Form& b) {
+    List(b).ClickItem("K2");
+    b.ClickMenu("mnuEditDel");
+    EXPECT_EQ(ListKeys(b), "K1 K2 K3");
+  });
+  ASSERT_EQ(ui().boxes().size(), 2u);
+  EXPECT_EQ(ui().boxes()[1].text, "错误信息：数据库文件只读: " + path_ +
+                                      "\r\n错误来源：XRS_VchTemplate.TemplateUpdate！");
+  *suite::db::OpenDatabase(path_) << "PRAGMA query_only = 0";
+  EXPECT_EQ(Listed(1, 101), "T101-1-01* T101-1-02 T101-1-03 ");
 }
 
 TEST_F(DemoDatabaseTest, DeleteByAUserWithoutTheRightEndsSilently) {
