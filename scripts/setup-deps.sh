@@ -9,6 +9,8 @@ packages=(
   libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
+  # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
+  clang libclang-rt-14-dev
   # The Qt front end; a CJK font for the Chinese captions; xvfb-run for a
   # real window on a machine without a display.
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, then the build with
-# the address and undefined-behaviour sanitizers. VT_SKIP_SANITIZE=1 runs the
-# normal build only.
+# the address and undefined-behaviour sanitizers, then each fuzz target for 20
+# seconds. VT_SKIP_SANITIZE=1 leaves out the sanitizer build, VT_SKIP_FUZZ=1
+# the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
@@ -19,3 +20,7 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 run_preset default
 [ "${VT_SKIP_SANITIZE:-0}" = "1" ] || run_preset sanitize
+if [ "${VT_SKIP_FUZZ:-0}" != "1" ]; then
+  echo "=== fuzz ==="
+  scripts/fuzz.sh
+fi
