@@ -196,6 +196,8 @@ bool MoveIntoPlace(const std::string& from, const std::string& to) {
 bool CreateSqliteFile(const std::string& path, const std::function<void(soci::session&)>& fill) {
   if (fs::exists(fs::symlink_status(path))) return false;
   const fs::path target(path);
+  std::error_code ec;
+  if (!fs::is_directory(target.parent_path(), ec)) CannotOpen(path, "文件夹不存在");
   std::string pattern =
       (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());

@@ -50,6 +50,13 @@ TEST_F(DatabaseTest, ACreatedDatabaseIsOursAtTheLatestVersion) {
   EXPECT_EQ(files, 2) << "the fixture's database and the new one";
 }
 
+TEST_F(DatabaseTest, CreatingInAMissingFolderSaysSo) {
+  const std::string p = File("no such folder/new.db");
+  EXPECT_COM_ERROR(suite::db::CreateDatabase(p, [](soci::session&) {}),
+                   suite::err::kCannotOpenDatabase, "无法打开数据库: " + p + " (文件夹不存在)");
+  EXPECT_FALSE(fs::exists(File("no such folder")));
+}
+
 TEST_F(DatabaseTest, CreatingWhereAFileIsAlreadyWritesNothing) {
   const std::string p = File("notes.txt");
   std::ofstream(p) << "not a database\n";
