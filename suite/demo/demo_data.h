@@ -9,14 +9,16 @@ namespace suite {
 // transaction types and voucher-kind lists, voucher groups, chart of accounts
 // with accounting items, amount and account sources, bill fields, summary
 // units, cost charges with their correspondence, templates, users with their
-// rights and the "FDC" profile values. Everything is written in one
-// transaction. A path that already holds one of our databases is left as it
-// is; a file that is not ours raises kNotOurDatabase and is not touched.
+// rights and the "FDC" profile values. The database is built whole beside the
+// path and renamed into place (db::CreateDatabase), so a creation cut short
+// leaves nothing there. A path that already holds one of our databases is left
+// as it is; anything else there is refused as OpenDatabase refuses it, and not
+// touched.
 void CreateDemoDatabase(const std::string& path);
 
 // A readable multi-line summary of what a template database holds: counts of
-// types, templates, accounts, users..., and the templates by type. Raises
-// kCannotOpenDatabase when there is no database at `path` (nothing is created).
+// types, templates, accounts, users..., and the templates by type. Only reads:
+// nothing is created or migrated. Raises as db::OpenForReading does.
 std::string DescribeDatabase(const std::string& path);
 
 // Ids of the demo's users, for scenarios and tests.
