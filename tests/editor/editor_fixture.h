@@ -14,6 +14,7 @@
 #include "editor/frm_template.h"
 #include "platform/class_ids.h"
 #include "platform/controls/controls.h"
+#include "platform/error.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/shared_props.h"
