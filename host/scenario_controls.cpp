@@ -93,7 +93,9 @@ std::string Quoted(const std::string& text) {
 
 std::string DescribeControl(const ctl::ControlBase& member) {
   const std::string shown = member.Visible() ? "shown" : "hidden";
-  const std::string enabled = member.Enabled() ? "" : ", disabled";
+  const auto* control = dynamic_cast<const ctl::Control*>(&member);
+  const std::string enabled = std::string(member.Enabled() ? "" : ", disabled") +
+                              (control != nullptr && control->HasFocus() ? ", focused" : "");
   if (const auto* grid = dynamic_cast<const ctl::Grid*>(&member)) return grid->Dump();
   if (const auto* box = dynamic_cast<const ctl::TextBox*>(&member)) {
     return box->Name() + " " + Quoted(box->Caption()) + " " + Quoted(box->Text()) +

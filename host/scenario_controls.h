@@ -38,7 +38,7 @@ bool Focus(platform::controls::Form& window, const std::string& args);
 // or more lines each:
 //   grid       every visible cell with its text, lock, items and choice, and
 //              the active cell (Grid::Dump)
-//   text box   txtTplNo "模板编号:" "T101-1-01" unlocked
+//   text box   txtTplNo "模板编号:" "T101-1-01" unlocked, focused
 //   drop-down  cmbVchGroup 记|收|付|转, chosen "记"
 //   label      lblSystem "系统标准模板！" hidden
 //   other      Image1 shown
