@@ -234,6 +234,24 @@ TEST_F(OpeningTest, ANewTemplateBeginsEmptyForTheTypeAndMethodGiven) {
   EXPECT_TRUE(service_.object->CallsTo("Load").empty());
 }
 
+TEST_F(OpeningTest, TheMembersCanBeSetByName) {
+  std::string header;
+  Open(
+      [](TestEditor& e) {
+        const platform::ObjectRef late = e.shared_from_this();
+        platform::Put(late, "CountPrice", int16_t{2});
+        platform::Put(late, "TplType", 101);
+        platform::Put(late, "TplTypeName", "合同登记(计划成本)");
+        platform::Put(late, "IsNew", true);
+      },
+      [&](TestEditor& e) { header = HeaderText(e); });
+  EXPECT_EQ(
+      header,
+      "模板编号:\n模板名称:\n事务类型:合同登记(计划成本) [locked]\n计价方法:计划成本 [locked]\n"
+      "制单人:管理员 [locked]\n凭证字:(none)\n");
+  EXPECT_TRUE(editor_->OpenedAsNew());
+}
+
 TEST_F(OpeningTest, AFailedLoadIsReportedAndTheWindowStillOpens) {
   bool opened = false;
   OpenStored(404, [&](TestEditor&) { opened = true; });
