@@ -267,6 +267,31 @@ TEST_F(GridTest, TypingReplacesTheTextThenAddsToIt) {
   EXPECT_EQ(grid.CellAt(1, 1).selection, -1);
 }
 
+TEST_F(GridTest, LongChineseAndEmptyTextsAreKeptWhole) {
+  std::string longText;
+  for (int i = 0; i < 300; ++i) longText += "科目";
+  grid.ClickCell(2, 2);
+  grid.TypeIntoCell(longText);
+  EXPECT_EQ(grid.CellText(2, 2), longText);
+  for (int i = 0; i < 600; ++i) window.PressKey(key::kBack);
+  EXPECT_EQ(grid.CellText(2, 2), "") << "Backspace down to an empty cell";
+  window.PressKey(key::kBack);
+  EXPECT_EQ(grid.CellText(2, 2), "");
+  std::string text;
+  EXPECT_TRUE(grid.GetText(2, 2, text));
+  EXPECT_EQ(text, "");
+
+  // A hidden column takes no click; a disabled grid takes nothing.
+  grid.SetCol(2);
+  grid.SetColHidden(true);
+  EXPECT_FALSE(grid.ClickCell(2, 1));
+  grid.SetColHidden(false);
+  grid.SetEnabled(false);
+  EXPECT_FALSE(grid.ClickCell(2, 1));
+  EXPECT_FALSE(grid.TypeIntoCell("x"));
+  EXPECT_EQ(Active(), "2,2");
+}
+
 TEST_F(GridTest, ButtonAndCheckBoxCellsRaiseButtonClicked) {
   ASSERT_TRUE(grid.ClickButtonCell(3, 2));
   ASSERT_TRUE(grid.TickCheckBox(4, 1));

@@ -140,6 +140,24 @@ inline platform::ObjectRef TemplateRecord(const StoredTemplate& t) {
   return rec;
 }
 
+// A stored template of type 101, actual cost; the system one made by the administrator.
+inline StoredTemplate Stored(int32_t id, std::string billNo, std::string name, int32_t groupId,
+                             int16_t isSystem, std::vector<StoredEntry> entries) {
+  StoredTemplate t;
+  t.id = id;
+  t.billNo = std::move(billNo);
+  t.name = std::move(name);
+  t.groupId = groupId;
+  t.isSystem = isSystem;
+  if (isSystem == 1) {
+    t.date = platform::Date::FromParts(2023, 12, 1, 8, 0);
+    t.billerId = 1;
+    t.billerName = "管理员";
+  }
+  t.entries = std::move(entries);
+  return t;
+}
+
 // The editor with the seams of the dialogs and the lookup recorded. The
 // summary seam plays a user who writes the scripted summary in the dialog.
 class TestEditor : public editor::frmTemplate {
@@ -264,38 +282,16 @@ class EditorTest : public testing_support::HeadlessTest {
       {{101, 1}, {{11, "计划成本金额", 1, 100}}}};
   std::vector<Account> accounts = {
       {11, "1002", "银行存款"}, {12, "2202", "应付账款"}, {13, "5001.01", "开发成本-土建"}};
+  // 7: a template of two entries, an account given in the first; 9: a
+  // system template of three entries.
   std::map<int32_t, StoredTemplate> templates = {
-      {7,
-       {7,
-        "T001",
-        "合同登记(标准)",
-        101,
-        "合同登记",
-        1,
-        3,
-        1,
-        0,
-        platform::Date::FromParts(2024, 1, 2, 10, 30),
-        2,
-        "张会计",
-        {{2, 13, "5001.01", "开发成本-土建", 1, 1, 1, 100, "合同编号", "", 1, 2},
-         {3, 0, "", "", 0, 1, 1, 100, "", "参考: 应付账款", 0, 0}}}},
-      {9,
-       {9,
-        "SYS-201",
-        "付款(系统标准)",
-        101,
-        "合同登记",
-        1,
-        1,
-        0,
-        1,
-        platform::Date::FromParts(2023, 12, 1, 8, 0),
-        1,
-        "管理员",
-        {{2, 12, "2202", "应付账款", 1, 2, 1, 17, "付款", "", 0, 1},
-         {3, 0, "", "", 0, 1, 1, 100, "", "", 0, 0},
-         {2, 11, "1002", "银行存款", 0, 1, 1, 100, "", "银行", 1, 0}}}},
+      {7, Stored(7, "T001", "合同登记(标准)", 3, 0,
+                 {{2, 13, "5001.01", "开发成本-土建", 1, 1, 1, 100, "合同编号", "", 1, 2},
+                  {3, 0, "", "", 0, 1, 1, 100, "", "参考: 应付账款", 0, 0}})},
+      {9, Stored(9, "SYS-201", "付款(系统标准)", 1, 1,
+                 {{2, 12, "2202", "应付账款", 1, 2, 1, 17, "付款", "", 0, 1},
+                  {3, 0, "", "", 0, 1, 1, 100, "", "", 0, 0},
+                  {2, 11, "1002", "银行存款", 0, 1, 1, 100, "", "银行", 1, 0}})},
   };
 
   testing_support::FakeClass service_;  // XRS_VchTemplate.Template
