@@ -189,10 +189,10 @@ void frmTemplate::BuildGrid() {
       {"相同科目合并", CellType::ComboBox, 10.75},
   };
   for (int c = 1; c <= 8; ++c) {
-    const ColumnSpec& spec = columns[c - 1];
-    tSpread->SetCellText(c, 0, spec.header);
-    tSpread->SetColumnCellType(c, spec.type);
-    tSpread->SetColWidth(c, spec.width);
+    const ColumnSpec& column = columns[c - 1];
+    tSpread->SetCellText(c, 0, column.header);
+    tSpread->SetColumnCellType(c, column.type);
+    tSpread->SetColWidth(c, column.width);
   }
   tSpread->SetCol(7);
   tSpread->SetColHidden(true);
