@@ -29,6 +29,7 @@ constexpr int32_t kCostSharingType = -4000;
 constexpr int32_t kSettlementType = 301;
 
 // A type record's "CountPrice": for which costing methods it has templates.
+constexpr int16_t kPlannedOnly = 1;
 constexpr int16_t kBothMethods = 2;
 
 constexpr const char* kDateFormat = "yyyy-mm-dd hh:mm:ss";
@@ -102,8 +103,10 @@ void AddGroupLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
       AddTypeNode(tree, root, 1, tplType, name + "(实际成本)");
       last = &AddTypeNode(tree, root, 2, tplType, name + "(计划成本)");
     } else {
-      // Whatever the record's method, the node carries the actual-cost digit.
-      last = &AddTypeNode(tree, root, 1, tplType, name);
+      // A type of one method only gets that method's digit, so that its node
+      // lists its templates and New begins one of its method.
+      const int method = rec.CountPrice() == kPlannedOnly ? 2 : 1;
+      last = &AddTypeNode(tree, root, method, tplType, name);
     }
     if (i == 1) last->EnsureVisible();
   }

@@ -9,6 +9,7 @@
 #include "component/outside/error_report.h"
 #include "component/publics.h"
 #include "component/xr_module.h"
+#include "editor/frm_template.h"
 #include "platform/class_ids.h"
 #include "platform/controls/image_list.h"
 #include "platform/controls/label.h"
@@ -17,6 +18,7 @@
 #include "platform/controls/status_bar.h"
 #include "platform/controls/toolbar.h"
 #include "platform/controls/tree_view.h"
+#include "platform/controls/window_host.h"
 #include "platform/error.h"
 #include "platform/object.h"
 #include "platform/registry.h"
@@ -442,9 +444,27 @@ void frmTplList::frmTpl_MB(int32_t turn, int32_t& InterID, bool& Cancel) {
   InterID = TemplateId(item);
 }
 
-// ---- seams of windows still to come -------------------------------------------
+// ---- other windows -------------------------------------------------------------
 
-void frmTplList::OpenEditor(const EditorValues& /*values*/) {}
+void frmTplList::OpenEditor(const EditorValues& values) {
+  frmTpl = std::make_shared<editor::frmTemplate>();
+  // frmTpl is emptied however the editor ends, a failure included.
+  struct Release {
+    std::shared_ptr<editor::frmTemplate>& held;
+    ~Release() { held.reset(); }
+  } release{frmTpl};
+  editor::frmTemplate& editorWindow = *frmTpl;
+  editorWindow.MB.Connect(
+      [this](int32_t turn, int32_t& interId, bool& cancel) { frmTpl_MB(turn, interId, cancel); });
+  if (values.CountPrice) editorWindow.SetCountPrice(*values.CountPrice);
+  editorWindow.SetTplType(values.TplType);
+  if (values.TplTypeName) editorWindow.SetTplTypeName(*values.TplTypeName);
+  if (values.InterID) editorWindow.SetInterID(*values.InterID);
+  editorWindow.SetIsNew(values.IsNew);
+  platform::ShowModal(editorWindow);  // no owner window
+  frmTpl.reset();
+  mnuFileReresh_Click();
+}
 
 void frmTplList::OpenAccountCorrespondence() {}
 

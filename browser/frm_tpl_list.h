@@ -22,6 +22,10 @@ class ToolbarButton;
 class TreeView;
 }  // namespace platform::controls
 
+namespace editor {
+class frmTemplate;
+}
+
 namespace browser {
 
 class clsTplList;
@@ -114,11 +118,11 @@ class frmTplList : public platform::controls::Form {
   void ArrangeFull(int width, int height);
   void ArrangeAtSplitter(int x);
 
-  // Where the template editor will be created and held in frmTpl (so that its
-  // MB requests reach frmTpl_MB), given `values`, shown modally with no owner;
-  // once it closes frmTpl is emptied and the list refreshed. The editor does
-  // not exist yet: nothing opens. Virtual so that a test can see what the
-  // editor would be given.
+  // Creates the template editor and holds it in frmTpl (so that its MB
+  // requests reach frmTpl_MB), gives it `values` in their order, shows it
+  // modally with no owner and waits; once it closes, frmTpl is emptied and
+  // the list refreshed. Virtual so that a test can see what the editor would
+  // be given.
   virtual void OpenEditor(const EditorValues& values);
   // Edit and double-click: the editor on the selected template, when there
   // is one and its id is not 0.
@@ -159,7 +163,7 @@ class frmTplList : public platform::controls::Form {
   std::string mTplTypeName;              // caption of that node
   int16_t mCountPrice = 0;               // its costing-method digit: 1 actual, 2 planned
   // The editor while it is open, else empty; emptied when the browser unloads.
-  std::shared_ptr<platform::controls::Form> frmTpl;
+  std::shared_ptr<editor::frmTemplate> frmTpl;
 };
 
 }  // namespace browser

@@ -17,6 +17,7 @@
 
 #include "host/registration.h"
 #include "host/scenario_parser.h"
+#include "host/scenario_controls.h"
 #include "platform/class_ids.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_host.h"
@@ -182,6 +183,13 @@ class Runner : public platform::WindowHost {
         {"column", &Runner::Column},
         {"close", &Runner::CloseWindow},
         {"dump", &Runner::Dump},
+        // The controls of the topmost window, by name (host/scenario_controls.h).
+        {"click-cell", &Runner::ClickCellCommand},
+        {"choose", &Runner::ChooseCommand},
+        {"type", &Runner::TypeCommand},
+        {"cell-button", &Runner::CellButtonCommand},
+        {"tick", &Runner::TickCommand},
+        {"focus", &Runner::FocusCommand},
     };
     const auto it = kActions.find(line.command);
     if (it == kActions.end()) throw ScenarioError("unknown command \"" + line.command + "\"");
@@ -327,6 +335,7 @@ class Runner : public platform::WindowHost {
     if (what == "commands") return DumpCommands();
     if (what == "layout") return DumpLayout();
     if (what == "templates") return DumpTemplates();
+    if (DumpMore(what)) return;
     throw ScenarioError("dump what? tree, list, commands, layout or templates");
   }
 
@@ -399,6 +408,41 @@ class Runner : public platform::WindowHost {
            << (field("issystem") != "0" ? " system" : "") << ", " << field("entries")
            << " entries\n";
       platform::Call(rows, "MoveNext");
+    }
+  }
+
+  // ---- commands on the controls of the topmost window, by name -------------
+
+  using ControlCommand = bool (*)(ctl::Form&, const std::string&);
+
+  void OnControls(ControlCommand command, const std::string& rest) {
+    try {
+      Report(command(Window(), rest));
+    } catch (const control_commands::UsageError& e) {
+      throw ScenarioError(e.what());
+    }
+  }
+  void ClickCellCommand(const std::string& rest) { OnControls(control_commands::ClickCell, rest); }
+  void ChooseCommand(const std::string& rest) { OnControls(control_commands::Choose, rest); }
+  void TypeCommand(const std::string& rest) { OnControls(control_commands::Type, rest); }
+  void CellButtonCommand(const std::string& rest) {
+    OnControls(control_commands::PressCellButton, rest);
+  }
+  void TickCommand(const std::string& rest) { OnControls(control_commands::Tick, rest); }
+  void FocusCommand(const std::string& rest) { OnControls(control_commands::Focus, rest); }
+
+  // "dump template ID" and "dump NAME..." of the topmost window's controls.
+  bool DumpMore(const std::string& what) {
+    try {
+      if (what.rfind("template ", 0) == 0) {
+        Indent(control_commands::DumpStoredTemplate(what.substr(9)));
+        return true;
+      }
+      if (windows_.empty()) return false;
+      Indent(control_commands::DumpControls(Window(), what));
+      return true;
+    } catch (const control_commands::UsageError& e) {
+      throw ScenarioError(e.what());
     }
   }
 

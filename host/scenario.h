@@ -28,6 +28,9 @@ namespace host {
 //   column N                        click the N-th column header
 //   close                           the window's close box
 //   dump tree|list|commands|layout|templates
+//   click-cell, choose, type, cell-button, tick, focus, dump NAME...,
+//   dump template ID                the controls of the topmost window by name
+//                                   (host/scenario_controls.h)
 //
 // Each command is echoed after "> "; what it made appear (message boxes,
 // error reports, handled errors, help topics, windows opening and closing)

@@ -42,6 +42,23 @@ ObjectRef ClassRegistry::Create(std::string_view progId) const {
   return obj;
 }
 
+void ClassRegistry::RegisterTypeLibrary(std::shared_ptr<const TypeLibrary> library) {
+  if (!library) Raise(err::kObjectNotSet);
+  libraries_[library->name] = std::move(library);
+}
+
+std::shared_ptr<const TypeLibrary> ClassRegistry::FindTypeLibrary(std::string_view name) const {
+  const auto it = libraries_.find(name);
+  return it == libraries_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const TypeLibrary> ClassRegistry::TypeLibraryOf(std::string_view progId) const {
+  for (const auto& entry : libraries_) {
+    if (entry.second->FindClassByProgId(progId) != nullptr) return entry.second;
+  }
+  return nullptr;
+}
+
 ObjectRef CreateObject(std::string_view progId) {
   return ClassRegistry::Global().Create(progId);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/object.h"
 #include "platform/text.h"
+#include "platform/type_library.h"
 
 namespace platform {
 
@@ -35,8 +36,21 @@ class ClassRegistry {
   Table Save() const { return factories_; }
   void Restore(Table table) { factories_ = std::move(table); }
 
+  // Type libraries by name (without regard to case): a module states its
+  // public types when it registers its classes. Registering a library of the
+  // same name replaces it.
+  void RegisterTypeLibrary(std::shared_ptr<const TypeLibrary> library);
+  std::shared_ptr<const TypeLibrary> FindTypeLibrary(std::string_view name) const;
+  // The library that lists a class of this ProgID (creatable or not), if any.
+  std::shared_ptr<const TypeLibrary> TypeLibraryOf(std::string_view progId) const;
+
+  using Libraries = std::map<std::string, std::shared_ptr<const TypeLibrary>, text::NoCaseLess>;
+  Libraries SaveLibraries() const { return libraries_; }
+  void RestoreLibraries(Libraries libraries) { libraries_ = std::move(libraries); }
+
  private:
   Table factories_;
+  Libraries libraries_;
 };
 
 // CreateObject(ProgID) on the global registry.
@@ -58,13 +72,19 @@ class ScopedFactory {
 // Restores the whole registry when it goes out of scope.
 class ScopedRegistry {
  public:
-  ScopedRegistry() : saved_(ClassRegistry::Global().Save()) {}
-  ~ScopedRegistry() { ClassRegistry::Global().Restore(std::move(saved_)); }
+  ScopedRegistry()
+      : saved_(ClassRegistry::Global().Save()),
+        savedLibraries_(ClassRegistry::Global().SaveLibraries()) {}
+  ~ScopedRegistry() {
+    ClassRegistry::Global().Restore(std::move(saved_));
+    ClassRegistry::Global().RestoreLibraries(std::move(savedLibraries_));
+  }
   ScopedRegistry(const ScopedRegistry&) = delete;
   ScopedRegistry& operator=(const ScopedRegistry&) = delete;
 
  private:
   ClassRegistry::Table saved_;
+  ClassRegistry::Libraries savedLibraries_;
 };
 
 }  // namespace platform

@@ -9,6 +9,29 @@ ComboBox::ComboBox(std::string name) : Control("ComboBox", std::move(name)) {
   AddPut("ListIndex", [this](const Variant& v, Args&) { SetListIndex(v.ToLong()); });
   AddGet("ListCount", [this](Args&) { return Variant(static_cast<int32_t>(ListCount())); });
   AddGet("Text", [this](Args&) { return Variant(Text()); });
+  AddMethod("AddItem", [this](Args& a) {
+    ExpectArgs(a, 1, 1);
+    AddItem(a[0].ToText());
+    return Variant();
+  });
+  AddMethod("Clear", [this](Args& a) {
+    ExpectArgs(a, 0, 0);
+    Clear();
+    return Variant();
+  });
+  // ItemData(index) and List(index), as indexed properties.
+  AddGet("ItemData", [this](Args& a) {
+    ExpectArgs(a, 1, 1);
+    return Variant(ItemData(a[0].ToLong()));
+  });
+  AddPut("ItemData", [this](const Variant& v, Args& index) {
+    ExpectArgs(index, 1, 1);
+    SetItemData(index[0].ToLong(), v.ToLong());
+  });
+  AddGet("List", [this](Args& a) {
+    ExpectArgs(a, 1, 1);
+    return Variant(List(a[0].ToLong()));
+  });
 }
 
 int ComboBox::AddItem(std::string caption, int32_t itemData) {

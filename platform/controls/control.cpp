@@ -97,6 +97,11 @@ bool Control::ReleaseMouse(int button, int shift, int x, int y) {
   return true;
 }
 
+bool Control::FocusNextControl(bool forward) {
+  Form* f = ParentForm();
+  return f != nullptr && f->MoveFocus(forward);
+}
+
 void Control::DeliverCharacter(int character) {
   KeyPress.Raise(character);
   if (character != 0) DefaultKeyPress(character);

@@ -100,6 +100,9 @@ class Control : public ControlBase {
   void SetTabStop(bool v) { Assign(tabStop_, v, "TabStop"); }
   // Whether this kind of control takes the keyboard focus at all.
   virtual bool CanTakeFocus() const { return false; }
+  // Whether the control takes Tab itself while it has the focus (a grid moves
+  // between its cells) rather than the window moving the focus on.
+  virtual bool WantsTab() const { return false; }
   bool HasFocus() const;
   // Gives the control the focus; raises 5 when it cannot take it (not on a
   // window, hidden, disabled or a kind that takes no focus).
@@ -133,6 +136,9 @@ class Control : public ControlBase {
   // Delivers a character: KeyPress, then the default handling. For controls
   // that are driven without a window.
   void DeliverCharacter(int character);
+  // Moves the window's focus to the next (or previous) control in tab order;
+  // false when the control is on no window or no control can take the focus.
+  bool FocusNextControl(bool forward);
 
  private:
   friend class Form;

@@ -6,6 +6,7 @@
 #include "platform/controls/errors.h"
 #include "platform/controls/event.h"
 #include "platform/controls/form.h"
+#include "platform/controls/grid.h"
 #include "platform/controls/image_list.h"
 #include "platform/controls/keys.h"
 #include "platform/controls/label.h"

@@ -237,7 +237,8 @@ bool Form::PressKey(int keyCode, int shiftState) {
   if (PressShortcut(keyCode, shiftState)) return true;
   Control* target = KeyTarget();
   const bool plainTab = keyCode == key::kTab && (shiftState & (shift::kCtrl | shift::kAlt)) == 0;
-  if (plainTab && MoveFocus((shiftState & shift::kShift) == 0)) return true;
+  const bool controlTakesTab = target != nullptr && target->WantsTab();
+  if (plainTab && !controlTakesTab && MoveFocus((shiftState & shift::kShift) == 0)) return true;
 
   int code = keyCode;
   if (keyPreview_ || target == nullptr) KeyDown.Raise(code, shiftState);

@@ -29,8 +29,8 @@ enum class UnloadMode {
 // and 690 high unless SetBorder says otherwise.
 //
 // Keys: a menu shortcut goes to its menu item first (and goes no further);
-// Tab moves the focus; otherwise the window's KeyDown sees the key first when
-// KeyPreview is on (or when no control has the focus), then the focused
+// Tab moves the focus, unless the focused control takes Tab itself; otherwise the window's KeyDown
+// sees the key first when KeyPreview is on (or when no control has the focus), then the focused
 // control; a key that types a character then raises KeyPress the same way.
 // A handler that sets the key code or character to 0 ends the key there.
 class Form : public Control {

@@ -10,9 +10,14 @@
 
 namespace platform::controls {
 
-TextBox::TextBox(std::string name) : Control("TextBox", std::move(name)) {
+TextBox::TextBox(std::string name) : TextBox("TextBox", std::move(name)) {}
+
+TextBox::TextBox(std::string typeName, std::string name)
+    : Control(std::move(typeName), std::move(name)) {
   AddGet("Text", [this](Args&) { return Variant(text_); });
   AddPut("Text", [this](const Variant& v, Args&) { SetText(v.ToText()); });
+  AddGet("Caption", [this](Args&) { return Variant(caption_); });
+  AddPut("Caption", [this](const Variant& v, Args&) { SetCaption(v.ToText()); });
   AddGet("Locked", [this](Args&) { return Variant(locked_); });
   AddPut("Locked", [this](const Variant& v, Args&) { SetLocked(v.ToBool()); });
 }

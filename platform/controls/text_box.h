@@ -44,6 +44,9 @@ class TextBox : public Control {
   bool Type(std::string_view characters);
 
  protected:
+  // For kinds of text box that are named otherwise.
+  TextBox(std::string typeName, std::string name);
+
   // Delete removes the selection or the character after the caret; Left,
   // Right, Home and End move the caret.
   void DefaultKeyDown(int keyCode, int shift) override;
@@ -63,6 +66,13 @@ class TextBox : public Control {
   int selLength_ = 0;
   int maxLength_ = 0;
   bool locked_ = false;
+};
+
+// The suite's captioned text box: a caption beside a one-line text. A locked
+// box ignores what the user types, but the program may still set its text.
+class QvText : public TextBox {
+ public:
+  explicit QvText(std::string name) : TextBox("QvText", std::move(name)) {}
 };
 
 }  // namespace platform::controls

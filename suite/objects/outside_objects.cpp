@@ -7,6 +7,7 @@
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "platform/error_object.h"
+#include "platform/list_item.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 #include "suite/objects/brl.h"
@@ -56,11 +57,8 @@ class ErrorHandler : public platform::DispatchObject {
   }
 };
 
-// A drop-down item shows the name; the id rides after a tab, which the
-// drop-down does not show. The id is taken after the last tab, so a name
-// holding a tab still gives its id back.
-constexpr char kItemSeparator = '\t';
-
+// Item texts for grid drop-downs: the name shown, the id carried after a
+// separator the drop-down does not show (platform/list_item.h).
 class CommonUtil : public platform::DispatchObject {
  public:
   CommonUtil() : DispatchObject("CommonUtil") {
@@ -71,13 +69,11 @@ class CommonUtil : public platform::DispatchObject {
     });
     AddMethod("MakeListItem", [](Args& a) {
       ExpectArgs(a, 2, 2);
-      return Variant(a[0].ToText() + kItemSeparator + a[1].ToText());
+      return Variant(platform::list_item::Make(a[0].ToText(), a[1].ToText()));
     });
     AddMethod("ListItemId", [](Args& a) {
       ExpectArgs(a, 1, 1);
-      const std::string item = a[0].ToText();
-      const std::size_t at = item.rfind(kItemSeparator);
-      return Variant(at == std::string::npos ? std::string() : item.substr(at + 1));
+      return Variant(platform::list_item::Id(a[0].ToText()));
     });
   }
 };

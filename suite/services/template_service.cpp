@@ -39,13 +39,13 @@ std::shared_ptr<BrlRecord> ChoiceRecord(int32_t id, const std::string& name) {
 }
 
 // The props string of the reference account set as the profile of the
-// current database names it: the text after the first "*+*" of "RefAccount";
-// the current props string itself when nothing is configured.
+// current database names it: the text after the first "*+*" of "RefAccount".
+// As in the component, a value without "*+*" names no account set: the
+// current props string stands for it, as when nothing is configured.
 std::string ReferencePropsString(soci::session& sql, const std::string& props) {
   const std::string value = db::ProfileValue(sql, "FDC", "RefAccount").value_or("");
-  if (value.empty()) return props;
   const std::size_t at = value.find("*+*");
-  if (at == std::string::npos) return platform::text::Mid(value, 3);
+  if (at == std::string::npos) return props;
   return value.substr(at + 3);
 }
 

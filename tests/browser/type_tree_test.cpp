@@ -58,7 +58,7 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
        "  R1gi101 \"合同登记(实际成本)\" 1/2 selected\n"
        "  R2gi101 \"合同登记(计划成本)\" 1/2\n"
        "  R1gi102 \"合同变更\" 1/2\n"
-       "  R1gi103 \"补充合同\" 1/2\n"
+       "  R2gi103 \"补充合同\" 1/2\n"
        "R4 \"付款申请\" 1/2\n"
        "  R1gi201 \"付款申请\" 1/2\n"
        "  R1gi-4000 \"成本分摊\" 1/2\n"
@@ -66,7 +66,7 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
        "  R1gi301 \"合同结算(实际成本)\" 1/2\n"
        "  R2gi301 \"合同结算(计划成本)\" 1/2\n"
        "R7 \"合同\" 1/2\n"
-       "  R1gi104 \"合同拆分\" 1/2\n"},
+       "  R2gi104 \"合同拆分\" 1/2\n"},
       {"kind 2: a first record without a group still gets a root",
        2,
        {{102, 0, "合同变更", ""}, {201, 0, "付款申请", "付款申请"}},
@@ -112,6 +112,30 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
     EXPECT_GE(*service_.created - created, 1) << "a new service object for the fill";
   }
   EXPECT_TRUE(ui().reports().empty());
+}
+
+// In the group layout a type of one costing method gets that method's digit:
+// a planned-only type lists its planned templates, and New on it begins one.
+TEST_F(TypeTreeTest, AGroupedPlannedOnlyTypeReachesItsPlannedTemplates) {
+  SetTypes({{103, 1, "补充合同", "合同"}, {102, 0, "合同变更", "合同"}});
+  SetTemplates(
+      2, 103,
+      {{31, "P103", "补充合同(计划)", platform::Date::FromParts(2024, 3, 1), "管理员", 1, 0}});
+  SetTemplates(
+      1, 102,
+      {{32, "A102", "合同变更(实际)", platform::Date::FromParts(2024, 3, 2), "管理员", 1, 0}});
+  std::string planned, actual;
+  Open(2, [&](RecordingBrowser& b) {
+    Tree(b).ClickNode("R2gi103");
+    planned = ListKeys(b);
+    b.ClickMenu("mnuFileNew");
+    Tree(b).ClickNode("R1gi102");
+    actual = ListKeys(b);
+  });
+  EXPECT_EQ(planned, "K31");
+  EXPECT_EQ(actual, "K32") << "an actual-only type keeps digit 1";
+  EXPECT_EQ(EditorsOpened(),
+            (std::vector<std::string>{"CountPrice=2 TplType=103 TplTypeName=补充合同 IsNew=true"}));
 }
 
 TEST_F(TypeTreeTest, ATypeListedTwiceStopsTheFillAtTheCollisionAndIsReported) {

@@ -94,6 +94,23 @@ TEST_F(TextBoxTest, SettingTheTextRaisesChangeOnlyWhenItDiffers) {
   EXPECT_EQ(events, (std::vector<std::string>{"Change a", "Change "}));
 }
 
+TEST(QvTextTest, ALockedCaptionedBoxIgnoresTypingButTakesTextFromTheProgram) {
+  Form window{"frmTemplate"};
+  QvText& box = window.Add<QvText>("txtTranType");
+  box.SetCaption("事务类型:");
+  box.SetLocked(true);
+  box.Type("x");
+  EXPECT_EQ(box.Text(), "");
+  box.SetText("合同登记");
+  EXPECT_EQ(box.Text(), "合同登记");
+  const ObjectRef late = box.shared_from_this();
+  EXPECT_EQ(late->TypeName(), "QvText");
+  EXPECT_EQ(Get(late, "Caption"), Variant("事务类型:"));
+  EXPECT_EQ(Get(late, "Locked"), Variant(true));
+  Put(late, "Text", "付款申请");
+  EXPECT_EQ(box.Text(), "付款申请");
+}
+
 TEST_F(TextBoxTest, UnavailableBoxTakesNoTyping) {
   box.SetEnabled(false);
   EXPECT_FALSE(box.Type("x"));
@@ -137,6 +154,18 @@ TEST_F(ComboBoxTest, IndexesOutsideTheListRaise380) {
   EXPECT_COM_ERROR(combo.ItemData(3), err::kInvalidPropertyValue, "Invalid property value");
   EXPECT_COM_ERROR(combo.Choose(5), err::kInvalidPropertyValue, "Invalid property value");
   EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ComboBoxTest, ItemsAndTheirDataAreReachableByName) {
+  // The fixture's list is not shared: hand it out without owning it.
+  const ObjectRef list(ObjectRef{}, &combo);
+  Call(list, "Clear");
+  Call(list, "AddItem", {"转"});
+  Put(list, "ItemData", 4, {0});
+  EXPECT_EQ(Get(list, "ListCount"), Variant(int32_t{1}));
+  EXPECT_EQ(Get(list, "List", {0}), Variant("转"));
+  EXPECT_EQ(Get(list, "ItemData", {0}), Variant(int32_t{4}));
+  EXPECT_TRUE(clicks.empty()) << "filling the list raises no Click";
 }
 
 TEST_F(ComboBoxTest, UnavailableListIgnoresChoosing) {

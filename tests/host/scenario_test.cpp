@@ -68,6 +68,50 @@ TEST(ScenarioDriver, ReportsMistakesInArguments) {
   }
 }
 
+TEST(ScenarioDriver, ReportsMistakesAboutNamedControls) {
+  const std::string editorOpen =
+      "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+      "double-click-item K1\n";
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"click-cell tSpread 9 9", "test.scn:6: the grid has no cell 9,9"},
+      {"click-cell txtTplNo 1 1", "test.scn:6: \"txtTplNo\" is no grid"},
+      {"choose tSpread 1 1 不存在", "test.scn:6: no item shows \"不存在\""},
+      {"choose tSpread 1 1 #9", "test.scn:6: no item #9"},
+      {"choose tSpread 2 1 x", "test.scn:6: cell 2,1 is no drop-down"},
+      {"cell-button tSpread 1 1", "test.scn:6: cell 1,1 is no button"},
+      {"tick tSpread 5 1", "test.scn:6: cell 5,1 is no check box"},
+      {"type nothing x", "test.scn:6: the window has no control \"nothing\""},
+      {"type txtTplNo", "test.scn:6: expected the text to type"},
+      {"dump txtTplNo nothing", "test.scn:6: the window has no control \"nothing\""},
+      {"click-cell tSpread one 1", "test.scn:6: expected a number for the column, got \"one\""},
+      {"dump template x", "test.scn:6: expected a number for the template id, got \"x\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome run = RunText(editorOpen + c.line + "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.transcript.find(std::string(c.error) + "\n"), std::string::npos)
+        << run.transcript;
+  }
+}
+
+TEST(ScenarioDriver, NamedControlsAreDrivenAndShown) {
+  const Outcome run = RunText(
+      "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+      "double-click-item K1\nchoose tSpread 3 2 #0\nchoose cmbVchGroup 转\nfocus txtTplName\n"
+      "dump cmbVchGroup txtTplName lblSystem\nclose\nclose\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(run.transcript.find("> dump cmbVchGroup txtTplName lblSystem\n"
+                                "  cmbVchGroup 记|收|付|转, chosen \"转\"\n"
+                                "  txtTplName \"模板名称:\" \"合同登记(标准)\" unlocked, focused\n"
+                                "  lblSystem \"系统标准模板！\" hidden\n"),
+            std::string::npos)
+      << run.transcript;
+}
+
 TEST(ScenarioDriver, AMessageBoxWithNoAnswerMakesTheRunFail) {
   // Given a template selected, when delete asks its question with no answer scripted,
   // then the transcript shows the box as unexpected and the run fails.

@@ -261,6 +261,103 @@ TEST_F(DemoDataTest, EveryTemplateUsesOfferedSourcesAndBalances) {
   EXPECT_GE(checked, 40);
 }
 
+// The editor reads these values by name and converts them: each must be there
+// with a type that converts, for every kind of demo template.
+TEST_F(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
+  using platform::VarType;
+  const Variant p(props());
+  const auto expectFields = [](const ObjectRef& rec,
+                               std::initializer_list<std::pair<const char*, VarType>> fields) {
+    for (const auto& [name, type] : fields) {
+      EXPECT_EQ(Field(rec, name).type(), type) << name;
+    }
+  };
+  struct Seen {
+    bool actual = false, planned = false, system = false, source2 = false, other = false,
+         mapping = false;
+  } seen;
+  const ObjectRef types = Read("GetVoucherTplType", {p, Variant(2)});
+  for (int32_t i = 1; i <= Size(types); ++i) {
+    const int32_t type = Field(Item(types, i), "TplType").ToLong();
+    const ObjectRef sources = Read("GetAccountFrom", {p, Variant(type)});
+    for (int32_t k = 1; k <= Size(sources); ++k) {
+      expectFields(Item(sources, k), {{"ID", VarType::Long}, {"Name", VarType::String}});
+    }
+    for (int16_t method = 1; method <= 2; ++method) {
+      const ObjectRef amounts =
+          Read("GetAmountInfo", {p, Variant(type), Variant(static_cast<int16_t>(method - 1))});
+      for (int32_t k = 1; k <= Size(amounts); ++k) {
+        expectFields(Item(amounts, k), {{"ID", VarType::Long},
+                                        {"Name", VarType::String},
+                                        {"FBillType", VarType::Long},
+                                        {"FSampleAmount", VarType::Integer}});
+      }
+      const ObjectRef rs = Read("GetVchTplList", {p, Variant(method), Variant(type)});
+      for (; !Get(rs, "EOF").ToBool(); Call(rs, "MoveNext")) {
+        const ObjectRef tpl = Read("Load", {p, Get(rs, "", {Variant("FInterID")})});
+        SCOPED_TRACE(Field(tpl, "FBillNo").ToString());
+        expectFields(tpl, {{"FInterID", VarType::Long},
+                           {"FBillNo", VarType::String},
+                           {"FName", VarType::String},
+                           {"FTplType", VarType::Long},
+                           {"FTplTypeName", VarType::String},
+                           {"FCountPrice", VarType::Integer},
+                           {"FGroupID", VarType::Long},
+                           {"FIsDefault", VarType::Integer},
+                           {"FIsSystem", VarType::Integer},
+                           {"FDate", VarType::Date},
+                           {"FBillerID", VarType::Long},
+                           {"FBillerName", VarType::String},
+                           {"Entrys", VarType::Object}});
+        EXPECT_NE(Field(tpl, "FTplTypeName").ToString(), "");
+        EXPECT_NE(Field(tpl, "FBillerName").ToString(), "");
+        (Field(tpl, "FCountPrice").ToLong() == 2 ? seen.planned : seen.actual) = true;
+        seen.system = seen.system || Field(tpl, "FIsSystem").ToLong() == 1;
+        const ObjectRef entries = Field(tpl, "Entrys").ToObject();
+        for (int32_t k = 1; k <= Size(entries); ++k) {
+          const ObjectRef e = Item(entries, k);
+          expectFields(e, {{"FAccProperty", VarType::Long},
+                           {"FAccID", VarType::Long},
+                           {"FAccNumber", VarType::String},
+                           {"FAccName", VarType::String},
+                           {"FAccDC", VarType::Integer},
+                           {"FAmountFrom", VarType::Long},
+                           {"FBillType", VarType::Long},
+                           {"FSampleAmount", VarType::Integer},
+                           {"FNote", VarType::String},
+                           {"Aduit", VarType::Object},
+                           {"FReferenceAcct", VarType::String},
+                           {"FIsMergeEntry", VarType::Long}});
+          const bool given = Field(e, "FAccProperty").ToLong() == 2;
+          (given ? seen.source2 : seen.other) = true;
+          if (given) {
+            EXPECT_NE(Field(e, "FAccNumber").ToString(), "") << "entry " << k;
+          }
+          const ObjectRef mapping = Field(e, "Aduit").ToObject();
+          for (int32_t m = 1; m <= Size(mapping); ++m) {
+            seen.mapping = true;
+            expectFields(Item(mapping, m), {{"Number", VarType::String},
+                                            {"Name", VarType::String},
+                                            {"ItemClassID", VarType::String},
+                                            {"FieldName", VarType::String},
+                                            {"FIsEntry", VarType::Double}});
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(seen.actual && seen.planned && seen.system && seen.source2 && seen.other &&
+              seen.mapping);
+
+  const ObjectRef groups = Read("GetVoucherGroup", {p});
+  ASSERT_GE(Size(groups), 1);
+  expectFields(Item(groups, 1), {{"FName", VarType::String}, {"FGroupID", VarType::Long}});
+  const ObjectRef accounts = Read("GetAccount", {p});
+  ASSERT_GE(Size(accounts), 100);
+  expectFields(Item(accounts, 1),
+               {{"ID", VarType::Long}, {"Number", VarType::String}, {"Name", VarType::String}});
+}
+
 TEST_F(DemoDataTest, DescribesWhatItHolds) {
   const std::string text = suite::DescribeDatabase(path());
   for (const char* part :

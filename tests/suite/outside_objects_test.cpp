@@ -5,6 +5,7 @@
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "platform/error_object.h"
+#include "platform/list_item.h"
 #include "tests/support/headless_fixture.h"
 
 namespace suite {
@@ -48,13 +49,21 @@ TEST_F(OutsideObjectsTest, ListItemIdGivesBackTheIdOfMakeListItem) {
   const struct {
     const char* name;
     const char* id;
-  } cases[] = {{"指定科目", "2"}, {"", "17"}, {"含\t制表符", "5"}, {"贷", ""}};
+    const char* shown;  // what a grid drop-down shows of the item
+  } cases[] = {{"指定科目", "2", "指定科目"},
+               {"", "17", ""},
+               // A TAB would split a drop-down's list of items: it shows as a blank.
+               {"含\t制表符", "5", "含 制表符"},
+               {"贷", "", "贷"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Variant item = Call(util, "MakeListItem", {c.name, c.id});
-    EXPECT_EQ(item.ToString().rfind(c.name, 0), 0u) << "the item shows the name first";
+    EXPECT_EQ(item.ToString().find('\t'), std::string::npos) << "no TAB inside an item";
+    EXPECT_EQ(platform::list_item::Shown(item.ToString()), c.shown);
     EXPECT_EQ(Call(util, "ListItemId", {item}), Variant(c.id));
   }
+  EXPECT_EQ(Call(util, "ListItemId", {"没有编号的项目"}), Variant(""))
+      << "a plain item carries no id";
 }
 
 TEST_F(OutsideObjectsTest, HelpObjectOpensTheTopic) {

@@ -525,5 +525,19 @@ TEST_F(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherD
   EXPECT_EQ(Field(Item(Entrys(tpl), 1), "FAccName").ToString(), "参考账套的土建成本");
 }
 
+TEST_F(TemplateServiceTest, ARefAccountWithoutTheSeparatorNamesTheAccountsFromThisDatabase) {
+  // A value without "*+*" names no other account set, whatever it holds.
+  for (const char* value : {"", "参考账套", "Database={不存在.db};"}) {
+    SCOPED_TRACE(value);
+    Call(Create(platform::class_id::kSystemUpdate), "FreshSysProfile",
+         {Variant(props()), Variant("FDC"), Variant("RefAccount"), Variant(value), Variant("")});
+    const ObjectRef tpl = Load(Save(TemplateRecord("REF")));
+    const ObjectRef entry = Item(Entrys(tpl), 1);
+    EXPECT_EQ(Field(entry, "FAccID"), Variant(int32_t{13}));
+    EXPECT_EQ(Field(entry, "FAccNumber"), Variant("5001.01"));
+    EXPECT_EQ(Field(entry, "FAccName"), Variant("开发成本-土建"));
+  }
+}
+
 }  // namespace
 }  // namespace suite_tests

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component/tpl_enu_type.h"
+#include "platform/controls/event.h"
+#include "platform/controls/form.h"
+
+namespace platform::controls {
+class ComboBox;
+class Grid;
+class Image;
+class ImageList;
+class Label;
+class QvText;
+class StatusBar;
+class Toolbar;
+class ToolbarButton;
+}  // namespace platform::controls
+
+namespace editor {
+
+class clsInfo;
+class clsSpread;
+
+// The template editor "凭证模板": the header of one voucher template and its
+// entries in the grid tSpread, one entry a row. The browser creates one
+// editor per command, sets its members (CountPrice, TplType, TplTypeName,
+// InterID, IsNew) and shows it modally; the editor then begins a new template
+// or loads the stored one.
+//
+// Controls: Label2, lblSystem, txtTplNo, txtTplName, Label1 with cmbVchGroup,
+// txtTranType, txtCountPrice, txtBiller, tSpread, the toolbar tlbTool with its
+// image list ilsTool1, the status bar StaBar, Image1. Menus mnuFile, mnuEdit
+// and mnuView.
+//
+// The grid's columns: 1 account source, 2 account, 3 debit or credit, 4 amount
+// source (drop-downs but 2), 5 summary and 6 accounting items (buttons),
+// 7 reference account (shown for a system template only), 8 merge option.
+// Locked cells are light yellow (0xC0FFFF, BGR).
+class frmTemplate : public platform::controls::Form {
+ public:
+  // Locked cells are drawn in this colour (BGR: light yellow).
+  static constexpr uint32_t kLockedColor = 0xC0FFFF;
+
+  frmTemplate();
+  ~frmTemplate() override;
+
+  // Public members, write-only, set before the window loads.
+  void SetCountPrice(int16_t countPrice) { mCountPrice = countPrice; }
+  void SetTplType(int32_t tplType) { mTplType = tplType; }
+  void SetTplTypeName(std::string name) { mTplTypeName = std::move(name); }
+  void SetInterID(int32_t interId) { mInterID = interId; }
+  // Sets the IsNew value and the opened-as-new flag.
+  void SetIsNew(bool isNew) { mIsNew = mOpenedAsNew = isNew; }
+
+  // MB(turn, InterID, Cancel): asks for the template to move to (turn an
+  // Enu_Move value, InterID 0 and Cancel false on entry); the handler sets
+  // InterID to its id, or Cancel.
+  platform::controls::Event<int32_t, int32_t&, bool&> MB;
+
+  // What the editor holds, for tests and the windows it opens.
+  const component::Template& CurrentTemplate() const { return mTemplate; }
+  // Entry k belongs to grid row k (entries()[k - 1]).
+  const std::vector<component::TemplateEntry>& Entries() const { return mEntries; }
+  bool IsChanged() const { return mChanged; }
+  bool IsNewTemplate() const { return mIsNew; }
+  bool OpenedAsNew() const { return mOpenedAsNew; }
+  bool IsBusy() const { return mBusy; }
+
+ protected:
+  // Where the dialogs of the two button cells will open, for an entry row:
+  // the summary formula (column 5) and the accounting items (column 6).
+  // Nothing opens yet.
+  virtual void EditSummary(int32_t row);
+  virtual void EditAccountingItems(int32_t row);
+  // Where the ledger's account lookup will run for the active account cell
+  // (F7, mnuViewLook, toolbar "LOOKUP"). Nothing runs yet.
+  virtual void LookUpAccount();
+
+  // For the dialogs: the entry of a grid row, or nullptr when the row has none.
+  component::TemplateEntry* EntryAt(int32_t row);
+  void MarkChanged() { mChanged = true; }
+  platform::controls::Grid& Spread() { return *tSpread; }
+  clsInfo& AccountInfo();
+  void SetBusy(bool busy) { mBusy = busy; }
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildGrid();
+  void ConnectHandlers();
+
+  // Opening and loading.
+  void Form_Load();
+  void Form_Activate();
+  void InitEditor();
+  void LoadTemplate(int32_t interId);
+  void SetSystemLock(bool isSystem, bool unlockAccounts);
+  int32_t FindGroupIndex(int32_t groupId) const;
+  void BeginNewTemplate();
+  clsSpread& Spreads();
+
+  // The entry grid.
+  void tSpread_ComboSelChange(int32_t col, int32_t row);
+  void tSpread_LeaveCell(int32_t col, int32_t row, int32_t newCol, int32_t newRow, bool& cancel);
+  void tSpread_ButtonClicked(int32_t col, int32_t row, int16_t buttonDown);
+  void tSpread_KeyDown(int& keyCode, int shift);
+  void tSpread_KeyPress(int& keyAscii);
+  void tSpread_GotFocus();
+  void InsertEntry(int32_t row);
+  void DeleteEntry(int32_t row);
+  void ActivateRow(int32_t row);
+  std::string RowPrompt(int32_t row);
+  void EnableLookup(bool enabled);
+  // The code of a drop-down cell's choice: the leading number of its item's id.
+  int32_t ChosenCode(int32_t col, int32_t row);
+
+  // Commands.
+  void tlbTool_ButtonClick(platform::controls::ToolbarButton& button);
+  void mnuEditInsert_Click();
+  void mnuEditDelete_Click();
+  void mnuViewLook_Click();
+  void mnuFileExit_Click();
+  // The header boxes: Enter moves on; the apostrophe is swallowed where said.
+  void HeaderKeyPress(int& keyAscii, bool swallowApostrophe);
+
+  // Controls. Owned by the window.
+  platform::controls::Label* Label2 = nullptr;
+  platform::controls::Label* lblSystem = nullptr;
+  platform::controls::QvText* txtTplNo = nullptr;
+  platform::controls::QvText* txtTplName = nullptr;
+  platform::controls::Label* Label1 = nullptr;
+  platform::controls::ComboBox* cmbVchGroup = nullptr;
+  platform::controls::QvText* txtTranType = nullptr;
+  platform::controls::QvText* txtCountPrice = nullptr;
+  platform::controls::QvText* txtBiller = nullptr;
+  platform::controls::Grid* tSpread = nullptr;
+  platform::controls::ImageList* ilsTool1 = nullptr;
+  platform::controls::Toolbar* tlbTool = nullptr;
+  platform::controls::StatusBar* StaBar = nullptr;
+  platform::controls::Image* Image1 = nullptr;
+  platform::controls::MenuItem* mnuFileNew = nullptr;
+  platform::controls::MenuItem* mnuFileSave = nullptr;
+  platform::controls::MenuItem* mnuFileCheckBal = nullptr;
+  platform::controls::MenuItem* mnuFileExit = nullptr;
+  platform::controls::MenuItem* mnuEditInsert = nullptr;
+  platform::controls::MenuItem* mnuEditDelete = nullptr;
+  platform::controls::MenuItem* mnuViewToolbar = nullptr;
+  platform::controls::MenuItem* mnuViewStatusbar = nullptr;
+  platform::controls::MenuItem* mnuViewLook = nullptr;
+
+  // State.
+  component::Template mTemplate;
+  std::vector<component::TemplateEntry> mEntries{1};
+  int16_t mCountPrice = 0;
+  int32_t mTplType = 0;
+  std::string mTplTypeName;
+  int32_t mInterID = 0;
+  bool mIsNew = false;
+  bool mOpenedAsNew = false;
+  bool mChanged = false;
+  bool mBusy = false;                  // re-entry guard of the cell-leave handler and the lookup
+  std::unique_ptr<clsInfo> mInfo;      // made at load
+  std::unique_ptr<clsSpread> mSpread;  // made by InitEditor
+};
+
+}  // namespace editor
