@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "host/registration.h"
-#include "host/scenario_parser.h"
 #include "host/scenario_controls.h"
+#include "host/scenario_parser.h"
 #include "platform/class_ids.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_host.h"
