@@ -6,6 +6,14 @@ add_library(soci::sqlite3 INTERFACE IMPORTED)
 set_target_properties(soci::sqlite3 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${SOCI_INCLUDE_DIR}"
   INTERFACE_LINK_LIBRARIES "${SOCI_SQLITE3_LIBRARY};${SOCI_CORE_LIBRARY}")
+# The PostgreSQL backend, for a team's database on a server; its header needs libpq's.
+find_library(SOCI_POSTGRESQL_LIBRARY soci_postgresql REQUIRED)
+find_path(LIBPQ_INCLUDE_DIR libpq-fe.h PATH_SUFFIXES postgresql REQUIRED)
+find_library(LIBPQ_LIBRARY pq REQUIRED)
+add_library(soci::postgresql INTERFACE IMPORTED)
+set_target_properties(soci::postgresql PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${SOCI_INCLUDE_DIR};${LIBPQ_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${SOCI_POSTGRESQL_LIBRARY};${LIBPQ_LIBRARY};${SOCI_CORE_LIBRARY}")
 
 find_package(fmt REQUIRED)
 find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)

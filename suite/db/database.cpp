@@ -18,9 +18,11 @@
 #include <fmt/format.h>
 
 #include "platform/error.h"
+#include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/props.h"
 #include "suite/db/schema.h"
+#include "suite/db/server.h"
 #include "suite/db/soci.h"
 #include "suite/db/transaction.h"
 
@@ -29,15 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsConnectionString(const std::string& database) {
-  return database.find("://") != std::string::npos;
-}
-
-// A connection string as messages show it: without its password.
+// A database as messages show it: a server's without its password.
 std::string ShownName(const std::string& database) {
-  if (!IsConnectionString(database)) return database;
-  static const std::regex kPassword(R"((password\s*=\s*)("[^"]*"|'[^']*'|\S*))", std::regex::icase);
-  return std::regex_replace(database, kPassword, "$1***");
+  return IsServerDatabase(database) ? ShownServerName(database) : database;
 }
 
 // Identity of an SQLite file, so that a cached session is not used for a file
@@ -135,9 +131,9 @@ SessionRef Connect(const std::string& database, const std::string& key, bool rea
                    int& version) {
   const std::string shown = ShownName(database);
   SessionRef session;
-  if (IsConnectionString(database)) {
+  if (IsServerDatabase(database)) {
     try {
-      session = std::make_shared<soci::session>(database);
+      session = ConnectServer(database);
     } catch (const std::exception& e) {
       RaiseDatabaseError(e, shown);
     }
@@ -145,11 +141,11 @@ SessionRef Connect(const std::string& database, const std::string& key, bool rea
     session = ConnectSqlite(key, readOnly ? "ro" : "rw");
   }
   try {
-    version = CheckSchema(*session, IsConnectionString(database) ? shown : key, !readOnly);
+    version = CheckSchema(*session, IsServerDatabase(database) ? shown : key, !readOnly);
   } catch (const platform::ComError&) {
     throw;
   } catch (const std::exception& e) {
-    RaiseDatabaseError(e, IsConnectionString(database) ? shown : key);
+    RaiseDatabaseError(e, IsServerDatabase(database) ? shown : key);
   }
   return session;
 }
@@ -232,14 +228,18 @@ bool CreateSqliteFile(const std::string& path, const std::function<void(soci::se
 
 bool CreateOnServer(const std::string& database, const std::function<void(soci::session&)>& fill) {
   try {
-    soci::session sql(database);
+    const auto session = ConnectServer(database);
+    soci::session& sql = *session;
+    WriteTransaction tr(sql);
+    // Two programs creating at once: the second waits, then finds the tables.
+    LockSchema(sql);
     std::string name;
     soci::statement st = (sql.prepare_table_names(), soci::into(name));
     st.execute();
     if (st.fetch()) return false;
-    WriteTransaction tr(sql);
     CreateSchema(sql);
     fill(sql);
+    GrantRoles(sql);
     tr.Commit();
     return true;
   } catch (const platform::ComError&) {
@@ -249,13 +249,6 @@ bool CreateOnServer(const std::string& database, const std::function<void(soci::
   }
 }
 
-int PrimaryCode(const soci::soci_error& e) {
-  if (const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
-    return sqlite->result() & 0xFF;
-  }
-  return -1;
-}
-
 }  // namespace
 
 int LatestSchemaVersion() {
@@ -263,7 +256,7 @@ int LatestSchemaVersion() {
 }
 
 std::string DatabaseKey(const std::string& database) {
-  if (IsConnectionString(database)) return database;
+  if (IsServerDatabase(database)) return database;
   std::error_code ec;
   fs::path path = fs::absolute(fs::path(database), ec);
   if (ec) return database;
@@ -279,15 +272,15 @@ SessionRef OpenDatabase(const std::string& database) {
   auto& cache = Cache();
   const auto found = cache.find(key);
   if (found != cache.end()) {
-    if (!found->second.file || IdentifyFile(key) == found->second.file) {
-      return found->second.session;
-    }
-    cache.erase(found);  // the file was removed or replaced
+    const bool usable = found->second.file ? IdentifyFile(key) == found->second.file
+                                           : found->second.session->is_connected();
+    if (usable) return found->second.session;
+    cache.erase(found);  // the file was removed or replaced, the connection broke
   }
   CachedSession entry;
   int version = 0;
   entry.session = Connect(database, key, false, version);
-  if (!IsConnectionString(database)) entry.file = IdentifyFile(key);
+  if (!IsServerDatabase(database)) entry.file = IdentifyFile(key);
   cache[key] = entry;
   return entry.session;
 }
@@ -308,8 +301,17 @@ SessionRef OpenForReading(const std::string& database, int& version) {
 }
 
 bool CreateDatabase(const std::string& database, const std::function<void(soci::session&)>& fill) {
-  if (IsConnectionString(database)) return CreateOnServer(database, fill);
+  if (IsServerDatabase(database)) return CreateOnServer(database, fill);
   return CreateSqliteFile(DatabaseKey(database), fill);
+}
+
+void ForgetDatabase(const std::string& database) {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Cache().erase(DatabaseKey(database));
+}
+
+std::string ShownDatabaseName(const std::string& database) {
+  return ShownName(database);
 }
 
 void CloseAllDatabases() {
@@ -323,7 +325,10 @@ int StoredSchemaVersion(soci::session& sql) {
   return version;
 }
 
-void RaiseDatabaseError(const std::exception& e, const std::string& database) {
+namespace {
+
+[[noreturn]] void RaiseFailure(const std::exception& e, Failure failure,
+                               const std::string& database) {
   if (const auto* comError = dynamic_cast<const platform::ComError*>(&e)) throw *comError;
   const std::string shown = ShownName(database);
   // The technical detail, for whoever looks into it; never in the message box.
@@ -334,46 +339,89 @@ void RaiseDatabaseError(const std::exception& e, const std::string& database) {
              detail.substr(0, kLogLimit), detail.size() > kLogLimit ? " ..." : "");
   std::fflush(stderr);
   int number = err::kDatabaseError;
-  const char* what = "数据库操作失败";
-  const auto* sociError = dynamic_cast<const soci::soci_error*>(&e);
-  switch (sociError != nullptr ? PrimaryCode(*sociError) : -1) {
-    case SQLITE_READONLY:
+  std::string what = "数据库操作失败";
+  switch (failure) {
+    case Failure::kReadOnlyFile:
       number = err::kDatabaseReadOnly;
       what = "数据库文件只读";
       break;
-    case SQLITE_FULL:
+    case Failure::kNoRightToChange:
+      number = err::kDatabaseReadOnly;
+      what = "当前登录没有修改数据的权限, 请与系统管理员联系";
+      break;
+    case Failure::kReadOnlyServer:
+      number = err::kDatabaseReadOnly;
+      what = "数据库服务器只读, 不接受修改";
+      break;
+    case Failure::kFull:
       number = err::kDatabaseFull;
       what = "磁盘已满, 数据库无法写入";
       break;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
+    case Failure::kDamaged:
       number = err::kDatabaseDamaged;
-      what = "数据库文件已损坏";
+      what = IsServerDatabase(database) ? "数据库已损坏" : "数据库文件已损坏";
       break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case Failure::kBusy:
       number = err::kDatabaseBusy;
-      what = "数据库正被其他程序使用, 请稍后再试";
+      what = IsServerDatabase(database) ? "数据正被其他用户修改, 请稍后再试"
+                                        : "数据库正被其他程序使用, 请稍后再试";
       break;
-    case SQLITE_CANTOPEN:
+    case Failure::kConflict:
+      number = err::kWriteConflict;
+      what = "其他用户同时修改了这些数据, 这次修改没有保存, 请重试";
+      break;
+    case Failure::kDefaultTaken:
+      number = err::kWriteConflict;
+      what = "其他用户同时设置了默认模板, 这次修改没有保存, 请刷新后重试";
+      break;
+    case Failure::kCannotOpen:
       number = err::kCannotOpenDatabase;
       what = "无法打开数据库";
       break;
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
+    case Failure::kNoRight:
       number = err::kCannotOpenDatabase;
       what = "没有权限使用数据库";
       break;
-    case SQLITE_IOERR:
+    case Failure::kConnectionLost:
+      number = err::kCannotOpenDatabase;
+      what = "与数据库服务器的连接中断, 请重试";
+      break;
+    case Failure::kCannotConnect:
+      number = err::kCannotOpenDatabase;
+      platform::Raise(number,
+                      fmt::format("无法连接数据库: {} ({})", shown, CannotConnectReason(e)));
+    case Failure::kIo:
       what = "读写数据库文件出错";
       break;
-    case SQLITE_CONSTRAINT:
+    case Failure::kConstraint:
       what = "数据库拒绝了这次修改 (数据不符合约束)";
       break;
-    default:
+    case Failure::kTooLong:
+      what = "数据库拒绝了这次修改 (文字太长)";
+      break;
+    case Failure::kBadText:
+      what = "数据库拒绝了这次修改 (文字含有无法保存的字符)";
+      break;
+    case Failure::kOther:
       break;
   }
-  platform::Raise(number, shown.empty() ? std::string(what) : fmt::format("{}: {}", what, shown));
+  platform::Raise(number, shown.empty() ? what : fmt::format("{}: {}", what, shown));
+}
+
+}  // namespace
+
+void RaiseDatabaseError(const std::exception& e, const std::string& database) {
+  RaiseFailure(e, ClassifyFailure(e), database);
+}
+
+void RaiseSessionError(const SessionRef& session, const std::exception& e,
+                       const std::string& database) {
+  // A server connection that broke is let go, so that the next call connects anew.
+  if (session && IsServerDatabase(database) && !session->is_connected()) {
+    ForgetDatabase(database);
+    RaiseFailure(e, Failure::kConnectionLost, database);
+  }
+  RaiseDatabaseError(e, database);
 }
 
 }  // namespace suite::db

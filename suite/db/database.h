@@ -22,8 +22,9 @@ using SessionRef = std::shared_ptr<soci::session>;
 int LatestSchemaVersion();
 
 // Opens an existing database of ours named by a "Database" value: a plain path
-// is an SQLite file; a value with "://" is a SOCI connection string
-// ("postgresql://dbname=..."). Nothing is ever created here: a missing file,
+// is an SQLite file; a value with "://" names a PostgreSQL database
+// ("postgresql://dbname=vt host=db1 user=alice", or a PostgreSQL URI such as
+// "postgresql://alice@db1/vt"). Nothing is ever created here: a missing file,
 // an empty one and any database that is not already ours are refused, and
 // left as they are. Missing migration steps are applied.
 // Open sessions are kept per database for the life of the process; a failed
@@ -58,18 +59,30 @@ std::string DatabaseKey(const std::string& database);
 
 // Forgets every cached session (closing those no caller still holds).
 void CloseAllDatabases();
+// Forgets the cached session of one database.
+void ForgetDatabase(const std::string& database);
+
+// A "Database" value as messages show it: a server's without its password.
+std::string ShownDatabaseName(const std::string& database);
 
 // The version stored in an open database.
 int StoredSchemaVersion(soci::session& sql);
 
 // Raises the error the user sees for a failure inside the database (a
 // soci_error or another std::exception), in the user's words and naming the
-// database: read-only file (kDatabaseReadOnly), disk full (kDatabaseFull),
-// damaged file (kDatabaseDamaged), busy (kDatabaseBusy), cannot open
-// (kCannotOpenDatabase), anything else kDatabaseError. The library's own text,
-// with the statement and its values, goes to the log (standard error) only.
-// A ComError passes through unchanged.
+// database: read-only file or a login that may only read (kDatabaseReadOnly),
+// disk full (kDatabaseFull), damaged (kDatabaseDamaged), held by another user
+// too long (kDatabaseBusy), changed by another user at the same moment
+// (kWriteConflict: retry), cannot open or connect (kCannotOpenDatabase),
+// anything else kDatabaseError. The library's own text, with the statement
+// and its values, goes to the log (standard error) only. A ComError passes
+// through unchanged.
 [[noreturn]] void RaiseDatabaseError(const std::exception& e, const std::string& database);
+
+// The same for a failure on an open session; a server connection found
+// broken is forgotten, so that the next call connects again.
+[[noreturn]] void RaiseSessionError(const SessionRef& session, const std::exception& e,
+                                    const std::string& database);
 
 // Runs `work` on the open database named by a "Database" value; a failure
 // inside the database becomes the error of RaiseDatabaseError naming it.
@@ -81,7 +94,7 @@ decltype(auto) WithDatabase(const std::string& database, Work&& work) {
   } catch (const platform::ComError&) {
     throw;
   } catch (const std::exception& e) {
-    RaiseDatabaseError(e, database);
+    RaiseSessionError(session, e, database);
   }
 }
 

@@ -39,6 +39,13 @@ inline constexpr int32_t kDatabaseBusy = 20014;
 // A stored value lies outside what it may hold (an id beyond 32 bits, a year
 // 2147483647): reported instead of shown as another value.
 inline constexpr int32_t kDamagedData = 20015;
+// Another user changed the same rows at the same moment (a serialization
+// failure, a deadlock, another default made meanwhile): nothing was stored;
+// the user may retry.
+inline constexpr int32_t kWriteConflict = 20016;
+// The template was changed (or deleted) by someone else since it was loaded:
+// the save is refused and nothing is stored.
+inline constexpr int32_t kTemplateChanged = 20017;
 // Anything unexpected inside a service (a bug, not the caller's fault).
 inline constexpr int32_t kInternal = 20099;
 

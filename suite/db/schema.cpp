@@ -9,7 +9,9 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "suite/db/database.h"
+#include "suite/db/dialect.h"
 #include "suite/db/errors.h"
+#include "suite/db/server.h"
 #include "suite/db/soci.h"
 #include "suite/db/transaction.h"
 
@@ -22,7 +24,7 @@ constexpr const char* kApplicationName = "XRS_VchTemplate";
 constexpr int32_t kSqliteApplicationId = 0x58525654;
 
 bool IsSqlite(soci::session& sql) {
-  return sql.get_backend_name() == "sqlite3";
+  return BackendOf(sql) == Backend::kSqlite;
 }
 
 std::vector<std::string> TableNames(soci::session& sql) {
@@ -38,11 +40,16 @@ std::vector<std::string> TableNames(soci::session& sql) {
 // read again under the write lock, so two programs opening an old database at
 // once apply each step once.
 void Migrate(soci::session& sql) {
+  const Backend backend = BackendOf(sql);
   for (const Migration& step : Migrations()) {
     WriteTransaction tr(sql);
+    LockSchema(sql);
     if (StoredSchemaVersion(sql) >= step.version) continue;
-    for (const std::string& statement : step.statements) sql << statement;
+    for (const std::string& statement : step.statements) {
+      sql << SchemaStatement(backend, statement);
+    }
     sql << "UPDATE xr_schema SET fversion = :v", soci::use(step.version);
+    GrantRoles(sql);  // a step may add tables
     tr.Commit();
   }
 }
@@ -145,6 +152,27 @@ const std::vector<Migration>& Migrations() {
            "CREATE TABLE XR_VoucherTNote (finterid INTEGER NOT NULL, FCaption VARCHAR(255) NOT "
            "NULL)",
        }},
+      {2,
+       {
+           // Who changed a template last and when, and a version that every
+           // change raises: a save of a template changed since it was loaded
+           // is refused, naming who changed it.
+           "ALTER TABLE xr_template ADD COLUMN fversion INTEGER NOT NULL DEFAULT 1",
+           "ALTER TABLE xr_template ADD COLUMN fmodifierid INTEGER NOT NULL DEFAULT 0",
+           "ALTER TABLE xr_template ADD COLUMN fmodified VARCHAR(19) NOT NULL DEFAULT ''",
+           "UPDATE xr_template SET fmodifierid = fbillerid, fmodified = fdate",
+           // At most one default per type and costing method (2 planned
+           // cost, any other value actual cost), kept by the database itself.
+           // Where two programs once left two, the newest stays the default.
+           "UPDATE xr_template SET fisdefault = 0 WHERE fisdefault <> 0 AND EXISTS"
+           " (SELECT 1 FROM xr_template o WHERE o.fisdefault <> 0"
+           " AND o.ftpltype = xr_template.ftpltype"
+           " AND (CASE WHEN o.fcountprice = 2 THEN 2 ELSE 1 END)"
+           " = (CASE WHEN xr_template.fcountprice = 2 THEN 2 ELSE 1 END)"
+           " AND o.finterid > xr_template.finterid)",
+           "CREATE UNIQUE INDEX xr_template_default ON xr_template"
+           " (ftpltype, (CASE WHEN fcountprice = 2 THEN 2 ELSE 1 END)) WHERE fisdefault <> 0",
+       }},
   };
   return steps;
 }
@@ -155,7 +183,9 @@ void CreateSchema(soci::session& sql) {
   sql << "INSERT INTO xr_schema (fapplication, fversion) VALUES (:a, 0)", soci::use(application);
   if (IsSqlite(sql)) sql << fmt::format("PRAGMA application_id = {}", kSqliteApplicationId);
   for (const Migration& step : Migrations()) {
-    for (const std::string& statement : step.statements) sql << statement;
+    for (const std::string& statement : step.statements) {
+      sql << SchemaStatement(BackendOf(sql), statement);
+    }
   }
   const int latest = LatestSchemaVersion();
   sql << "UPDATE xr_schema SET fversion = :v", soci::use(latest);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/error.h"
+#include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
 #include "suite/db/transaction.h"
@@ -55,15 +56,47 @@ int32_t NextKey(soci::session& sql, const std::string& keyName, const char* tabl
   return static_cast<int32_t>(id);
 }
 
-bool TemplateExists(soci::session& sql, int32_t interId) {
-  int count = 0;
-  sql << "SELECT COUNT(*) FROM xr_template WHERE finterid = :id", soci::use(interId),
-      soci::into(count);
-  return count > 0;
-}
-
 [[noreturn]] void TemplateNotFound(int32_t interId) {
   platform::Raise(err::kNotFound, fmt::format("模板不存在: {}", interId));
+}
+
+// The stored state of a template, read with its row locked until the end of
+// the transaction: every writer of a template takes its row first.
+struct StoredState {
+  int32_t tplType = 0;
+  int countPrice = 0;
+  int isDefault = 0;
+  int32_t version = 0;
+};
+
+std::optional<StoredState> LockTemplate(soci::session& sql, int32_t interId) {
+  Stored tplType = 0, countPrice = 0, isDefault = 0, version = 0;
+  sql << std::string(
+             "SELECT ftpltype, fcountprice, fisdefault, fversion FROM xr_template"
+             " WHERE finterid = :id") +
+             LockRowsClause(sql),
+      soci::use(interId), soci::into(tplType), soci::into(countPrice), soci::into(isDefault),
+      soci::into(version);
+  if (!sql.got_data()) return std::nullopt;
+  return StoredState{
+      Narrow32(tplType, "xr_template.ftpltype"), Narrow16(countPrice, "xr_template.fcountprice"),
+      Narrow16(isDefault, "xr_template.fisdefault"), Narrow32(version, "xr_template.fversion")};
+}
+
+// Refuses a save over a template changed since it was loaded, naming who
+// changed it and when.
+[[noreturn]] void TemplateChanged(soci::session& sql, int32_t interId) {
+  std::string billNo, modified, name;
+  Stored modifier = 0;
+  sql << "SELECT t.fbillno, t.fmodified, t.fmodifierid, COALESCE(u.fname, '')"
+         " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fmodifierid"
+         " WHERE t.finterid = :id",
+      soci::use(interId), soci::into(billNo), soci::into(modified), soci::into(modifier),
+      soci::into(name);
+  const std::string who = name.empty() ? fmt::format("用户 {}", modifier) : name;
+  platform::Raise(err::kTemplateChanged, fmt::format("模板“{}”已被{}在 {} 修改, 您的修改没有保存。"
+                                                     "请关闭后重新打开这个模板, 再做修改",
+                                                     billNo, who, modified));
 }
 
 void DeleteTemplateRows(soci::session& sql, int32_t interId) {
@@ -102,10 +135,15 @@ std::string MethodTest(int countPrice) {
   return countPrice == 2 ? "fcountprice = 2" : "fcountprice <> 2";
 }
 
-void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, int countPrice) {
-  sql << "UPDATE xr_template SET fisdefault = 0 WHERE ftpltype = :t AND " + MethodTest(countPrice) +
-             " AND finterid <> :id",
-      soci::use(tplType), soci::use(interId);
+// Takes the default from the other templates of the type and costing
+// method; each of them that loses it gets a new version.
+void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, int countPrice,
+                        const Change& change) {
+  const std::string modified = DateToText(change.at);
+  sql << "UPDATE xr_template SET fisdefault = 0, fversion = fversion + 1, fmodifierid = :u,"
+         " fmodified = :m WHERE ftpltype = :t AND " +
+             MethodTest(countPrice) + " AND finterid <> :id AND fisdefault <> 0",
+      soci::use(change.userId), soci::use(modified), soci::use(tplType), soci::use(interId);
 }
 
 }  // namespace
@@ -173,10 +211,10 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
   TemplateRow tpl;
   std::string date;
   Stored storedId = 0, tplType = 0, countPrice = 0, groupId = 0, isDefault = 0, isSystem = 0,
-         billerId = 0;
+         billerId = 0, version = 0;
   sql << "SELECT t.finterid, t.fbillno, t.fname, t.ftpltype, t.fcountprice, t.fgroupid,"
          " t.fisdefault, t.fissystem, t.fdate, t.fbillerid,"
-         " COALESCE(y.fname, ''), COALESCE(u.fname, '')"
+         " COALESCE(y.fname, ''), COALESCE(u.fname, ''), t.fversion"
          " FROM xr_template t"
          " LEFT JOIN xr_tpltype y ON y.ftpltype = t.ftpltype"
          " LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
@@ -184,7 +222,7 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
       soci::use(interId), soci::into(storedId), soci::into(tpl.billNo), soci::into(tpl.name),
       soci::into(tplType), soci::into(countPrice), soci::into(groupId), soci::into(isDefault),
       soci::into(isSystem), soci::into(date), soci::into(billerId), soci::into(tpl.tplTypeName),
-      soci::into(tpl.billerName);
+      soci::into(tpl.billerName), soci::into(version);
   if (!sql.got_data()) return std::nullopt;
   tpl.interId = Narrow32(storedId, "xr_template.finterid");
   tpl.tplType = Narrow32(tplType, "xr_template.ftpltype");
@@ -193,6 +231,7 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
   tpl.isDefault = Narrow16(isDefault, "xr_template.fisdefault");
   tpl.isSystem = Narrow16(isSystem, "xr_template.fissystem");
   tpl.billerId = Narrow32(billerId, "xr_template.fbillerid");
+  tpl.version = Narrow32(version, "xr_template.fversion");
   tpl.date = DateFromText(date);
 
   // The sample amount belongs to the amount source, not to the entry.
@@ -245,62 +284,98 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
   return tpl;
 }
 
-int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew) {
+SavedTemplate SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew,
+                           const Change& change, std::optional<int32_t> loadedVersion) {
   WriteTransaction tr(sql);
-  const int32_t interId = SaveTemplateInTransaction(sql, tpl, isNew);
+  const SavedTemplate saved = SaveTemplateInTransaction(sql, tpl, isNew, change, loadedVersion);
   tr.Commit();
-  return interId;
+  return saved;
 }
 
-int32_t SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew) {
-  int32_t interId = tpl.interId;
-  if (isNew) {
-    interId = NextKey(sql, "template", "xr_template", "finterid");
-  } else if (!TemplateExists(sql, interId)) {
-    TemplateNotFound(interId);
-  }
+int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew) {
+  return SaveTemplate(sql, tpl, isNew, Change{}, std::nullopt).interId;
+}
+
+SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew,
+                                        const Change& change,
+                                        std::optional<int32_t> loadedVersion) {
   const int countPrice = tpl.countPrice;
   const int isDefault = tpl.isDefault;
   const int isSystem = tpl.isSystem;
   const std::string date = DateToText(tpl.date);
+  const std::string modified = DateToText(change.at);
+  // The default of the type first, then the template's row: every writer
+  // takes its locks in this order, so none waits for another in a circle.
+  if (isDefault != 0) LockDefaultOf(sql, tpl.tplType, countPrice);
+  SavedTemplate saved{tpl.interId, 1};
+  // Another default goes before this one becomes it: the database keeps at
+  // most one at every moment.
+  const auto clearOtherDefaults = [&] {
+    if (isDefault != 0) ClearOtherDefaults(sql, saved.interId, tpl.tplType, countPrice, change);
+  };
   if (isNew) {
+    saved.interId = NextKey(sql, "template", "xr_template", "finterid");
+    clearOtherDefaults();
     sql << "INSERT INTO xr_template (finterid, fbillno, fname, ftpltype, fcountprice, fgroupid,"
-           " fisdefault, fissystem, fdate, fbillerid)"
-           " VALUES (:id, :no, :name, :type, :cp, :grp, :def, :sys, :date, :biller)",
-        soci::use(interId), soci::use(tpl.billNo), soci::use(tpl.name), soci::use(tpl.tplType),
-        soci::use(countPrice), soci::use(tpl.groupId), soci::use(isDefault), soci::use(isSystem),
-        soci::use(date), soci::use(tpl.billerId);
+           " fisdefault, fissystem, fdate, fbillerid, fversion, fmodifierid, fmodified)"
+           " VALUES (:id, :no, :name, :type, :cp, :grp, :def, :sys, :date, :biller, 1, :u, :m)",
+        soci::use(saved.interId), soci::use(tpl.billNo), soci::use(tpl.name),
+        soci::use(tpl.tplType), soci::use(countPrice), soci::use(tpl.groupId), soci::use(isDefault),
+        soci::use(isSystem), soci::use(date), soci::use(tpl.billerId), soci::use(change.userId),
+        soci::use(modified);
   } else {
+    const std::optional<StoredState> stored = LockTemplate(sql, saved.interId);
+    if (!stored && loadedVersion) {
+      platform::Raise(err::kNotFound,
+                      fmt::format("模板“{}”已被其他用户删除, 您的修改没有保存", tpl.billNo));
+    }
+    if (!stored) TemplateNotFound(saved.interId);
+    if (loadedVersion && *loadedVersion != stored->version) TemplateChanged(sql, saved.interId);
+    saved.version = stored->version + 1;
+    clearOtherDefaults();
     sql << "UPDATE xr_template SET fbillno = :no, fname = :name, ftpltype = :type,"
            " fcountprice = :cp, fgroupid = :grp, fisdefault = :def, fissystem = :sys,"
-           " fdate = :date, fbillerid = :biller WHERE finterid = :id",
+           " fdate = :date, fbillerid = :biller, fversion = :v, fmodifierid = :u, fmodified = :m"
+           " WHERE finterid = :id",
         soci::use(tpl.billNo), soci::use(tpl.name), soci::use(tpl.tplType), soci::use(countPrice),
         soci::use(tpl.groupId), soci::use(isDefault), soci::use(isSystem), soci::use(date),
-        soci::use(tpl.billerId), soci::use(interId);
-    DeleteTemplateRows(sql, interId);
+        soci::use(tpl.billerId), soci::use(saved.version), soci::use(change.userId),
+        soci::use(modified), soci::use(saved.interId);
+    DeleteTemplateRows(sql, saved.interId);
   }
-  if (isDefault != 0) ClearOtherDefaults(sql, interId, tpl.tplType, countPrice);
-  InsertEntries(sql, interId, tpl.entries);
-  return interId;
+  InsertEntries(sql, saved.interId, tpl.entries);
+  return saved;
 }
 
-void SetDefaultTemplate(soci::session& sql, int32_t interId) {
+void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& change) {
   WriteTransaction tr(sql);
   Stored tplType = 0, countPrice = 0;
   sql << "SELECT ftpltype, fcountprice FROM xr_template WHERE finterid = :id", soci::use(interId),
       soci::into(tplType), soci::into(countPrice);
   if (!sql.got_data()) TemplateNotFound(interId);
-  ClearOtherDefaults(sql, interId, Narrow32(tplType, "xr_template.ftpltype"),
-                     Narrow16(countPrice, "xr_template.fcountprice"));
-  sql << "UPDATE xr_template SET fisdefault = 1 WHERE finterid = :id", soci::use(interId);
+  LockDefaultOf(sql, Narrow32(tplType, "xr_template.ftpltype"),
+                Narrow16(countPrice, "xr_template.fcountprice"));
+  // Read again under the lock: it may have been deleted or changed meanwhile.
+  const std::optional<StoredState> stored = LockTemplate(sql, interId);
+  if (!stored) TemplateNotFound(interId);
+  ClearOtherDefaults(sql, interId, stored->tplType, stored->countPrice, change);
+  if (stored->isDefault == 0) {
+    const std::string modified = DateToText(change.at);
+    sql << "UPDATE xr_template SET fisdefault = 1, fversion = fversion + 1, fmodifierid = :u,"
+           " fmodified = :m WHERE finterid = :id",
+        soci::use(change.userId), soci::use(modified), soci::use(interId);
+  }
   tr.Commit();
 }
 
 void DeleteTemplate(soci::session& sql, int32_t interId) {
   WriteTransaction tr(sql);
-  if (!TemplateExists(sql, interId)) TemplateNotFound(interId);
+  // The template's row first, as every writer of a template takes it.
+  soci::statement st =
+      (sql.prepare << "DELETE FROM xr_template WHERE finterid = :id", soci::use(interId));
+  st.execute(true);
+  if (st.get_affected_rows() == 0) TemplateNotFound(interId);
   DeleteTemplateRows(sql, interId);
-  sql << "DELETE FROM xr_template WHERE finterid = :id", soci::use(interId);
   tr.Commit();
 }
 

@@ -69,7 +69,20 @@ struct TemplateRow {
   int32_t billerId = 0;
   std::string tplTypeName;  // on load
   std::string billerName;   // on load
+  int32_t version = 0;      // on load: raised by every change of the template
   std::vector<EntryRow> entries;
+};
+
+// Who changes templates, and when: kept with each template changed, so that
+// a user whose save is refused reads who changed it since and when.
+struct Change {
+  int32_t userId = 0;
+  platform::Date at = platform::Date::Now();
+};
+
+struct SavedTemplate {
+  int32_t interId = 0;
+  int32_t version = 0;  // the version it has now
 };
 
 struct TemplateListRow {
@@ -90,16 +103,26 @@ std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPric
 // Entry account names are left empty (they live in the reference account set).
 std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId);
 
-// Stores a template in one transaction and returns its id: a new one gets a
-// fresh id; an existing one (interId) has its header updated and its entries
-// and mappings rewritten. A default template takes the default from the other
-// templates of its type and costing method. Raises kNotFound for an unknown id.
+// Stores a template in one transaction: a new one gets a fresh id; an
+// existing one (interId) has its header updated and its entries and mappings
+// rewritten. A default template takes the default from the other templates
+// of its type and costing method. Raises kNotFound for an unknown id.
+// With `loadedVersion` (the version the caller loaded) an existing template
+// is stored only while it still has that version: else nothing is written
+// and kTemplateChanged names who changed it and when (kNotFound when it was
+// deleted meanwhile). Without it the template is stored whatever happened.
+SavedTemplate SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew,
+                           const Change& change, std::optional<int32_t> loadedVersion);
+// Without a version, by nobody in particular; returns the id.
 int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew);
 // The same inside a transaction the caller holds.
-int32_t SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew);
+SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew,
+                                        const Change& change = {},
+                                        std::optional<int32_t> loadedVersion = std::nullopt);
 
-// Makes the template the only default of its type and costing method.
-void SetDefaultTemplate(soci::session& sql, int32_t interId);
+// Makes the template the only default of its type and costing method. Each
+// template whose default changes gets a new version.
+void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& change = {});
 // Removes the template with its entries and mappings.
 void DeleteTemplate(soci::session& sql, int32_t interId);
 

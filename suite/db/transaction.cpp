@@ -1,37 +1,24 @@
 #include "suite/db/transaction.h"
 
-#include "suite/db/soci.h"
+#include "suite/db/dialect.h"
 
 namespace suite::db {
 
-WriteTransaction::WriteTransaction(soci::session& sql)
-    : sql_(sql), sqlite_(sql.get_backend_name() == "sqlite3") {
-  if (sqlite_) {
-    sql_ << "BEGIN IMMEDIATE";
-  } else {
-    sql_.begin();
-  }
+WriteTransaction::WriteTransaction(soci::session& sql) : sql_(sql) {
+  BeginWrite(sql_);
 }
 
 WriteTransaction::~WriteTransaction() {
   if (!open_) return;
   try {
-    if (sqlite_) {
-      sql_ << "ROLLBACK";
-    } else {
-      sql_.rollback();
-    }
+    RollBackWrite(sql_);
   } catch (const std::exception&) {
     // The failure that brought us here is the one to report.
   }
 }
 
 void WriteTransaction::Commit() {
-  if (sqlite_) {
-    sql_ << "COMMIT";
-  } else {
-    sql_.commit();
-  }
+  CommitWrite(sql_);
   open_ = false;
 }
 

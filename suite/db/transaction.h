@@ -10,8 +10,8 @@ namespace suite::db {
 // with BEGIN IMMEDIATE, taking the write lock before the first read: a writer
 // that reads first (delete, set default) then waits for another writer under
 // the busy timeout, instead of failing at once with "database is locked" when
-// it tries to turn its read lock into a write lock. Other backends lock rows
-// as they write. Rolled back unless committed.
+// it tries to turn its read lock into a write lock. A server locks rows as
+// they are written (see dialect.h). Rolled back unless committed.
 class WriteTransaction {
  public:
   explicit WriteTransaction(soci::session& sql);
@@ -23,7 +23,6 @@ class WriteTransaction {
 
  private:
   soci::session& sql_;
-  bool sqlite_;
   bool open_ = true;
 };
 

@@ -8,7 +8,9 @@
 
 #include "platform/error.h"
 #include "suite/db/database.h"
+#include "suite/db/dialect.h"
 #include "suite/db/errors.h"
+#include "suite/db/server.h"
 #include "suite/db/soci.h"
 #include "suite/db/store.h"
 
@@ -587,8 +589,14 @@ std::string DescribeDatabase(const std::string& path) {
   const db::SessionRef session = db::OpenForReading(path, version);
   soci::session& sql = *session;
   try {
-    std::string out = fmt::format("凭证模板数据库: {}\n", path);
+    std::string out = fmt::format("凭证模板数据库: {}\n", db::ShownDatabaseName(path));
     out += fmt::format("数据库版本: {}\n", version);
+    if (db::IsServerDatabase(path)) {
+      const db::DatabaseRoles roles = db::RolesOf(sql);
+      out += roles.exist
+                 ? fmt::format("只读角色: {}, 读写角色: {}\n", roles.reader, roles.writer)
+                 : fmt::format("没有只读和读写角色 (应为 {} 和 {})\n", roles.reader, roles.writer);
+    }
     if (version < db::LatestSchemaVersion()) {
       return out + fmt::format("本程序的版本是 {}: 第一次使用时数据库会升级, 之后才能说明其内容\n",
                                db::LatestSchemaVersion());
@@ -648,7 +656,7 @@ std::string DescribeDatabase(const std::string& path) {
     }
     return out;
   } catch (const soci::soci_error& e) {
-    db::RaiseDatabaseError(e, path);
+    db::RaiseSessionError(session, e, path);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
+#include "suite/db/server.h"
 #include "suite/db/soci.h"
 #include "suite/db/store.h"
 #include "suite/demo/demo_data.h"
@@ -35,6 +36,15 @@ class Administration : public ServiceObject {
           a[0].ToString(), [&](soci::session& sql) { return db::UserName(sql, user); });
       if (!name) platform::Raise(err::kNotFound, "用户不存在: " + std::to_string(user), progId());
       return Variant(*name);
+    });
+    // A new, empty database on a PostgreSQL server (its "Database" value),
+    // and dropping it: scenarios work on a fresh demo database there.
+    AddOperation("CreateServerDatabase", 2, 2, [](Args& a) {
+      return Variant(db::CreateServerDatabase(a[0].ToString(), a[1].ToString()));
+    });
+    AddOperation("DropServerDatabase", 1, 1, [](Args& a) {
+      db::DropServerDatabase(a[0].ToString());
+      return Variant();
     });
     AddOperation("CloseAllDatabases", 0, 0, [](Args&) {
       db::CloseAllDatabases();

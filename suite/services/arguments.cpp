@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/error.h"
+#include "platform/text.h"
 #include "suite/db/errors.h"
 
 namespace suite::services {
@@ -194,6 +195,33 @@ double RecordReader::Double(const std::string& name) const {
 
 std::string RecordReader::Text(const std::string& name) const {
   return TextOf(Value(name), {err::kBadRecord, fmt::format("{}的字段“{}”", where_, name)});
+}
+
+std::optional<Variant> RecordReader::Find(const std::string& name) const {
+  if (!record_) return std::nullopt;
+  try {
+    Variant v = platform::Get(record_, "Value", {Variant(name)});
+    if (v.IsEmpty() || v.IsNull()) return std::nullopt;
+    return v;
+  } catch (const std::exception&) {
+    // A record of another make may fail in its own way for a name it lacks.
+    return std::nullopt;
+  }
+}
+
+std::optional<int32_t> RecordReader::OptionalLong(const std::string& name) const {
+  const std::optional<Variant> v = Find(name);
+  if (!v) return std::nullopt;
+  return LongOf(*v, {err::kBadRecord, fmt::format("{}的字段“{}”", where_, name)}, true);
+}
+
+std::string RecordReader::Text(const std::string& name, std::size_t limit) const {
+  std::string text = Text(name);
+  if (platform::text::Length(text) > limit) {
+    platform::Raise(err::kBadRecord,
+                    fmt::format("{}的字段“{}”超过 {} 个字符", where_, name, limit));
+  }
+  return text;
 }
 
 platform::Date RecordReader::DateTime(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/object.h"
@@ -41,6 +42,13 @@ class RecordReader {
   platform::Date DateTime(const std::string& name) const;
   // A list: Empty or Nothing gives an empty reference.
   platform::ObjectRef List(const std::string& name) const;
+  // A value callers may leave out: nullopt when the record has none under
+  // the name (or cannot give it) or holds Empty or Null there.
+  std::optional<platform::Variant> Find(const std::string& name) const;
+  // A whole number the record may leave out; one of the wrong type raises kBadRecord.
+  std::optional<int32_t> OptionalLong(const std::string& name) const;
+  // Text of at most `limit` characters: a longer one raises kBadRecord.
+  std::string Text(const std::string& name, std::size_t limit) const;
 
   const std::string& where() const { return where_; }
 

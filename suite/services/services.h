@@ -34,7 +34,9 @@ platform::ObjectRef NewLedgerData();
 platform::ObjectRef NewAppConnection();
 
 // The program's own needs: CreateDemoDatabase(path), DescribeDatabase(path)
-// giving a readable summary, UserName(path, user id), CloseAllDatabases().
+// giving a readable summary, UserName(path, user id), CloseAllDatabases(),
+// and for scenarios on a server CreateServerDatabase(server, prefix) giving
+// the "Database" value of a new empty database, DropServerDatabase(database).
 platform::ObjectRef NewAdministration();
 
 // The object that template rights are asked on (checkAccess(P, 2157, 12, ...)).

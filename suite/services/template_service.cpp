@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -85,6 +86,9 @@ std::shared_ptr<BrlRecord> TemplateRecord(const db::TemplateRow& tpl) {
   rec->set("FDate", Variant(tpl.date));
   rec->set("FBillerID", L(tpl.billerId));
   rec->set("FBillerName", Variant(tpl.billerName));
+  // Given back with the save, so that a template changed by someone else
+  // since it was loaded is not overwritten.
+  rec->set("FVersion", L(tpl.version));
   auto entries = NewCollection();
   for (const auto& e : tpl.entries) {
     auto entry = NewRecord();
@@ -117,21 +121,34 @@ std::shared_ptr<BrlRecord> TemplateRecord(const db::TemplateRow& tpl) {
   return rec;
 }
 
+// The longest texts the database keeps, in characters.
+constexpr std::size_t kMaxText = 255;
+constexpr std::size_t kMaxNote = 2000;
+
+// What a save sends: the template, and the version it was loaded at when
+// the caller says (older callers do not).
+struct SaveRequest {
+  db::TemplateRow tpl;
+  std::optional<int32_t> loadedVersion;
+};
+
 // Reads the whole record before anything is written, so that a bad value
 // anywhere in it stores nothing.
-db::TemplateRow TemplateFromRecord(const platform::ObjectRef& record) {
+SaveRequest TemplateFromRecord(const platform::ObjectRef& record) {
   const RecordReader r(record, "模板记录");
-  db::TemplateRow tpl;
+  SaveRequest request;
+  db::TemplateRow& tpl = request.tpl;
   tpl.interId = r.Long("FInterID");
   tpl.countPrice = r.Integer("FCountPrice");
   tpl.tplType = r.Long("FTplType");
-  tpl.billNo = r.Text("FBillNo");
+  tpl.billNo = r.Text("FBillNo", kMaxText);
   tpl.groupId = r.Long("FGroupID");
-  tpl.name = r.Text("FName");
+  tpl.name = r.Text("FName", kMaxText);
   tpl.isDefault = r.Integer("FIsDefault");
   tpl.isSystem = r.Integer("FIsSystem");
   tpl.date = r.DateTime("FDate");
   tpl.billerId = r.Long("FBillerID");
+  request.loadedVersion = r.OptionalLong("FVersion");
   const platform::ObjectRef entries = r.List("Entrys");
   if (!entries) {
     platform::Raise(err::kBadRecord, "模板记录的字段“Entrys”没有分录列表");
@@ -142,13 +159,13 @@ db::TemplateRow TemplateFromRecord(const platform::ObjectRef& record) {
     const RecordReader er(ListRecord(entries, i, "模板记录的分录列表"), where);
     db::EntryRow e;
     e.entryId = er.Long("FEntryID");
-    e.note = er.Text("FNote");
+    e.note = er.Text("FNote", kMaxNote);
     e.accId = er.Long("FAccID");
-    e.accNumber = er.Text("FAccNum");
+    e.accNumber = er.Text("FAccNum", kMaxText);
     e.accProperty = er.Long("FAccProperty");
     e.amountFrom = er.Long("FAmountFrom");
     e.accDc = er.Integer("FAccDC");
-    e.referenceAcct = er.Text("FReferenceAcct");
+    e.referenceAcct = er.Text("FReferenceAcct", kMaxText);
     e.billType = er.Long("FBillType");
     e.isMergeEntry = er.Long("FIsMergeEntry");
     if (const platform::ObjectRef aduit = er.List("Aduit")) {
@@ -158,17 +175,40 @@ db::TemplateRow TemplateFromRecord(const platform::ObjectRef& record) {
         const RecordReader ar(ListRecord(aduit, k, listName),
                               fmt::format("{}的第{}个核算项目", where, k));
         db::AduitRow a;
-        a.number = ar.Text("Number");
-        a.name = ar.Text("Name");
-        a.itemClassId = ar.Text("ItemClassID");
-        a.fieldName = ar.Text("FieldName");
+        a.number = ar.Text("Number", kMaxText);
+        a.name = ar.Text("Name", kMaxText);
+        a.itemClassId = ar.Text("ItemClassID", kMaxText);
+        a.fieldName = ar.Text("FieldName", kMaxText);
         a.isEntry = ar.Double("FIsEntry");
         e.aduit.push_back(std::move(a));
       }
     }
     tpl.entries.push_back(std::move(e));
   }
-  return tpl;
+  return request;
+}
+
+// The user who makes a change: "UserID" of the props string, 0 when it
+// names none (the change is stored all the same).
+db::Change ChangeBy(const std::string& props) {
+  db::Change change;
+  try {
+    change.userId = db::Props(props).UserId();
+  } catch (const platform::ComError&) {
+    change.userId = 0;
+  }
+  return change;
+}
+
+// Hands the version the template has now back in the record the caller
+// sent, so that its next save of the same template goes through. A record
+// that cannot take it is left as it is.
+void GiveBackVersion(const platform::ObjectRef& record, int32_t version) {
+  try {
+    platform::Put(record, "Value", L(version), {Variant("FVersion")});
+  } catch (const std::exception&) {
+    // A record of another make may refuse a value it does not know.
+  }
 }
 
 std::vector<db::CorrespondRow> CorrespondenceFromList(const platform::ObjectRef& list) {
@@ -349,20 +389,24 @@ class TemplateService : public ServiceObject {
     AddOperation("Save", 3, 3, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const bool isNew = ArgBool(a, 1, "是否新模板");
-      const db::TemplateRow tpl = TemplateFromRecord(ArgObject(a, 2, "模板记录", false));
-      return db::WithPropsDatabase(props, [&](soci::session& sql) {
-        if (!db::TypeName(sql, tpl.tplType)) {
-          platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", tpl.tplType));
+      const platform::ObjectRef record = ArgObject(a, 2, "模板记录", false);
+      const SaveRequest request = TemplateFromRecord(record);
+      const db::SavedTemplate saved = db::WithPropsDatabase(props, [&](soci::session& sql) {
+        if (!db::TypeName(sql, request.tpl.tplType)) {
+          platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", request.tpl.tplType));
         }
-        return L(db::SaveTemplate(sql, tpl, isNew));
+        return db::SaveTemplate(sql, request.tpl, isNew, ChangeBy(props), request.loadedVersion);
       });
+      GiveBackVersion(record, saved.version);
+      return L(saved.interId);
     });
 
     AddOperation("SetDefault", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
-      db::WithPropsDatabase(props,
-                            [&](soci::session& sql) { db::SetDefaultTemplate(sql, interId); });
+      db::WithPropsDatabase(props, [&](soci::session& sql) {
+        db::SetDefaultTemplate(sql, interId, ChangeBy(props));
+      });
       return Variant();
     });
 

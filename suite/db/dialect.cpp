@@ -1,0 +1,196 @@
+#include "suite/db/dialect.h"
+
+#include <regex>
+
+#include <fmt/format.h>
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "suite/db/errors.h"
+#include "suite/db/soci.h"
+
+namespace suite::db {
+namespace {
+
+// The first number of our advisory locks on a server ("XRV").
+constexpr int32_t kLockSpace = 0x58525600;
+
+constexpr const char* kPostgresqlScheme = "postgresql://";
+constexpr const char* kPostgresScheme = "postgres://";
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  const std::string p = prefix;
+  return text.size() >= p.size() && platform::text::EqualsNoCase(text.substr(0, p.size()), p);
+}
+
+// The settings libpq is given: "key=value ..." after the scheme as they
+// stand, or the whole URI, which libpq reads itself.
+std::string ServerSettings(const std::string& database) {
+  const std::size_t scheme = database.find("://");
+  const std::string rest = database.substr(scheme + 3);
+  static const std::regex kKeywordForm(R"(^\s*[A-Za-z_]+\s*=)");
+  if (std::regex_search(rest, kKeywordForm)) return rest;
+  return database;
+}
+
+Failure FromSqlite(int primaryCode) {
+  switch (primaryCode) {
+    case SQLITE_READONLY:
+      return Failure::kReadOnlyFile;
+    case SQLITE_FULL:
+      return Failure::kFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Failure::kDamaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Failure::kBusy;
+    case SQLITE_CANTOPEN:
+      return Failure::kCannotOpen;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return Failure::kNoRight;
+    case SQLITE_IOERR:
+      return Failure::kIo;
+    case SQLITE_CONSTRAINT:
+      return Failure::kConstraint;
+    default:
+      return Failure::kOther;
+  }
+}
+
+// By the SQLSTATE the server gives.
+Failure FromSqlState(const std::string& state) {
+  const std::string cls = state.substr(0, 2);
+  if (state == "42501") return Failure::kNoRightToChange;
+  if (state == "25006") return Failure::kReadOnlyServer;
+  if (state == "55P03" || state == "57014") return Failure::kBusy;
+  if (state == "40001" || state == "40P01") return Failure::kConflict;
+  if (state == "53100") return Failure::kFull;
+  if (state == "XX001" || state == "XX002") return Failure::kDamaged;
+  if (state == "22001") return Failure::kTooLong;
+  if (state == "22021" || state == "22P05") return Failure::kBadText;
+  if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") {
+    return Failure::kConnectionLost;
+  }
+  if (cls == "28" || state == "3D000") return Failure::kCannotConnect;
+  if (cls == "23") return Failure::kConstraint;
+  return Failure::kOther;
+}
+
+}  // namespace
+
+Backend BackendOf(soci::session& sql) {
+  return sql.get_backend_name() == "sqlite3" ? Backend::kSqlite : Backend::kPostgresql;
+}
+
+bool IsServerDatabase(const std::string& database) {
+  return database.find("://") != std::string::npos;
+}
+
+std::string ShownServerName(const std::string& database) {
+  static const std::regex kPassword(R"((password\s*=\s*)('[^']*'|\S*))", std::regex::icase);
+  static const std::regex kUriPassword(R"((://[^:/@\s]*:)[^@/\s]*@)");
+  return std::regex_replace(std::regex_replace(database, kPassword, "$1***"), kUriPassword,
+                            "$1***@");
+}
+
+std::shared_ptr<soci::session> ConnectServer(const std::string& database) {
+  if (!StartsWithNoCase(database, kPostgresqlScheme) &&
+      !StartsWithNoCase(database, kPostgresScheme)) {
+    platform::Raise(err::kCannotOpenDatabase,
+                    fmt::format("无法打开数据库: {} (只支持 SQLite 文件和 PostgreSQL 服务器)",
+                                ShownServerName(database)));
+  }
+  auto sql = std::make_shared<soci::session>(soci::postgresql, ServerSettings(database));
+  *sql << "SET client_encoding = 'UTF8'";
+  // The locks of the writes rely on each statement seeing what others have
+  // committed, whatever the server's own default.
+  *sql << "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED";
+  *sql << "SET lock_timeout = '5s'";
+  return sql;
+}
+
+std::string SchemaStatement(Backend backend, const std::string& statement) {
+  if (backend == Backend::kSqlite) return statement;
+  static const std::regex kText(R"((VARCHAR\(\d+\)))");
+  return std::regex_replace(statement, kText, "$1 COLLATE \"C\"");
+}
+
+void BeginWrite(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) {
+    sql << "BEGIN IMMEDIATE";
+  } else {
+    sql.begin();
+  }
+}
+
+void CommitWrite(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) {
+    sql << "COMMIT";
+  } else {
+    sql.commit();
+  }
+}
+
+void RollBackWrite(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) {
+    sql << "ROLLBACK";
+  } else {
+    sql.rollback();
+  }
+}
+
+const char* LockRowsClause(soci::session& sql) {
+  return BackendOf(sql) == Backend::kSqlite ? "" : " FOR UPDATE";
+}
+
+void LockDefaultOf(soci::session& sql, int32_t tplType, int countPrice) {
+  if (BackendOf(sql) == Backend::kSqlite) return;
+  // A lock of the transaction named by two numbers: ours with the costing
+  // method, and the type.
+  const int32_t space = kLockSpace + (countPrice == 2 ? 2 : 1);
+  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), CAST(:t AS INTEGER))", soci::use(space),
+      soci::use(tplType);
+}
+
+void LockSchema(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) return;
+  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(kLockSpace);
+}
+
+Failure ClassifyFailure(const std::exception& e) {
+  const std::string what = e.what();
+  Failure failure = Failure::kOther;
+  if (const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
+    failure = FromSqlite(sqlite->result() & 0xFF);
+  } else if (const auto* server = dynamic_cast<const soci::postgresql_soci_error*>(&e)) {
+    failure = FromSqlState(server->sqlstate());
+  } else if (what.rfind("Cannot establish connection", 0) == 0) {
+    failure = Failure::kCannotConnect;
+  }
+  // The one default per type and costing method is kept by an index of its own.
+  if (failure == Failure::kConstraint && what.find("xr_template_default") != std::string::npos) {
+    failure = Failure::kDefaultTaken;
+  }
+  return failure;
+}
+
+std::string CannotConnectReason(const std::exception& e) {
+  const std::string what = e.what();
+  const auto has = [&what](const char* text) { return what.find(text) != std::string::npos; };
+  if (has("database \"") && has("does not exist")) return "数据库不存在";
+  if (has("password") || (has("role \"") && has("does not exist"))) {
+    return "用户名或密码不对";
+  }
+  if (has("pg_hba.conf")) return "服务器不允许这个用户从这里登录";
+  if (has("Connection refused") || has("No such file or directory") ||
+      has("could not translate host name") || has("timeout expired") ||
+      has("Is the server running")) {
+    return "服务器没有运行或无法连接";
+  }
+  if (has("too many")) return "服务器的连接已满, 请稍后再试";
+  return "无法连接服务器";
+}
+
+}  // namespace suite::db
