@@ -32,9 +32,12 @@ std::string Flatten(const ObjectRef& list, std::initializer_list<const char*> na
   return out;
 }
 
-class ChoiceListsTest : public ServiceTest {
+class ChoiceListsTest : public BackendTest {
  protected:
-  void SetUp() override { SeedBasics(); }
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (!IsSkipped()) SeedBasics();
+  }
   ObjectRef Read(const char* member, platform::Args args) {
     return Call(Reader(), member, std::move(args)).ToObject();
   }
@@ -57,7 +60,7 @@ class ChoiceListsTest : public ServiceTest {
   }
 };
 
-TEST_F(ChoiceListsTest, ListsComeInTheirOrderWithTheFieldsTheEditorReads) {
+TEST_P(ChoiceListsTest, ListsComeInTheirOrderWithTheFieldsTheEditorReads) {
   const Variant p(props());
   EXPECT_EQ(Flatten(Read("GetVoucherGroup", {p}), {"FGroupID", "FName"}), "1/记 3/付");
   EXPECT_EQ(Flatten(Read("GetAccountFrom", {p, Variant(101)}), {"ID", "Name"}),
@@ -78,7 +81,7 @@ TEST_F(ChoiceListsTest, ListsComeInTheirOrderWithTheFieldsTheEditorReads) {
   EXPECT_EQ(Get(amount, "Value", {Variant("FBillType")}).type(), platform::VarType::Long);
 }
 
-TEST_F(ChoiceListsTest, ItemClassesOfAnAccountAndOfAllAccounts) {
+TEST_P(ChoiceListsTest, ItemClassesOfAnAccountAndOfAllAccounts) {
   const Variant r(props());
   EXPECT_EQ(Flatten(Read("GetAuditItem", {r, Variant(12)}), {"FItemClassID", "FNumber", "FName"}),
             "5/005/工程项目 4/004/供应商");
@@ -88,7 +91,7 @@ TEST_F(ChoiceListsTest, ItemClassesOfAnAccountAndOfAllAccounts) {
             "4/供应商 5/工程项目");
 }
 
-TEST_F(ChoiceListsTest, BillFieldsOfAClassForABillType) {
+TEST_P(ChoiceListsTest, BillFieldsOfAClassForABillType) {
   // The class id arrives as the grid's text; the props string comes last.
   EXPECT_EQ(Flatten(Read("GetAuditFromBill", {Variant("4"), Variant(2), Variant(props())}),
                     {"FAuditName", "FAuditField", "FIsEntry"}),
@@ -98,11 +101,11 @@ TEST_F(ChoiceListsTest, BillFieldsOfAClassForABillType) {
             "");
 }
 
-TEST_F(ChoiceListsTest, CorrespondenceListsEveryChargeWithItsAccountOrNone) {
+TEST_P(ChoiceListsTest, CorrespondenceListsEveryChargeWithItsAccountOrNone) {
   EXPECT_EQ(Correspondence(), "01/土地费用/5001.01/土地说明 02/前期工程费// 03/建筑安装工程费//");
 }
 
-TEST_F(ChoiceListsTest, SavingTheCorrespondenceReplacesAllOfIt) {
+TEST_P(ChoiceListsTest, SavingTheCorrespondenceReplacesAllOfIt) {
   auto list = suite::NewCollection();
   list->add(Variant(Pair("02", "1002", "说明'; DROP TABLE xr_costcharge; --")));
   list->add(Variant(Pair("03", "2202", "")));
@@ -115,7 +118,7 @@ TEST_F(ChoiceListsTest, SavingTheCorrespondenceReplacesAllOfIt) {
   EXPECT_EQ(Correspondence(), "01/土地费用// 02/前期工程费// 03/建筑安装工程费//");
 }
 
-TEST_F(ChoiceListsTest, ABadCorrespondenceListChangesNothing) {
+TEST_P(ChoiceListsTest, ABadCorrespondenceListChangesNothing) {
   struct Case {
     const char* name;
     std::shared_ptr<suite::BrlRecord> bad;
@@ -144,6 +147,8 @@ TEST_F(ChoiceListsTest, ABadCorrespondenceListChangesNothing) {
   list->add(Variant(Pair("03", "2202", longest)));
   EXPECT_NO_THROW(SaveCorrespondence(list));
 }
+
+VT_ON_BOTH_BACKENDS(ChoiceListsTest);
 
 }  // namespace
 }  // namespace suite_tests

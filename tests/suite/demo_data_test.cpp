@@ -34,10 +34,13 @@ ObjectRef Item(const ObjectRef& list, int32_t i) {
 }
 
 // One demo database for the whole suite of checks: they only read it.
-class DemoDataTest : public ServiceTest {
+class DemoDataTest : public BackendTest {
  protected:
-  DemoDataTest() : ServiceTest(Start::NoDatabase) {}
-  void SetUp() override { suite::CreateDemoDatabase(path()); }
+  DemoDataTest() : BackendTest(Start::NoDatabase) {}
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (!IsSkipped()) suite::CreateDemoDatabase(path());
+  }
   ObjectRef Read(const char* member, platform::Args args) {
     return Call(Reader(), member, std::move(args)).ToObject();
   }
@@ -52,7 +55,7 @@ class DemoDataTest : public ServiceTest {
   }
 };
 
-TEST_F(DemoDataTest, HoldsTypesInGroupsForEveryVoucherKind) {
+TEST_P(DemoDataTest, HoldsTypesInGroupsForEveryVoucherKind) {
   const ObjectRef kind2 = Read("GetVoucherTplType", {Variant(props()), Variant(2)});
   EXPECT_GE(Size(kind2), 12);
   std::set<std::string> groups;
@@ -75,7 +78,7 @@ TEST_F(DemoDataTest, HoldsTypesInGroupsForEveryVoucherKind) {
   EXPECT_GT(Size(kind1), 0);
 }
 
-TEST_F(DemoDataTest, HoldsVoucherGroupsAndAChartOfSomeHundredAccounts) {
+TEST_P(DemoDataTest, HoldsVoucherGroupsAndAChartOfSomeHundredAccounts) {
   const ObjectRef groups = Read("GetVoucherGroup", {Variant(props())});
   std::string names;
   for (int32_t i = 1; i <= Size(groups); ++i) names += Field(Item(groups, i), "FName").ToString();
@@ -99,7 +102,7 @@ TEST_F(DemoDataTest, HoldsVoucherGroupsAndAChartOfSomeHundredAccounts) {
   EXPECT_GE(subs("5001"), 30);
 }
 
-TEST_F(DemoDataTest, HoldsItemClassesSourcesBillFieldsAndSummaryUnits) {
+TEST_P(DemoDataTest, HoldsItemClassesSourcesBillFieldsAndSummaryUnits) {
   const Variant p(props());
   std::set<std::string> classes;
   const ObjectRef all = Read("GetAuditItem", {p, Variant(0)});
@@ -132,7 +135,7 @@ TEST_F(DemoDataTest, HoldsItemClassesSourcesBillFieldsAndSummaryUnits) {
   EXPECT_FALSE(Get(units, "EOF").ToBool());
 }
 
-TEST_F(DemoDataTest, HoldsCostChargesWithOneStaleCorrespondence) {
+TEST_P(DemoDataTest, HoldsCostChargesWithOneStaleCorrespondence) {
   const ObjectRef charges =
       Field(Read("GetChargeCorrespond", {Variant(props())}), "CostCharge").ToObject();
   const auto accounts = Accounts();
@@ -147,7 +150,7 @@ TEST_F(DemoDataTest, HoldsCostChargesWithOneStaleCorrespondence) {
   EXPECT_EQ(stale, 1);
 }
 
-TEST_F(DemoDataTest, HoldsTemplatesWithOneDefaultPerTypeAndMethodAndASystemTemplate) {
+TEST_P(DemoDataTest, HoldsTemplatesWithOneDefaultPerTypeAndMethodAndASystemTemplate) {
   const ObjectRef types = Read("GetVoucherTplType", {Variant(props()), Variant(2)});
   int lists = 0, systemTemplates = 0;
   for (int32_t i = 1; i <= Size(types); ++i) {
@@ -176,7 +179,7 @@ TEST_F(DemoDataTest, HoldsTemplatesWithOneDefaultPerTypeAndMethodAndASystemTempl
   EXPECT_EQ(systemTemplates, 1);
 }
 
-TEST_F(DemoDataTest, HoldsUsersWithAndWithoutEachRightAndTheProfile) {
+TEST_P(DemoDataTest, HoldsUsersWithAndWithoutEachRightAndTheProfile) {
   const auto can = [this](int32_t user, int32_t mask) {
     return Call(Create(platform::class_id::kAccessCheck), "checkAccess",
                 {Variant(PropsFor(user)), Variant(2157), Variant(int16_t{12}), Variant(mask),
@@ -216,7 +219,7 @@ TEST_F(DemoDataTest, HoldsUsersWithAndWithoutEachRightAndTheProfile) {
 
 // Every demo template is one the editor accepts as it stands: its sources are
 // offered for its type and method, and its sample amounts balance.
-TEST_F(DemoDataTest, EveryTemplateUsesOfferedSourcesAndBalances) {
+TEST_P(DemoDataTest, EveryTemplateUsesOfferedSourcesAndBalances) {
   const Variant p(props());
   const ObjectRef types = Read("GetVoucherTplType", {p, Variant(2)});
   int checked = 0;
@@ -263,7 +266,7 @@ TEST_F(DemoDataTest, EveryTemplateUsesOfferedSourcesAndBalances) {
 
 // The editor reads these values by name and converts them: each must be there
 // with a type that converts, for every kind of demo template.
-TEST_F(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
+TEST_P(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
   using platform::VarType;
   const Variant p(props());
   const auto expectFields = [](const ObjectRef& rec,
@@ -358,7 +361,7 @@ TEST_F(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
                {{"ID", VarType::Long}, {"Number", VarType::String}, {"Name", VarType::String}});
 }
 
-TEST_F(DemoDataTest, DescribesWhatItHolds) {
+TEST_P(DemoDataTest, DescribesWhatItHolds) {
   const std::string text = suite::DescribeDatabase(path());
   for (const char* part :
        {"事务类型: 15 个", "凭证字: 4 个 (记 收 付 转)", "会计科目:", "用户: 5 个", "系统模板 1 个",
@@ -367,14 +370,14 @@ TEST_F(DemoDataTest, DescribesWhatItHolds) {
   }
 }
 
-TEST_F(DemoDataTest, ASecondCreationLeavesAnExistingDatabaseAsItIs) {
+TEST_P(DemoDataTest, ASecondCreationLeavesAnExistingDatabaseAsItIs) {
   Call(Writer(), "Delete", {Variant(props()), Variant(int32_t{1})});
   const std::string before = suite::DescribeDatabase(path());
   suite::CreateDemoDatabase(path());
   EXPECT_EQ(suite::DescribeDatabase(path()), before);
 }
 
-TEST_F(DemoDataTest, RefusesAFileThatIsNotOurs) {
+TEST_P(DemoDataTest, RefusesAFileThatIsNotOurs) {
   const std::string text = File("notes.txt");
   std::ofstream(text) << "meeting notes\n";
   EXPECT_COM_ERROR(suite::CreateDemoDatabase(text), suite::err::kNotOurDatabase,
@@ -382,11 +385,13 @@ TEST_F(DemoDataTest, RefusesAFileThatIsNotOurs) {
   EXPECT_EQ(fs::file_size(text), 14u);
 }
 
-TEST_F(DemoDataTest, DescribingAMissingDatabaseCreatesNothing) {
+TEST_P(DemoDataTest, DescribingAMissingDatabaseCreatesNothing) {
   const std::string missing = File("missing.db");
   EXPECT_COM_ERROR(suite::DescribeDatabase(missing), suite::err::kCannotOpenDatabase, missing);
   EXPECT_FALSE(fs::exists(missing));
 }
+
+VT_ON_BOTH_BACKENDS(DemoDataTest);
 
 }  // namespace
 }  // namespace suite_tests

@@ -2,6 +2,19 @@
 
 namespace suite_tests {
 
+std::string BackendName(const testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::kSqlite ? "SQLite" : "PostgreSQL";
+}
+
+void ServiceTest::SetUp() {
+  if (backend_ != Backend::kPostgresql) return;
+  const std::optional<std::string> server = testing_support::TestServer();
+  if (!server) GTEST_SKIP() << testing_support::kNoServer;
+  server_ = std::make_unique<testing_support::ServerDatabase>(*server);
+  UseDatabase(server_->database());
+  if (start_ == Start::EmptyDatabase) CreateEmptyDatabase(path_);
+}
+
 void ServiceTest::SeedBasics() {
   Sql([](soci::session& sql) {
     soci::transaction tr(sql);

@@ -17,9 +17,12 @@ using platform::Get;
 using platform::ObjectRef;
 using platform::Variant;
 
-class SystemAccessTest : public ServiceTest {
+class SystemAccessTest : public BackendTest {
  protected:
-  void SetUp() override { SeedBasics(); }
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (!IsSkipped()) SeedBasics();
+  }
 
   std::string Profile(const std::string& key, const std::string& category = "FDC") {
     return Call(Create(platform::class_id::kSystemInfo), "FetchActuralSysProfileValue",
@@ -49,7 +52,7 @@ class SystemAccessTest : public ServiceTest {
   }
 };
 
-TEST_F(SystemAccessTest, ProfileValuesAreStoredByCategoryAndKey) {
+TEST_P(SystemAccessTest, ProfileValuesAreStoredByCategoryAndKey) {
   EXPECT_EQ(Profile("ProjectItemCorrespond"), "");
   SetProfile("ProjectItemCorrespond", Variant("5"));
   EXPECT_EQ(Profile("ProjectItemCorrespond"), "5");
@@ -61,7 +64,7 @@ TEST_F(SystemAccessTest, ProfileValuesAreStoredByCategoryAndKey) {
   EXPECT_EQ(Profile("RefAccount"), hostile);
 }
 
-TEST_F(SystemAccessTest, CheckAccessAnswersFromTheStoredRightsOfTheUser) {
+TEST_P(SystemAccessTest, CheckAccessAnswersFromTheStoredRightsOfTheUser) {
   struct Case {
     const char* name;
     int user;
@@ -92,7 +95,7 @@ TEST_F(SystemAccessTest, CheckAccessAnswersFromTheStoredRightsOfTheUser) {
                    suite::err::kBadPropsString, "缺少 UserID");
 }
 
-TEST_F(SystemAccessTest, LedgerAccessCheckUsesTheLoginContextOfTheProcess) {
+TEST_P(SystemAccessTest, LedgerAccessCheckUsesTheLoginContextOfTheProcess) {
   struct Case {
     const char* name;
     int user;
@@ -117,13 +120,13 @@ TEST_F(SystemAccessTest, LedgerAccessCheckUsesTheLoginContextOfTheProcess) {
   }
 }
 
-TEST_F(SystemAccessTest, LedgerAccessCheckWithoutALoginContextIsAnError) {
+TEST_P(SystemAccessTest, LedgerAccessCheckWithoutALoginContextIsAnError) {
   EXPECT_COM_ERROR(Call(Create(platform::class_id::kGLData), "AccessCheck",
                         {Variant(), Variant(), Variant(0x400000)}),
                    suite::err::kNoLoginContext, "PropsString");
 }
 
-TEST_F(SystemAccessTest, Execute2ReadsTheSummaryUnitsOfAType) {
+TEST_P(SystemAccessTest, Execute2ReadsTheSummaryUnitsOfAType) {
   LogIn(1);
   EXPECT_EQ(Units("Select FCaption from XR_VoucherTNote where finterid=101"), "合同编号 合同名称");
   EXPECT_EQ(Units("Select FCaption from XR_VoucherTNote where finterid=999"), "");
@@ -135,7 +138,7 @@ TEST_F(SystemAccessTest, Execute2ReadsTheSummaryUnitsOfAType) {
   EXPECT_EQ(Get(rs, "", {Variant("FINTERID")}), Variant(int32_t{101}));
 }
 
-TEST_F(SystemAccessTest, Execute2RefusesAnythingButOneSelect) {
+TEST_P(SystemAccessTest, Execute2RefusesAnythingButOneSelect) {
   LogIn(1);
   const char* const queries[] = {
       "DELETE FROM XR_VoucherTNote",
@@ -154,7 +157,7 @@ TEST_F(SystemAccessTest, Execute2RefusesAnythingButOneSelect) {
 }
 
 // The statement stays in the log; the user reads what failed and where.
-TEST_F(SystemAccessTest, Execute2ReportsASelectTheDatabaseRefusesWithoutTheStatement) {
+TEST_P(SystemAccessTest, Execute2ReportsASelectTheDatabaseRefusesWithoutTheStatement) {
   LogIn(1);
   try {
     Units("select nothing from no_such_table");
@@ -164,6 +167,8 @@ TEST_F(SystemAccessTest, Execute2ReportsASelectTheDatabaseRefusesWithoutTheState
     EXPECT_EQ(e.description(), "数据库操作失败: " + path());
   }
 }
+
+VT_ON_BOTH_BACKENDS(SystemAccessTest);
 
 }  // namespace
 }  // namespace suite_tests

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -91,9 +93,12 @@ int32_t Size(const ObjectRef& list) {
   return Get(list, "Size").ToLong();
 }
 
-class TemplateServiceTest : public ServiceTest {
+class TemplateServiceTest : public BackendTest {
  protected:
-  void SetUp() override { SeedBasics(); }
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (!IsSkipped()) SeedBasics();
+  }
 
   int32_t Save(const ObjectRef& record, bool isNew = true) {
     return Call(Writer(), "Save", {Variant(props()), Variant(isNew), Variant(record)}).ToLong();
@@ -121,7 +126,7 @@ class TemplateServiceTest : public ServiceTest {
   }
 };
 
-TEST_F(TemplateServiceTest, SaveThenLoadKeepsEveryValueVerbatim) {
+TEST_P(TemplateServiceTest, SaveThenLoadKeepsEveryValueVerbatim) {
   // Given a template full of quotes, semicolons, SQL and Chinese text
   auto rec = TemplateRecord(kHostile, 2);
   rec->set("FName", Variant(std::string(kHostile) + "名称"));
@@ -207,7 +212,7 @@ TEST_F(TemplateServiceTest, SaveThenLoadKeepsEveryValueVerbatim) {
   EXPECT_EQ(Rows("xr_template"), 1);
 }
 
-TEST_F(TemplateServiceTest, NewTemplatesGetFreshIdsAndAnUpdateRewritesTheEntries) {
+TEST_P(TemplateServiceTest, NewTemplatesGetFreshIdsAndAnUpdateRewritesTheEntries) {
   const int32_t a = Save(TemplateRecord("A"));
   const int32_t b = Save(TemplateRecord("B"));
   EXPECT_NE(a, b);
@@ -230,7 +235,7 @@ TEST_F(TemplateServiceTest, NewTemplatesGetFreshIdsAndAnUpdateRewritesTheEntries
   EXPECT_NE(Save(TemplateRecord("C", 1, a)), a);
 }
 
-TEST_F(TemplateServiceTest, ASaveThatFailsMidwayLeavesNothingBehind) {
+TEST_P(TemplateServiceTest, ASaveThatFailsMidwayLeavesNothingBehind) {
   // A bad second entry: nothing of the template is stored.
   auto bad = TemplateRecord("BAD");
   auto entries = suite::NewCollection();
@@ -265,7 +270,7 @@ TEST_F(TemplateServiceTest, ASaveThatFailsMidwayLeavesNothingBehind) {
   EXPECT_EQ(Rows("xr_templateentry"), 2);
 }
 
-TEST_F(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
+TEST_P(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
   const int32_t stored = Save(TemplateRecord("S"));
   struct Case {
     const char* name;
@@ -324,7 +329,7 @@ TEST_F(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
   }
 }
 
-TEST_F(TemplateServiceTest, AnyObjectWithValueCanBeSavedAndAMissingMappingIsEmpty) {
+TEST_P(TemplateServiceTest, AnyObjectWithValueCanBeSavedAndAMissingMappingIsEmpty) {
   // Given records that are not the suite's own, whose entries carry no mapping
   auto fields = std::make_shared<std::map<std::string, Variant>>();
   auto record = std::make_shared<testing_support::FakeObject>("ForeignRecord");
@@ -357,7 +362,7 @@ TEST_F(TemplateServiceTest, AnyObjectWithValueCanBeSavedAndAMissingMappingIsEmpt
   EXPECT_EQ(Size(Field(Item(Entrys(tpl), 2), "Aduit").ToObject()), 0);
 }
 
-TEST_F(TemplateServiceTest, SetDefaultLeavesOneDefaultPerTypeAndCostingMethod) {
+TEST_P(TemplateServiceTest, SetDefaultLeavesOneDefaultPerTypeAndCostingMethod) {
   const int32_t a = Save(TemplateRecord("A"));
   const int32_t b = Save(TemplateRecord("B"));
   auto planned = TemplateRecord("P", 2);
@@ -377,7 +382,7 @@ TEST_F(TemplateServiceTest, SetDefaultLeavesOneDefaultPerTypeAndCostingMethod) {
   EXPECT_EQ(List(1), "A:0 B:0 C:1");
 }
 
-TEST_F(TemplateServiceTest, DeleteRemovesTheTemplateWithItsEntriesAndMappings) {
+TEST_P(TemplateServiceTest, DeleteRemovesTheTemplateWithItsEntriesAndMappings) {
   auto rec = TemplateRecord("GONE");
   auto entries = suite::NewCollection();
   auto aduit = suite::NewCollection();
@@ -396,7 +401,7 @@ TEST_F(TemplateServiceTest, DeleteRemovesTheTemplateWithItsEntriesAndMappings) {
   EXPECT_EQ(Size(Entrys(Load(kept))), 2);
 }
 
-TEST_F(TemplateServiceTest, UnknownTemplateIdsAreReported) {
+TEST_P(TemplateServiceTest, UnknownTemplateIdsAreReported) {
   struct Case {
     const char* member;
     bool update;
@@ -416,7 +421,7 @@ TEST_F(TemplateServiceTest, UnknownTemplateIdsAreReported) {
   }
 }
 
-TEST_F(TemplateServiceTest, ArgumentsOfTheWrongTypeAreRefused) {
+TEST_P(TemplateServiceTest, ArgumentsOfTheWrongTypeAreRefused) {
   const Variant p(props());
   const Variant object(std::static_pointer_cast<platform::Object>(suite::NewRecord()));
   struct Case {
@@ -453,7 +458,7 @@ TEST_F(TemplateServiceTest, ArgumentsOfTheWrongTypeAreRefused) {
   }
 }
 
-TEST_F(TemplateServiceTest, NumbersArriveAsIntegerLongDoubleOrText) {
+TEST_P(TemplateServiceTest, NumbersArriveAsIntegerLongDoubleOrText) {
   const int32_t id = Save(TemplateRecord("N"));
   for (const Variant& v : {Variant(static_cast<int16_t>(id)), Variant(id),
                            Variant(static_cast<double>(id)), Variant(std::to_string(id))}) {
@@ -463,7 +468,7 @@ TEST_F(TemplateServiceTest, NumbersArriveAsIntegerLongDoubleOrText) {
   }
 }
 
-TEST_F(TemplateServiceTest, TemplateListIsOrderedByNumberWithTheFieldsTheBrowserReads) {
+TEST_P(TemplateServiceTest, TemplateListIsOrderedByNumberWithTheFieldsTheBrowserReads) {
   Save(TemplateRecord("B-2"));
   Save(TemplateRecord("A-1"));
   Save(TemplateRecord("PLAN", 2));
@@ -482,7 +487,7 @@ TEST_F(TemplateServiceTest, TemplateListIsOrderedByNumberWithTheFieldsTheBrowser
   EXPECT_EQ(Get(rs, "", {Variant("FIsSystem")}), Variant(int16_t{0}));
 }
 
-TEST_F(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) {
+TEST_P(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) {
   const auto flatten = [this](int32_t kind) {
     const ObjectRef list =
         Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(kind)}).ToObject();
@@ -506,7 +511,7 @@ TEST_F(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) 
   EXPECT_EQ(Field(first, "CountPrice").type(), VarType::Integer);
 }
 
-TEST_F(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherDatabase) {
+TEST_P(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherDatabase) {
   // Given a reference account set in another database whose account 13 has another name
   const std::string other = File("参考账套.db");
   CreateEmptyDatabase(other);
@@ -525,7 +530,7 @@ TEST_F(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherD
   EXPECT_EQ(Field(Item(Entrys(tpl), 1), "FAccName").ToString(), "参考账套的土建成本");
 }
 
-TEST_F(TemplateServiceTest, ARefAccountWithoutTheSeparatorNamesTheAccountsFromThisDatabase) {
+TEST_P(TemplateServiceTest, ARefAccountWithoutTheSeparatorNamesTheAccountsFromThisDatabase) {
   // A value without "*+*" names no other account set, whatever it holds.
   for (const char* value : {"", "参考账套", "Database={不存在.db};"}) {
     SCOPED_TRACE(value);
@@ -538,6 +543,193 @@ TEST_F(TemplateServiceTest, ARefAccountWithoutTheSeparatorNamesTheAccountsFromTh
     EXPECT_EQ(Field(entry, "FAccName"), Variant("开发成本-土建"));
   }
 }
+
+// ---- versions: a template changed by someone else is not overwritten --------
+
+// A "yyyy-mm-dd hh:mm:ss" time in a text.
+bool HoldsATime(const std::string& text) {
+  static const std::regex kTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  return std::regex_search(text, kTime);
+}
+
+TEST_P(TemplateServiceTest, EveryChangeOfATemplateRaisesTheVersionItLoadsWith) {
+  const int32_t a = Save(TemplateRecord("A"));
+  const int32_t b = Save(TemplateRecord("B"));
+  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{1}));
+
+  // A save that gives the version back gets the new one in its record, so
+  // that the same editor can save again.
+  const ObjectRef loaded = Load(a);
+  auto edit = TemplateRecord("A", 1, a);
+  edit->set("FVersion", Field(loaded, "FVersion"));
+  EXPECT_EQ(Save(edit, false), a);
+  EXPECT_EQ(edit->value("FVersion"), Variant(int32_t{2}));
+  edit->set("FName", Variant(std::string("再改一次")));
+  EXPECT_EQ(Save(edit, false), a);
+  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{3}));
+  EXPECT_EQ(Field(Load(a), "FName").ToString(), "再改一次");
+
+  // Setting the default changes the template made default and the one that loses it.
+  Call(Writer(), "SetDefault", {Variant(props()), Variant(a)});
+  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{4}));
+  Call(Writer(), "SetDefault", {Variant(props()), Variant(a)});
+  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{4})) << "already the default: no change";
+  Call(Writer(), "SetDefault", {Variant(props()), Variant(b)});
+  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{5}));
+  EXPECT_EQ(Field(Load(b), "FVersion"), Variant(int32_t{2}));
+
+  // A new template starts at 1 whatever version its record carries.
+  auto fresh = TemplateRecord("C");
+  fresh->set("FVersion", Variant(int32_t{7}));
+  EXPECT_EQ(Field(Load(Save(fresh)), "FVersion"), Variant(int32_t{1}));
+  EXPECT_EQ(fresh->value("FVersion"), Variant(int32_t{1}));
+}
+
+TEST_P(TemplateServiceTest, ASaveOverATemplateChangedSinceItWasLoadedIsRefusedNamingWhoAndWhen) {
+  struct Case {
+    const char* name;
+    // What user 2 (张会计) does meanwhile, given the edited template and another.
+    std::function<void(int32_t edited, int32_t other)> meanwhile;
+    int32_t number;
+    const char* text;
+    bool editedIsDefault = true;  // else the other one is
+  };
+  const std::string accountant = PropsFor(2);
+  const Case cases[] = {
+      {"saved by another user",
+       [&](int32_t edited, int32_t) {
+         auto theirs = TemplateRecord("T", 1, edited);
+         theirs->set("FName", Variant(std::string("张会计的名称")));
+         theirs->set("FVersion", Field(Load(edited), "FVersion"));
+         Call(Writer(), "Save", {Variant(accountant), Variant(false), Variant(theirs)});
+       },
+       suite::err::kTemplateChanged, "已被张会计在 "},
+      {"made the default by another user",
+       [&](int32_t edited, int32_t) {
+         Call(Writer(), "SetDefault", {Variant(accountant), Variant(edited)});
+       },
+       suite::err::kTemplateChanged, "已被张会计在 ", false},
+      {"lost the default to another template",
+       [&](int32_t, int32_t other) {
+         Call(Writer(), "SetDefault", {Variant(accountant), Variant(other)});
+       },
+       suite::err::kTemplateChanged, "已被张会计在 "},
+      {"deleted by another user",
+       [&](int32_t edited, int32_t) {
+         Call(Writer(), "Delete", {Variant(accountant), Variant(edited)});
+       },
+       suite::err::kNotFound, "模板“T”已被其他用户删除, 您的修改没有保存"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Given a template the user loaded
+    auto first = TemplateRecord("T");
+    first->set("FIsDefault", Variant(static_cast<int16_t>(c.editedIsDefault ? 1 : 0)));
+    const int32_t edited = Save(first);
+    auto second = TemplateRecord("O");
+    second->set("FIsDefault", Variant(static_cast<int16_t>(c.editedIsDefault ? 0 : 1)));
+    const int32_t other = Save(second);
+    const ObjectRef loaded = Load(edited);
+    // When another user changes it, and the user saves what they loaded
+    c.meanwhile(edited, other);
+    const int templates = Rows("xr_template");
+    const int entries = Rows("xr_templateentry");
+    auto mine = TemplateRecord("T", 1, edited);
+    mine->set("FName", Variant(std::string("我的名称")));
+    mine->set("FIsDefault", Field(loaded, "FIsDefault"));
+    mine->set("FVersion", Field(loaded, "FVersion"));
+    auto one = suite::NewCollection();
+    one->add(Variant(EntryRecord(0, 1, 0, "", 0, 2)));
+    mine->set("Entrys", Variant(one));
+    // Then the save is refused with what happened, and nothing of it is stored
+    try {
+      Save(mine, false);
+      ADD_FAILURE() << "the save went through";
+    } catch (const platform::ComError& e) {
+      EXPECT_EQ(e.number(), c.number) << e.description();
+      EXPECT_NE(e.description().find(c.text), std::string::npos) << e.description();
+      if (c.number == suite::err::kTemplateChanged) {
+        EXPECT_NE(e.description().find("模板“T”"), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find("修改, 您的修改没有保存"), std::string::npos)
+            << e.description();
+        EXPECT_TRUE(HoldsATime(e.description())) << e.description();
+      }
+    }
+    EXPECT_EQ(Rows("xr_template"), templates);
+    EXPECT_EQ(Rows("xr_templateentry"), entries);
+    if (c.number == suite::err::kTemplateChanged) {
+      EXPECT_NE(Field(Load(edited), "FName").ToString(), "我的名称");
+      EXPECT_EQ(Size(Entrys(Load(edited))), 2);
+    }
+    // A caller that sends no version (an older editor) still stores as before.
+    mine->set("FVersion", Variant());
+    if (c.number == suite::err::kTemplateChanged) {
+      EXPECT_EQ(Save(mine, false), edited);
+      EXPECT_EQ(Field(Load(edited), "FName").ToString(), "我的名称");
+    } else {
+      EXPECT_COM_ERROR(Save(mine, false), suite::err::kNotFound,
+                       "模板不存在: " + std::to_string(edited));
+    }
+    Sql([](soci::session& sql) {
+      sql << "DELETE FROM xr_templateentry";
+      sql << "DELETE FROM xr_templateaduit";
+      sql << "DELETE FROM xr_template";
+    });
+  }
+}
+
+TEST_P(TemplateServiceTest, TheDatabaseItselfKeepsOneDefaultPerTypeAndCostingMethod) {
+  const int32_t a = Save(TemplateRecord("A"));
+  const int32_t b = Save(TemplateRecord("B"));
+  const int32_t planned = Save(TemplateRecord("P", 2));
+  Call(Writer(), "SetDefault", {Variant(props()), Variant(a)});
+  Call(Writer(), "SetDefault", {Variant(props()), Variant(planned)});
+  // Whatever a program sends straight to the database, a second default of
+  // the same type and method is refused ...
+  Sql([&](soci::session& sql) {
+    EXPECT_THROW(
+        (sql << "UPDATE xr_template SET fisdefault = 1 WHERE finterid = :id", soci::use(b)),
+        soci::soci_error);
+  });
+  // ... and one of another type or method is not.
+  Sql([&](soci::session& sql) {
+    sql << "UPDATE xr_template SET ftpltype = 201, fisdefault = 1 WHERE finterid = :id",
+        soci::use(b);
+  });
+  EXPECT_EQ(List(1), "A:1");
+  EXPECT_EQ(List(2), "P:1");
+  EXPECT_EQ(List(1, 201), "B:1");
+}
+
+TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault) {
+  // Given a database as the previous version of the program left it, where
+  // two programs once made two defaults of one type and method
+  Sql([](soci::session& sql) {
+    sql << "DROP INDEX xr_template_default";
+    for (const char* column : {"fversion", "fmodifierid", "fmodified"}) {
+      sql << std::string("ALTER TABLE xr_template DROP COLUMN ") + column;
+    }
+    sql << "INSERT INTO xr_template VALUES (1, 'OLD', '旧', 101, 1, 1, 1, 0, '2020-01-01 "
+           "08:00:00', 2)";
+    sql << "INSERT INTO xr_template VALUES (2, 'NEW', '新', 101, 1, 1, 1, 0, '2021-01-01 "
+           "08:00:00', 2)";
+    sql << "INSERT INTO xr_template VALUES (3, 'PLAN', '计划', 101, 2, 1, 1, 0, '2021-01-01 "
+           "08:00:00', 2)";
+    sql << "UPDATE xr_schema SET fversion = 1";
+  });
+  suite::db::CloseAllDatabases();
+  // When a service opens it
+  EXPECT_EQ(List(1), "NEW:1 OLD:0");
+  EXPECT_EQ(List(2), "PLAN:1");
+  // Then each template has a version and whoever made it changed it last
+  EXPECT_EQ(Field(Load(1), "FVersion"), Variant(int32_t{1}));
+  auto stale = TemplateRecord("OLD", 1, 1);
+  stale->set("FVersion", Variant(int32_t{0}));
+  EXPECT_COM_ERROR(Save(stale, false), suite::err::kTemplateChanged,
+                   "模板“OLD”已被张会计在 2020-01-01 08:00:00 修改");
+}
+
+VT_ON_BOTH_BACKENDS(TemplateServiceTest);
 
 }  // namespace
 }  // namespace suite_tests
