@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,14 @@ std::optional<FileId> IdentifyFile(const std::string& path) {
 struct CachedSession {
   SessionRef session;
   std::optional<FileId> file;  // set for SQLite files
+  std::chrono::steady_clock::time_point lastUsed;
 };
+
+// A server connection unused for this long is checked before it is used
+// again (a round trip): the server may have been restarted meanwhile. One
+// that breaks between two calls close together fails the second call, which
+// lets it go, so the next call connects anew.
+constexpr std::chrono::seconds kIdleCheck{10};
 
 std::mutex& CacheMutex() {
   static std::mutex m;
@@ -272,14 +280,19 @@ SessionRef OpenDatabase(const std::string& database) {
   auto& cache = Cache();
   const auto found = cache.find(key);
   if (found != cache.end()) {
-    const bool usable = found->second.file ? IdentifyFile(key) == found->second.file
-                                           : found->second.session->is_connected();
-    if (usable) return found->second.session;
+    CachedSession& cached = found->second;
+    const auto now = std::chrono::steady_clock::now();
+    const bool usable = cached.file
+                            ? IdentifyFile(key) == cached.file
+                            : now - cached.lastUsed < kIdleCheck || cached.session->is_connected();
+    cached.lastUsed = now;
+    if (usable) return cached.session;
     cache.erase(found);  // the file was removed or replaced, the connection broke
   }
   CachedSession entry;
   int version = 0;
   entry.session = Connect(database, key, false, version);
+  entry.lastUsed = std::chrono::steady_clock::now();
   if (!IsServerDatabase(database)) entry.file = IdentifyFile(key);
   cache[key] = entry;
   return entry.session;
