@@ -1,5 +1,19 @@
 # Runs one scenario and compares its transcript with the expected one.
 # -DPROGRAM=... -DSCENARIO=file.scn -DEXPECTED=file.out -DACTUAL=where to write it
+# -DSERVER_STATE=folder: runs it with "database demo" on the test PostgreSQL
+# server instead (VT_TEST_POSTGRESQL, else the cluster whose connection string
+# is in that folder's "url"); without one it says "skipped" and stops.
+if(DEFINED SERVER_STATE)
+  set(server "$ENV{VT_TEST_POSTGRESQL}")
+  if(server STREQUAL "" AND EXISTS ${SERVER_STATE}/url)
+    file(STRINGS ${SERVER_STATE}/url server LIMIT_COUNT 1)
+  endif()
+  if(server STREQUAL "")
+    message("skipped: no PostgreSQL server (set VT_TEST_POSTGRESQL, or install PostgreSQL)")
+    return()
+  endif()
+  set(ENV{VT_SCENARIO_SERVER} "${server}")
+endif()
 execute_process(COMMAND ${PROGRAM} --scenario ${SCENARIO}
                 OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
 file(WRITE ${ACTUAL} "${actual}")

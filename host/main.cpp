@@ -44,7 +44,9 @@ std::filesystem::path DefaultDemoPath() {
   return base / "vchtemplate" / "demo.db";
 }
 
+// The folder of a database file; a server database ("postgresql://...") has none.
 void MakeParentFolder(const std::string& path) {
+  if (path.find("://") != std::string::npos) return;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent);
 }
@@ -111,8 +113,9 @@ int main(int argc, char** argv) {
   Options options;
   std::string initDemo, describe, scenario;
   app.add_option("--database", options.database,
-                 "The database to work on (default: the demo database in the user's data "
-                 "folder, created on first use)")
+                 "The database to work on: a file, or a PostgreSQL database as "
+                 "postgresql://host=... dbname=... user=... (default: the demo database in the "
+                 "user's data folder, created on first use)")
       ->option_text("PATH");
   app.add_option("--user", options.user, "The id of the user who logs in (default 1)")
       ->option_text("ID");
@@ -127,7 +130,8 @@ int main(int argc, char** argv) {
                  "Save a PNG of the browser once it is shown, then exit")
       ->option_text("FILE");
   app.add_option("--init-demo", initDemo,
-                 "Create a demo database at PATH, tell what it holds, exit")
+                 "Create a demo database at PATH (a file, or an empty PostgreSQL database), "
+                 "tell what it holds, exit")
       ->option_text("PATH");
   app.add_option("--describe", describe, "Tell what the database at PATH holds, exit")
       ->option_text("PATH");

@@ -101,9 +101,16 @@ class Runner : public platform::WindowHost {
     try {
       if (platform::ClassRegistry::Global().IsRegistered(
               platform::class_id::kSuiteAdministration)) {
-        platform::Call(platform::CreateObject(platform::class_id::kSuiteAdministration),
-                       "CloseAllDatabases");
+        const platform::ObjectRef suite =
+            platform::CreateObject(platform::class_id::kSuiteAdministration);
+        platform::Call(suite, "CloseAllDatabases");
+        for (const std::string& database : serverDatabases_) {
+          platform::Call(suite, "DropServerDatabase", {database});
+        }
       }
+    } catch (const platform::ComError& e) {
+      out_ << name << ": " << e.description() << '\n';
+      status = 2;
     } catch (const std::exception& e) {
       out_ << name << ": " << e.what() << '\n';
       status = 2;
@@ -208,10 +215,19 @@ class Runner : public platform::WindowHost {
   void Database(const std::string& rest) {
     RequireArgument(rest, "demo or a path");
     if (rest == "demo") {
-      if (!temp_) temp_ = std::make_unique<TempFolder>();
-      database_ = temp_->File("demo-" + std::to_string(++demoCount_) + ".db");
-      platform::Call(platform::CreateObject(platform::class_id::kSuiteAdministration),
-                     "CreateDemoDatabase", {database_});
+      const platform::ObjectRef suite =
+          platform::CreateObject(platform::class_id::kSuiteAdministration);
+      if (const char* server = std::getenv("VT_SCENARIO_SERVER");
+          server != nullptr && *server != '\0') {
+        // A fresh database on that PostgreSQL server, dropped at the end.
+        database_ =
+            platform::Call(suite, "CreateServerDatabase", {server, "vt_scenario"}).ToString();
+        serverDatabases_.push_back(database_);
+      } else {
+        if (!temp_) temp_ = std::make_unique<TempFolder>();
+        database_ = temp_->File("demo-" + std::to_string(++demoCount_) + ".db");
+      }
+      platform::Call(suite, "CreateDemoDatabase", {database_});
     } else {
       database_ = rest;
     }
@@ -455,6 +471,7 @@ class Runner : public platform::WindowHost {
   std::size_t shownLog_ = 0;
   bool unexpected_ = false;
   std::unique_ptr<TempFolder> temp_;
+  std::vector<std::string> serverDatabases_;  // made on VT_SCENARIO_SERVER
   int demoCount_ = 0;
   std::string database_;
   std::string login_;

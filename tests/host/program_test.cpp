@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -112,6 +114,36 @@ TEST(Program, InitDemoCreatesAndDescribeReadsWithoutWriting) {
   EXPECT_EQ(described.status, 0) << described.err;
   EXPECT_EQ(described.out, created.out);
   EXPECT_EQ(Bytes(demo), before);
+}
+
+// A team's database on a PostgreSQL server: made, described and opened by
+// its connection string, as a file would be.
+TEST(Program, ATeamDatabaseOnAServerIsCreatedDescribedAndOpened) {
+  const auto server = testing_support::TestServer();
+  if (!server) GTEST_SKIP() << testing_support::kNoServer;
+  testing_support::TempDir dir;
+  testing_support::ServerDatabase team(*server);
+  const Outcome created = RunProgram(dir, {"--init-demo", team.database()});
+  EXPECT_EQ(created.status, 0) << created.err;
+  for (const std::string& part : {"凭证模板数据库: " + team.database(), "用户: 5 个"s,
+                                  "只读角色: " + team.name() + "_reader"}) {
+    EXPECT_NE(created.out.find(part), std::string::npos) << part << "\n" << created.out;
+  }
+  EXPECT_FALSE(fs::exists("postgresql:")) << "a folder named after the connection string";
+  // Described, and made again, it is the same database.
+  EXPECT_EQ(RunProgram(dir, {"--describe", team.database()}).out, created.out);
+  EXPECT_EQ(RunProgram(dir, {"--init-demo", team.database()}).out, created.out);
+  // The browser opens on it.
+  const Outcome shown =
+      RunProgram(dir, {"--database", team.database(), "--screenshot", dir.File("team.png")});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_TRUE(fs::exists(dir.File("team.png")));
+  // A database the server does not have is named, not made.
+  const std::string missing = *server + " dbname=vt_no_such_team";
+  const Outcome refused = RunProgram(dir, {"--init-demo", missing});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("无法连接数据库: " + missing + " (数据库不存在)"), std::string::npos)
+      << refused.err;
 }
 
 // The user's name comes from the database: it can neither move the session
