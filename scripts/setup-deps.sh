@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsoci-dev libsqlite3-dev
+  # SOCI's PostgreSQL backend needs libpq's header; the server itself runs a
+  # throwaway cluster for the tests (scripts/test-postgresql.sh).
+  libpq-dev postgresql
   libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format

@@ -2,7 +2,9 @@
 # Sets up, builds and runs every test: the normal build, then the build with
 # the address and undefined-behaviour sanitizers, then each fuzz target for 20
 # seconds. VT_SKIP_SANITIZE=1 leaves out the sanitizer build, VT_SKIP_FUZZ=1
-# the fuzzers.
+# the fuzzers. Each build's tests run on SQLite and on a throwaway PostgreSQL
+# cluster that CTest starts and stops (scripts/test-postgresql.sh); a server
+# named by VT_TEST_POSTGRESQL is used instead when set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh

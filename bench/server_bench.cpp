@@ -1,0 +1,250 @@
+// What the services cost on a team's PostgreSQL server: the browser's list
+// fill and a template's save, each through its service made by ProgID and
+// called by name, against the same statements sent straight over the same
+// connection. The server is VT_TEST_POSTGRESQL ("postgresql://host=...
+// user=..." of a login that may create databases), for example the
+// throwaway one of
+//
+//   scripts/test-postgresql.sh run build/release/bench/vt_bench
+//
+// The database is the demo company with every template of type 101 copied
+// kCopies times (some 300 templates in each list of that type).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/class_ids.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "suite/db/database.h"
+#include "suite/db/server.h"
+#include "suite/db/soci.h"
+#include "suite/db/store.h"
+#include "suite/demo/demo_data.h"
+#include "suite/objects/brl.h"
+#include "suite/register.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::Variant;
+
+constexpr int kCopies = 100;
+
+template <typename F>
+double NanosPerCall(int calls, F&& f) {
+  const auto start = Clock::now();
+  for (int i = 0; i < calls; ++i) f();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
+}
+
+// The large demo database on the server, made once for the run and dropped
+// at its end.
+class LargeServerDatabase {
+ public:
+  static LargeServerDatabase* Get() {
+    static std::unique_ptr<LargeServerDatabase> instance = [] {
+      const char* server = std::getenv("VT_TEST_POSTGRESQL");
+      if (server == nullptr || *server == '\0') return std::unique_ptr<LargeServerDatabase>();
+      return std::make_unique<LargeServerDatabase>(server);
+    }();
+    return instance.get();
+  }
+
+  explicit LargeServerDatabase(const std::string& server)
+      : database_(suite::db::CreateServerDatabase(server, "vt_bench")) {
+    suite::CreateDemoDatabase(database_);
+    soci::session& sql = *suite::db::OpenDatabase(database_);
+    for (int32_t id : {1, 2, 3, 4, 5, 6}) {
+      const auto tpl = suite::db::LoadTemplate(sql, id);
+      if (!tpl || tpl->tplType != 101) continue;
+      suite::db::TemplateRow copy = *tpl;
+      copy.isDefault = 0;
+      soci::transaction tr(sql);
+      for (int n = 0; n < kCopies; ++n) {
+        copy.billNo = tpl->billNo + "-" + std::to_string(n);
+        suite::db::SaveTemplateInTransaction(sql, copy, true);
+      }
+      tr.commit();
+    }
+  }
+  ~LargeServerDatabase() {
+    suite::db::CloseAllDatabases();
+    suite::db::DropServerDatabase(database_);
+  }
+  LargeServerDatabase(const LargeServerDatabase&) = delete;
+  LargeServerDatabase& operator=(const LargeServerDatabase&) = delete;
+
+  const std::string& database() const { return database_; }
+  std::string props() const { return "UserID=1;UserName=bench;Database={" + database_ + "};"; }
+
+ private:
+  std::string database_;
+};
+
+// The browser fills its list of type 101, actual cost: the service's record
+// set read field by field by name, against the same query fetched straight.
+void BM_ServerListFillServiceVsRaw(benchmark::State& state) {
+  LargeServerDatabase* db = LargeServerDatabase::Get();
+  if (db == nullptr) return state.SkipWithError("no server: set VT_TEST_POSTGRESQL");
+  platform::ScopedRegistry registry;
+  suite::RegisterServices(platform::ClassRegistry::Global());
+  const std::string props = db->props();
+  soci::session& sql = *suite::db::OpenDatabase(db->database());
+  int rows = 0;
+  double ratio = 0;
+  for (auto _ : state) {
+    const double raw = NanosPerCall(20, [&] {
+      int32_t id = 0, isDefault = 0, isSystem = 0;
+      std::string number, name, date, biller;
+      soci::statement st =
+          (sql.prepare << "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
+                          " t.fisdefault, t.fissystem"
+                          " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
+                          " WHERE t.ftpltype = 101 AND t.fcountprice <> 2"
+                          " ORDER BY t.fbillno, t.finterid",
+           soci::into(id), soci::into(number), soci::into(name), soci::into(date),
+           soci::into(biller), soci::into(isDefault), soci::into(isSystem));
+      st.execute();
+      rows = 0;
+      while (st.fetch()) ++rows;
+    });
+    const double service = NanosPerCall(20, [&] {
+      const platform::ObjectRef rs =
+          platform::Call(platform::CreateObject(platform::class_id::kTemplate), "GetVchTplList",
+                         {props, int16_t{1}, int32_t{101}})
+              .ToObject();
+      for (; !platform::Get(rs, "EOF").ToBool(); platform::Call(rs, "MoveNext")) {
+        for (const char* field :
+             {"FInterID", "FBillNo", "FName", "FDate", "FBillerName", "FIsDefault", "FIsSystem"}) {
+          benchmark::DoNotOptimize(platform::Get(rs, "", {field}));
+        }
+      }
+    });
+    ratio = service / raw;
+  }
+  state.counters["rows"] = rows;
+  state.counters["service/raw"] = ratio;
+}
+BENCHMARK(BM_ServerListFillServiceVsRaw)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// An editor's record of template 1 (header, two entries with their mappings)
+// with the version it was loaded at, as the editor sends it.
+std::shared_ptr<suite::BrlRecord> EditorRecord(const suite::db::TemplateRow& tpl) {
+  auto rec = suite::NewRecord();
+  rec->set("FInterID", Variant(tpl.interId));
+  rec->set("FCountPrice", Variant(tpl.countPrice));
+  rec->set("FTplType", Variant(tpl.tplType));
+  rec->set("FBillNo", Variant(tpl.billNo));
+  rec->set("FGroupID", Variant(tpl.groupId));
+  rec->set("FName", Variant(tpl.name));
+  rec->set("FIsDefault", Variant(tpl.isDefault));
+  rec->set("FIsSystem", Variant(tpl.isSystem));
+  rec->set("FDate", Variant(std::string("2024/05/06 14:05:09")));
+  rec->set("FBillerID", Variant(tpl.billerId));
+  rec->set("FVersion", Variant(tpl.version));
+  auto entries = suite::NewCollection();
+  for (const auto& e : tpl.entries) {
+    auto entry = suite::NewRecord();
+    entry->set("FEntryID", Variant(e.entryId));
+    entry->set("FNote", Variant(e.note));
+    entry->set("FAccID", Variant(e.accId));
+    entry->set("FAccNum", Variant(e.accNumber));
+    entry->set("FAccProperty", Variant(e.accProperty));
+    entry->set("FAmountFrom", Variant(e.amountFrom));
+    entry->set("FAccDC", Variant(e.accDc));
+    entry->set("FReferenceAcct", Variant(e.referenceAcct));
+    entry->set("FBillType", Variant(e.billType));
+    entry->set("FIsMergeEntry", Variant(e.isMergeEntry));
+    auto aduit = suite::NewCollection();
+    for (const auto& a : e.aduit) {
+      auto item = suite::NewRecord();
+      item->set("Number", Variant(a.number));
+      item->set("Name", Variant(a.name));
+      item->set("ItemClassID", Variant(a.itemClassId));
+      item->set("FieldName", Variant(a.fieldName));
+      item->set("FIsEntry", Variant(a.isEntry));
+      aduit->add(Variant(item));
+    }
+    entry->set("Aduit", Variant(aduit));
+    entries->add(Variant(entry));
+  }
+  rec->set("Entrys", Variant(entries));
+  return rec;
+}
+
+// The same save as bare statements in one transaction: the row locked and
+// its version read, the header updated, entries and mappings rewritten.
+void RawSave(soci::session& sql, const suite::db::TemplateRow& tpl) {
+  soci::transaction tr(sql);
+  int version = 0;
+  sql << "SELECT fversion FROM xr_template WHERE finterid = :id FOR UPDATE", soci::use(tpl.interId),
+      soci::into(version);
+  const int next = version + 1, countPrice = tpl.countPrice, isDefault = tpl.isDefault,
+            isSystem = tpl.isSystem, user = 1;
+  const std::string date = "2024-05-06 14:05:09";
+  sql << "UPDATE xr_template SET fbillno = :no, fname = :name, ftpltype = :type,"
+         " fcountprice = :cp, fgroupid = :grp, fisdefault = :def, fissystem = :sys,"
+         " fdate = :date, fbillerid = :biller, fversion = :v, fmodifierid = :u, fmodified = :m"
+         " WHERE finterid = :id",
+      soci::use(tpl.billNo), soci::use(tpl.name), soci::use(tpl.tplType), soci::use(countPrice),
+      soci::use(tpl.groupId), soci::use(isDefault), soci::use(isSystem), soci::use(date),
+      soci::use(tpl.billerId), soci::use(next), soci::use(user), soci::use(date),
+      soci::use(tpl.interId);
+  sql << "DELETE FROM xr_templateaduit WHERE finterid = :id", soci::use(tpl.interId);
+  sql << "DELETE FROM xr_templateentry WHERE finterid = :id", soci::use(tpl.interId);
+  for (std::size_t i = 0; i < tpl.entries.size(); ++i) {
+    const auto& e = tpl.entries[i];
+    const int position = static_cast<int>(i), dc = e.accDc;
+    sql << "INSERT INTO xr_templateentry (finterid, fposition, fentryid, faccproperty, faccid,"
+           " faccnumber, faccdc, famountfrom, fbilltype, fnote, freferenceacct, fismergeentry)"
+           " VALUES (:id, :pos, :entry, :prop, :acc, :num, :dc, :amount, :bill, :note, :ref, "
+           ":merge)",
+        soci::use(tpl.interId), soci::use(position), soci::use(e.entryId), soci::use(e.accProperty),
+        soci::use(e.accId), soci::use(e.accNumber), soci::use(dc), soci::use(e.amountFrom),
+        soci::use(e.billType), soci::use(e.note), soci::use(e.referenceAcct),
+        soci::use(e.isMergeEntry);
+    for (std::size_t k = 0; k < e.aduit.size(); ++k) {
+      const auto& a = e.aduit[k];
+      const int item = static_cast<int>(k);
+      sql << "INSERT INTO xr_templateaduit (finterid, fentryposition, fposition, fnumber, fname,"
+             " fitemclassid, ffieldname, fisentry)"
+             " VALUES (:id, :entry, :pos, :num, :name, :cls, :field, :isentry)",
+          soci::use(tpl.interId), soci::use(position), soci::use(item), soci::use(a.number),
+          soci::use(a.name), soci::use(a.itemClassId), soci::use(a.fieldName), soci::use(a.isEntry);
+    }
+  }
+  tr.commit();
+}
+
+// Saving template 1 (a default, two entries with mappings) from the editor:
+// the update service made by ProgID, against the bare statements.
+void BM_ServerSaveServiceVsRaw(benchmark::State& state) {
+  LargeServerDatabase* db = LargeServerDatabase::Get();
+  if (db == nullptr) return state.SkipWithError("no server: set VT_TEST_POSTGRESQL");
+  platform::ScopedRegistry registry;
+  suite::RegisterServices(platform::ClassRegistry::Global());
+  const std::string props = db->props();
+  soci::session& sql = *suite::db::OpenDatabase(db->database());
+  const suite::db::TemplateRow tpl = *suite::db::LoadTemplate(sql, 1);
+  auto record = EditorRecord(*suite::db::LoadTemplate(sql, 1));
+  double ratio = 0;
+  for (auto _ : state) {
+    const double raw = NanosPerCall(20, [&] { RawSave(sql, tpl); });
+    record->set("FVersion", Variant(suite::db::LoadTemplate(sql, 1)->version));
+    const double service = NanosPerCall(20, [&] {
+      // The version given back by one save goes with the next, as in the editor.
+      platform::Call(platform::CreateObject(platform::class_id::kTemplateUpdate), "Save",
+                     {props, false, Variant(record)});
+    });
+    ratio = service / raw;
+  }
+  state.counters["service/raw"] = ratio;
+}
+BENCHMARK(BM_ServerSaveServiceVsRaw)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
