@@ -177,13 +177,19 @@ std::shared_ptr<suite::BrlRecord> EditorRecord(const suite::db::TemplateRow& tpl
   return rec;
 }
 
-// The same save as bare statements in one transaction: the row locked and
-// its version read, the header updated, entries and mappings rewritten.
+// The same save as bare statements in one transaction: the default of the
+// type locked and taken from the others, the row locked and its version
+// read, the header updated, entries and mappings rewritten.
 void RawSave(soci::session& sql, const suite::db::TemplateRow& tpl) {
   soci::transaction tr(sql);
+  // A default template: the default of its type is locked and taken from the others.
+  sql << "SELECT pg_advisory_xact_lock(1481790977, CAST(:t AS INTEGER))", soci::use(tpl.tplType);
   int version = 0;
   sql << "SELECT fversion FROM xr_template WHERE finterid = :id FOR UPDATE", soci::use(tpl.interId),
       soci::into(version);
+  sql << "UPDATE xr_template SET fisdefault = 0, fversion = fversion + 1 WHERE ftpltype = :t"
+         " AND fcountprice <> 2 AND finterid <> :id AND fisdefault <> 0",
+      soci::use(tpl.tplType), soci::use(tpl.interId);
   const int next = version + 1, countPrice = tpl.countPrice, isDefault = tpl.isDefault,
             isSystem = tpl.isSystem, user = 1;
   const std::string date = "2024-05-06 14:05:09";
