@@ -132,45 +132,29 @@ void BM_ServerListFillServiceVsRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerListFillServiceVsRaw)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// An editor's record of template 1 (header, two entries with their mappings)
-// with the version it was loaded at, as the editor sends it.
-std::shared_ptr<suite::BrlRecord> EditorRecord(const suite::db::TemplateRow& tpl) {
+// The record an editor sends for a template it loaded: the loaded values
+// under the names the save takes, with the version it was loaded at.
+std::shared_ptr<suite::BrlRecord> EditorRecord(const std::string& props, int32_t id) {
+  using platform::Get;
+  const platform::ObjectRef loaded =
+      platform::Call(platform::CreateObject(platform::class_id::kTemplate), "Load", {props, id})
+          .ToObject();
   auto rec = suite::NewRecord();
-  rec->set("FInterID", Variant(tpl.interId));
-  rec->set("FCountPrice", Variant(tpl.countPrice));
-  rec->set("FTplType", Variant(tpl.tplType));
-  rec->set("FBillNo", Variant(tpl.billNo));
-  rec->set("FGroupID", Variant(tpl.groupId));
-  rec->set("FName", Variant(tpl.name));
-  rec->set("FIsDefault", Variant(tpl.isDefault));
-  rec->set("FIsSystem", Variant(tpl.isSystem));
+  for (const char* field : {"FInterID", "FCountPrice", "FTplType", "FBillNo", "FGroupID", "FName",
+                            "FIsDefault", "FIsSystem", "FBillerID", "FVersion"}) {
+    rec->set(field, Get(loaded, "Value", {field}));
+  }
   rec->set("FDate", Variant(std::string("2024/05/06 14:05:09")));
-  rec->set("FBillerID", Variant(tpl.billerId));
-  rec->set("FVersion", Variant(tpl.version));
   auto entries = suite::NewCollection();
-  for (const auto& e : tpl.entries) {
+  const platform::ObjectRef stored = Get(loaded, "Value", {"Entrys"}).ToObject();
+  for (int32_t i = 1; i <= Get(stored, "Size").ToLong(); ++i) {
+    const platform::ObjectRef e = Get(stored, "", {i}).ToObject();
     auto entry = suite::NewRecord();
-    entry->set("FEntryID", Variant(e.entryId));
-    entry->set("FNote", Variant(e.note));
-    entry->set("FAccID", Variant(e.accId));
-    entry->set("FAccNum", Variant(e.accNumber));
-    entry->set("FAccProperty", Variant(e.accProperty));
-    entry->set("FAmountFrom", Variant(e.amountFrom));
-    entry->set("FAccDC", Variant(e.accDc));
-    entry->set("FReferenceAcct", Variant(e.referenceAcct));
-    entry->set("FBillType", Variant(e.billType));
-    entry->set("FIsMergeEntry", Variant(e.isMergeEntry));
-    auto aduit = suite::NewCollection();
-    for (const auto& a : e.aduit) {
-      auto item = suite::NewRecord();
-      item->set("Number", Variant(a.number));
-      item->set("Name", Variant(a.name));
-      item->set("ItemClassID", Variant(a.itemClassId));
-      item->set("FieldName", Variant(a.fieldName));
-      item->set("FIsEntry", Variant(a.isEntry));
-      aduit->add(Variant(item));
+    for (const char* field : {"FEntryID", "FNote", "FAccID", "FAccProperty", "FAmountFrom",
+                              "FAccDC", "FReferenceAcct", "FBillType", "FIsMergeEntry", "Aduit"}) {
+      entry->set(field, Get(e, "Value", {field}));
     }
-    entry->set("Aduit", Variant(aduit));
+    entry->set("FAccNum", Get(e, "Value", {"FAccNumber"}));
     entries->add(Variant(entry));
   }
   rec->set("Entrys", Variant(entries));
@@ -237,7 +221,7 @@ void BM_ServerSaveServiceVsRaw(benchmark::State& state) {
   const std::string props = db->props();
   soci::session& sql = *suite::db::OpenDatabase(db->database());
   const suite::db::TemplateRow tpl = *suite::db::LoadTemplate(sql, 1);
-  auto record = EditorRecord(*suite::db::LoadTemplate(sql, 1));
+  auto record = EditorRecord(props, 1);
   double ratio = 0;
   for (auto _ : state) {
     const double raw = NanosPerCall(20, [&] { RawSave(sql, tpl); });

@@ -520,7 +520,7 @@ void WriteTemplates(soci::session& sql, Writer& w) {
         db::EntryRow credit = Entry(1, creditSource, 0, "", 0, secondAmount, t.billType, "");
         if (n == 1) credit.referenceAcct = "参考: 应付账款";
         tpl.entries = {debit, credit};
-        db::SaveTemplateInTransaction(sql, tpl, true);
+        db::SaveTemplateInTransaction(sql, tpl, true, db::Change{tpl.billerId, tpl.date});
       }
     }
   }
@@ -546,7 +546,7 @@ void WriteTemplates(soci::session& sql, Writer& w) {
   db::EntryRow e3 = Entry(2, 2, w.AccountId(tax), tax, 0, 4, 2, "扣款金额");
   e3.referenceAcct = "应交增值税";
   sys.entries = {e1, e2, e3};
-  db::SaveTemplateInTransaction(sql, sys, true);
+  db::SaveTemplateInTransaction(sql, sys, true, db::Change{sys.billerId, sys.date});
 }
 
 // Inside the transaction that creates the database.

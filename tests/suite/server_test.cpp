@@ -230,12 +230,13 @@ TEST_F(ServerTest, AnotherDefaultMadeMeanwhileByAnotherProgramIsToldAsARetry) {
   ASSERT_NE(mine, theirs);
   // Another program (one that does not take the default's lock) moves the
   // default and commits while our SetDefault waits for its rows.
+  ASSERT_NO_THROW(Call(Reader(), "GetAccount", {Variant(props())}));  // connected already
   auto other = Raw();
   other->begin();
   *other << "UPDATE xr_template SET fisdefault = 0 WHERE finterid = :d", soci::use(defaultId);
   *other << "UPDATE xr_template SET fisdefault = 1 WHERE finterid = :t", soci::use(theirs);
   std::thread commitLater([&other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     other->commit();
   });
   EXPECT_COM_ERROR(Call(Writer(), "SetDefault", {Variant(props()), Variant(mine)}),
