@@ -163,6 +163,11 @@ void CloseAllDatabases() {
   Cache().clear();
 }
 
+void CloseDatabase(const std::string& database) {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Cache().erase(DatabaseKey(database));
+}
+
 int StoredSchemaVersion(soci::session& sql) {
   int version = 0;
   sql << "SELECT fversion FROM xr_schema", soci::into(version);

@@ -36,6 +36,9 @@ std::string DatabaseKey(const std::string& database);
 
 // Forgets every cached session (closing those no caller still holds).
 void CloseAllDatabases();
+// Forgets the cached session of one database (closing it unless a caller
+// still holds it), e.g. before its file is renamed.
+void CloseDatabase(const std::string& database);
 
 // The version stored in an open database.
 int StoredSchemaVersion(soci::session& sql);

@@ -33,7 +33,7 @@ platform::ObjectRef NewLedgerData();
 // process's current "PropsString".
 platform::ObjectRef NewAppConnection();
 
-// The program's own needs: CreateDemoDatabase(path), DescribeDatabase(path)
+// The program's own needs: CreateDemoDatabase(path[, scale]), DescribeDatabase(path)
 // giving a readable summary, UserName(path, user id), CloseAllDatabases().
 platform::ObjectRef NewAdministration();
 
