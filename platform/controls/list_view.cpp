@@ -106,17 +106,18 @@ ColumnHeader& ListView::ColumnAt(int index) {
 }
 
 ListItem& ListView::AddItem(std::string key, std::string caption, int icon, int smallIcon) {
-  const std::string lower = text::ToLowerAscii(key);
+  std::string lower = text::ToLowerAscii(key);
   if (!key.empty() && byKey_.count(lower) != 0) RaiseKeyNotUnique();
   // Not sorted here: the order is settled once, when it is read.
   items_.push_back(std::make_unique<ListItem>(*this, std::move(key), std::move(caption)));
   ListItem* item = items_.back().get();
+  if (!item->key_.empty()) byKey_.emplace(std::move(lower), item);
+  if (ColumnCount() > 1) item->subItems_.reserve(static_cast<std::size_t>(ColumnCount() - 1));
   item->icon_ = icon;
   item->smallIcon_ = smallIcon;
   item->added_ = nextAdded_++;
   item->recorded_ = record_;
   item->addedInRecord_ = true;
-  if (!item->key_.empty()) byKey_[lower] = item;
   shown_.push_back(item);
   if (sorted_) stale_ = true;
   changes_.added.push_back(item);
@@ -238,10 +239,14 @@ const std::vector<ListItem*>& ListView::Shown() const {
     if (less(tb, ta)) return order_ == SortOrder::Descending;
     return a->added_ < b->added_;
   };
-  // Items added since the last sort are sorted on their own and merged in.
+  // Items added since the last sort are sorted on their own and merged in;
+  // items that came in order (a list read from the database) cost one pass.
   const auto unsorted = shown_.begin() + static_cast<std::ptrdiff_t>(settled_);
-  std::sort(unsorted, shown_.end(), before);
-  std::inplace_merge(shown_.begin(), unsorted, shown_.end(), before);
+  if (!std::is_sorted(unsorted, shown_.end(), before)) std::sort(unsorted, shown_.end(), before);
+  if (unsorted != shown_.begin() && unsorted != shown_.end() &&
+      before(*unsorted, *(unsorted - 1))) {
+    std::inplace_merge(shown_.begin(), unsorted, shown_.end(), before);
+  }
   settled_ = shown_.size();
   settledAdded_ = nextAdded_;
   return shown_;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/controls/control.h"
@@ -210,8 +210,8 @@ class ListView : public Control {
   const std::vector<ListItem*>& Shown() const;
 
   std::vector<std::unique_ptr<ColumnHeader>> columns_;
-  std::vector<std::unique_ptr<ListItem>> items_;  // in order of addition
-  std::map<std::string, ListItem*> byKey_;        // lower-case key
+  std::vector<std::unique_ptr<ListItem>> items_;      // in order of addition
+  std::unordered_map<std::string, ListItem*> byKey_;  // lower-case key
   mutable std::vector<ListItem*> shown_;
   mutable bool stale_ = false;  // shown_ must be sorted again
   // shown_[0, settled_) is in the sort order; the items after it were added

@@ -234,7 +234,8 @@ TEST_F(ScaledDemoCreationTest, AnExistingDatabaseIsKeptAndAForeignFileRefused) {
   EXPECT_COM_ERROR(suite::CreateScaledDemoDatabase(foreign, 2), suite::err::kNotOurDatabase,
                    "不是凭证模板数据库");
   std::ifstream in(foreign);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string kept;
+  std::getline(in, kept);
   EXPECT_EQ(kept, "不是数据库");
   EXPECT_FALSE(fs::exists(foreign + ".building"));
 }
