@@ -1,8 +1,10 @@
 #include "frontend/item_views.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -129,8 +131,8 @@ class TreeViewView : public ItemWidgetView {
       Rebuild();
       return;
     }
-    if (Any(property, {"ImageList", "Images", "ToolTips"})) {
-      if (property != "ToolTips") ForgetIcons();
+    if (Any(property, {"ImageList", "Images"})) {
+      ForgetIcons();
       RedrawAll();
     }
     if (Any(property, {"Nodes", "SelectedItem"})) Apply();
@@ -138,7 +140,8 @@ class TreeViewView : public ItemWidgetView {
 
  private:
   TreeViewView(FormWindow& window, ctl::TreeView& tree, QTreeWidget* widget)
-      : ItemWidgetView(window, tree, widget), tree_(tree) {
+      : ItemWidgetView(window, tree, widget), tree_(tree), tips_(*this) {
+    widget_->viewport()->installEventFilter(&tips_);
     widget_->setHeaderHidden(true);
     widget_->setColumnCount(1);
     widget_->setExpandsOnDoubleClick(true);
@@ -179,15 +182,34 @@ class TreeViewView : public ItemWidgetView {
     return it == itemOf_.end() ? nullptr : it->second;
   }
 
-  // Caption, picture (the selected one while selected) and tooltip.
+  // Caption and picture (the selected one while selected).
   void Draw(const ctl::Node& node, QTreeWidgetItem& item) {
-    const QString text = ToQString(node.Text());
-    item.setText(0, text);
+    item.setText(0, ToQString(node.Text()));
     const int image =
         node.Selected() && node.SelectedImage() != 0 ? node.SelectedImage() : node.Image();
     item.setIcon(0, Icon(tree_.Images(), image));
-    item.setToolTip(0, tree_.ToolTipWindowEnabled() ? text : QString());
   }
+
+  // The tooltip of a node is its caption, while the tree's tooltip window is
+  // enabled: asked for when the mouse rests on a node, not kept in every item.
+  class Tips : public QObject {
+   public:
+    explicit Tips(TreeViewView& view) : view_(view) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+      auto* help = static_cast<QHelpEvent*>(event);
+      const QTreeWidgetItem* item = view_.widget_->itemAt(help->pos());
+      if (item != nullptr && view_.tree_.ToolTipWindowEnabled()) {
+        QToolTip::showText(help->globalPos(), item->text(0), view_.widget_->viewport());
+      } else {
+        QToolTip::hideText();
+      }
+      return true;
+    }
+
+   private:
+    TreeViewView& view_;
+  };
 
   void ShowExpanded(const ctl::Node& node) {
     QTreeWidgetItem* item = ItemOf(&node);
@@ -270,7 +292,7 @@ class TreeViewView : public ItemWidgetView {
     ShowCurrent(ItemOf(tree_.SelectedNode()));
   }
 
-  // The pictures or tooltips of every node changed.
+  // The pictures of every node changed.
   void RedrawAll() {
     Syncing guard(syncing_);
     const QSignalBlocker blocker(widget_);
@@ -279,6 +301,7 @@ class TreeViewView : public ItemWidgetView {
   }
 
   ctl::TreeView& tree_;
+  Tips tips_;
   std::unordered_map<const ctl::Node*, QTreeWidgetItem*> itemOf_;
 };
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -290,6 +292,31 @@ TEST_F(ManyTypesTest, NodesAddedToADrawnTreeJoinTheirParentsInOneGoEach) {
   EXPECT_EQ(Tree()->topLevelItem(1)->childCount(), 300);
   EXPECT_TRUE(Tree()->topLevelItem(1)->isExpanded());
   EXPECT_EQ(Text(Tree()->topLevelItem(0)->child(2099)->text(0)), "类型2100");
+}
+
+TEST_F(ItemViewsTest, ANodesTooltipIsItsCaptionWhileTheTreesTooltipWindowIsEnabled) {
+  ShowWindow();
+  QTreeWidget* tree = Tree();
+  QTreeWidgetItem* node = tree->topLevelItem(0)->child(1);
+  const auto tipOver = [&](QTreeWidgetItem* item) {
+    // Any tooltip still up goes at once (hideText would let it fade).
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->inherits("QTipLabel")) w->hide();
+    }
+    const QPoint at = tree->visualItemRect(item).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &help);
+    return QToolTip::isVisible() ? Text(QToolTip::text()) : std::string("(none)");
+  };
+  EXPECT_EQ(tipOver(node), "类型2");
+  form.tvwTplType.SetToolTipWindowEnabled(false);
+  EXPECT_EQ(tipOver(node), "(none)");
+  // Enabled again (as the browser does on a mouse move), with a caption changed since.
+  RunUserAction([&] {
+    form.tvwTplType.SetToolTipWindowEnabled(true);
+    form.tvwTplType.NodeByKey("R1gi2").SetText("付款申请");
+  });
+  EXPECT_EQ(tipOver(node), "付款申请");
 }
 
 TEST_F(ItemViewsTest, ChangesOfOneUserActionAreDrawnWhenItEnds) {
