@@ -178,7 +178,7 @@ void BM_ListFillOnScreen(benchmark::State& state) {
   PlainList plain(screen.listWidget());
   Timings large, small;
   for (auto _ : state) {
-    large = FillOnScreen(screen, plain, largest.tplType, 15);
+    large = FillOnScreen(screen, plain, largest.tplType, 25);
     small = FillOnScreen(screen, plain, hundred.tplType, 61);
   }
   state.counters["rows"] = largest.count;

@@ -1,11 +1,12 @@
 // The baseline of the start-up figure: a minimal Qt Widgets program that
-// shows one window with a tree, as large as the browser's window and holding
-// as many type names as the browser's tree at scale, and saves a picture of
-// it, as `vchtemplate --screenshot` does with the browser.
+// shows one window with a tree, as large as the browser's window, holding as
+// many type names as the browser's tree at scale, in the browser's font, and
+// saves a picture of it, as `vchtemplate --screenshot` does with the browser.
 //
-//   vt_minimal_tree FILE.png [TYPES]
+//   vt_minimal_tree FILE.png [TYPES [FONT]]
 
 #include <QApplication>
+#include <QFont>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const int types = argc > 2 ? std::atoi(argv[2]) : 2000;
   QApplication app(argc, argv);
+  // The font the browser's windows use (宋体 9 pt, or a Chinese font in its place).
+  if (argc > 3) QApplication::setFont(QFont(QString::fromUtf8(argv[3]), 9));
   QTreeWidget tree;
   tree.setHeaderHidden(true);
   tree.setUniformRowHeights(true);
