@@ -43,6 +43,19 @@ class PaintingSuspended {
   bool was_;
 };
 
+// While a view draws its widget from the model: the widget's signals are not
+// taken for the user's doing, and it paints once, at the end.
+class Drawing {
+ public:
+  Drawing(bool& syncing, QTreeWidget* widget)
+      : guard_(syncing), blocker_(widget), frozen_(widget) {}
+
+ private:
+  Syncing guard_;
+  const QSignalBlocker blocker_;
+  const PaintingSuspended frozen_;
+};
+
 // Tree and list are both drawn by a QTreeWidget whose items carry the
 // model's keys. Moving to another item with the keys clicks it, as the
 // mouse does.
@@ -223,9 +236,7 @@ class TreeViewView : public ItemWidgetView {
   void Apply() {
     ctl::TreeViewChanges changes = tree_.TakeChanges();
     if (changes.Empty()) return;
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    const PaintingSuspended frozen(widget_);
+    const Drawing drawing(syncing_, widget_);
     if (changes.reset) {
       widget_->clear();
       itemOf_.clear();
@@ -279,9 +290,7 @@ class TreeViewView : public ItemWidgetView {
 
   void Rebuild() {
     tree_.TakeChanges();  // everything is drawn from the model now
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    const PaintingSuspended frozen(widget_);
+    const Drawing drawing(syncing_, widget_);
     widget_->clear();
     itemOf_.clear();
     std::vector<ctl::Node*> nodes;
@@ -294,9 +303,7 @@ class TreeViewView : public ItemWidgetView {
 
   // The pictures of every node changed.
   void RedrawAll() {
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    const PaintingSuspended frozen(widget_);
+    const Drawing drawing(syncing_, widget_);
     for (const auto& [node, item] : itemOf_) Draw(*node, *item);
   }
 
@@ -405,9 +412,7 @@ class ListViewView : public ItemWidgetView {
   void Apply() {
     ctl::ListViewChanges changes = list_.TakeChanges();
     if (changes.Empty()) return;
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    const PaintingSuspended frozen(widget_);
+    const Drawing drawing(syncing_, widget_);
     if (changes.reset) {
       widget_->clear();
       itemOf_.clear();
@@ -451,9 +456,7 @@ class ListViewView : public ItemWidgetView {
 
   void Rebuild() {
     list_.TakeChanges();  // everything is drawn from the model now
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    const PaintingSuspended frozen(widget_);
+    const Drawing drawing(syncing_, widget_);
     widget_->clear();
     itemOf_.clear();
     rows_.clear();
@@ -469,9 +472,7 @@ class ListViewView : public ItemWidgetView {
 
   // The pictures (or the columns) of every row changed.
   void RedrawAll() {
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    const PaintingSuspended frozen(widget_);
+    const Drawing drawing(syncing_, widget_);
     for (const auto& [row, item] : itemOf_) Draw(*row, *item);
   }
 

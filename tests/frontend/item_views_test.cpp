@@ -114,18 +114,9 @@ class ItemsForm : public ctl::Form {
   ctl::ListView& lvwTpl = Add<ctl::ListView>("lvwTpl");
 };
 
-class ItemViewsTest : public FrontendTest {
+class ItemViewsTest : public WindowTest<ItemsForm> {
  protected:
-  explicit ItemViewsTest(int types = 20) : form(types) {
-    form.LoadForm();
-    form.Show();
-    window = std::make_unique<FormWindow>(form);
-  }
-
-  void ShowWindow() {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
+  explicit ItemViewsTest(int types = 20) : WindowTest(types) {}
   QTreeWidget* Tree() const { return qobject_cast<QTreeWidget*>(window->WidgetFor("tvwTplType")); }
   QTreeWidget* List() const { return qobject_cast<QTreeWidget*>(window->WidgetFor("lvwTpl")); }
   // Fills the list as the browser does, in one user action: cleared, then
@@ -137,9 +128,6 @@ class ItemViewsTest : public FrontendTest {
         form.AddTemplate(i, "T" + std::to_string((i * 7919) % 10007));
     });
   }
-
-  ItemsForm form;
-  std::unique_ptr<FormWindow> window;
 };
 
 TEST_F(ItemViewsTest, AFillOfManyRowsAddsThemInOneGoInTheModelsOrder) {
