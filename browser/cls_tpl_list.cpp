@@ -164,20 +164,23 @@ void clsTplList::SetListView(int32_t tplType, int16_t countPrice) {
 
     list.SetSorted(true);
     list.Clear();
-    const auto field = [&records](const char* name) {
-      return platform::Get(records, "Fields", {name});
+    // Fields are read by name, row after row: each name's argument list is made once.
+    platform::Args interId{"FInterID"}, billNo{"FBillNo"}, name{"FName"}, date{"FDate"},
+        biller{"FBillerName"}, defaultMark{"FIsDefault"}, systemMark{"FIsSystem"};
+    const auto field = [&records](platform::Args& fieldName) {
+      return platform::GetByRef(records, "Fields", fieldName);
     };
     while (!platform::Get(records, "EOF").ToBool()) {
-      const Variant isDefault = field("FIsDefault");
+      const Variant isDefault = field(defaultMark);
       // Only 1 marks the default picture; any value but 0 reads 是.
       const int icon = isDefault.ToDouble() == 1 ? image::kDefaultTemplate : image::kTemplate;
-      auto& item = list.AddItem("K" + field("FInterID").ToText(),
-                                platform::text::Trim(field("FBillNo").ToText()), icon, icon);
-      item.SetSubItem(1, field("FName").ToText());
-      item.SetSubItem(2, platform::FormatDate(field("FDate").ToDate(), kDateFormat));
-      item.SetSubItem(3, field("FBillerName").ToText());
+      auto& item = list.AddItem("K" + field(interId).ToText(),
+                                platform::text::Trim(field(billNo).TakeText()), icon, icon);
+      item.SetSubItem(1, field(name).TakeText());
+      item.SetSubItem(2, platform::FormatDate(field(date).ToDate(), kDateFormat));
+      item.SetSubItem(3, field(biller).TakeText());
       item.SetSubItem(4, isDefault.ToDouble() == 0 ? "否" : "是");
-      item.SetSubItem(5, field("FIsSystem").ToDouble() == 0 ? "否" : "是");
+      item.SetSubItem(5, field(systemMark).ToDouble() == 0 ? "否" : "是");
       platform::Call(records, "MoveNext");
     }
   } catch (const platform::ComError& e) {

@@ -35,6 +35,9 @@ function(vt_add_module name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   add_library(${name} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/entry.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  # The libraries linked in stay inside the module: only its entry point is
+  # exported, so that loading it resolves few symbols (and none clash).
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${VT_MODULE_DIR})
   set_property(GLOBAL APPEND PROPERTY VT_MODULES ${name})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 
 #include "frontend/qt_text.h"
 
@@ -15,9 +16,16 @@ QString ChineseFallbackFamily() {
 }
 
 QFont WindowFont(std::string_view family, double points) {
-  QString name = ToQString(family);
-  if (name.isEmpty() || !QFontDatabase::hasFamily(name)) name = ChineseFallbackFamily();
-  QFont font(name);
+  // Asking the font database costs a search of the installed fonts: each
+  // family is looked up once. Fonts are not installed while the program runs.
+  static QHash<QString, QString> found;
+  const QString wanted = ToQString(family);
+  auto it = found.constFind(wanted);
+  if (it == found.constEnd()) {
+    const bool installed = !wanted.isEmpty() && QFontDatabase::hasFamily(wanted);
+    it = found.insert(wanted, installed ? wanted : ChineseFallbackFamily());
+  }
+  QFont font(it.value());
   if (points > 0) font.setPointSizeF(points);
   return font;
 }

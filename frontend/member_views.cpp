@@ -1,50 +1,33 @@
 #include "frontend/member_views.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolBar>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "frontend/form_window.h"
+#include "frontend/item_views.h"
 #include "frontend/pictures.h"
 #include "frontend/qt_text.h"
 #include "frontend/user_action.h"
-#include "platform/text.h"
 
 namespace frontend::detail {
 namespace {
 
 namespace ctl = platform::controls;
-
-constexpr int kKeyRole = Qt::UserRole;
-
-// True while a view writes the model's state into its widget, so that the
-// widget's signals are not taken for the user's doing.
-class Syncing {
- public:
-  explicit Syncing(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-  ~Syncing() { flag_ = before_; }
-  Syncing(const Syncing&) = delete;
-  Syncing& operator=(const Syncing&) = delete;
-
- private:
-  bool& flag_;
-  bool before_;
-};
 
 Qt::Alignment AlignmentOf(ctl::TextAlignment a) {
   switch (a) {
@@ -57,286 +40,6 @@ Qt::Alignment AlignmentOf(ctl::TextAlignment a) {
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
-
-bool Any(std::string_view property, std::initializer_list<std::string_view> names) {
-  if (property.empty()) return true;
-  return std::find(names.begin(), names.end(), property) != names.end();
-}
-
-// ------------------------------------------------------ tree and list views
-
-// Tree and list are both drawn by a QTreeWidget whose items carry the
-// model's keys. Moving to another item with the keys clicks it, as the
-// mouse does.
-class ItemWidgetView : public ControlView {
- public:
-  bool Navigates() const override { return true; }
-
-  void DeliverNativeKey(QWidget* receiver, QKeyEvent* event) override {
-    QTreeWidgetItem* before = widget_->currentItem();
-    ControlView::DeliverNativeKey(receiver, event);
-    QTreeWidgetItem* after = widget_->currentItem();
-    if (after != nullptr && after != before) Clicked(after);
-  }
-
- protected:
-  ItemWidgetView(FormWindow& window, ctl::Control& control, QTreeWidget* widget)
-      : ControlView(window, control, widget), widget_(widget) {
-    widget_->setSelectionMode(QAbstractItemView::SingleSelection);
-    widget_->setIconSize(QSize(16, 16));
-    widget_->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(widget_, &QTreeWidget::itemClicked, context(),
-                     [this](QTreeWidgetItem* item, int) { Clicked(item); });
-  }
-
-  // The user clicked an item: tell the model, then draw what it made of it.
-  virtual void Clicked(QTreeWidgetItem* item) = 0;
-
-  static std::string KeyOf(const QTreeWidgetItem* item) {
-    return ToUtf8(item->data(0, kKeyRole).toString());
-  }
-
-  QTreeWidget* widget_;
-  bool syncing_ = false;  // true while the widget is being filled from the model
-};
-
-// ---------------------------------------------------------------- tree view
-
-class TreeViewView : public ItemWidgetView {
- public:
-  TreeViewView(FormWindow& window, ctl::TreeView& tree)
-      : TreeViewView(window, tree, new QTreeWidget(window.clientArea())) {}
-
- protected:
-  void RefreshContent(std::string_view property) override {
-    if (Any(property, {"Nodes", "SelectedItem", "ImageList", "ToolTips", "Images"})) Sync();
-  }
-
- private:
-  TreeViewView(FormWindow& window, ctl::TreeView& tree, QTreeWidget* widget)
-      : ItemWidgetView(window, tree, widget), tree_(tree) {
-    widget_->setHeaderHidden(true);
-    widget_->setColumnCount(1);
-    widget_->setExpandsOnDoubleClick(true);
-    QObject::connect(widget_, &QTreeWidget::itemExpanded, context(),
-                     [this](QTreeWidgetItem* item) { Expanded(item, true); });
-    QObject::connect(widget_, &QTreeWidget::itemCollapsed, context(),
-                     [this](QTreeWidgetItem* item) { Expanded(item, false); });
-  }
-
-  void Clicked(QTreeWidgetItem* item) override {
-    if (syncing_) return;
-    const std::string key = KeyOf(item);
-    // A node without a key cannot be named to the model: the click is lost.
-    if (!key.empty()) RunUserAction([&] { tree_.ClickNode(key); });
-    Sync();
-  }
-
-  void Expanded(QTreeWidgetItem* item, bool expanded) {
-    if (syncing_) return;
-    const std::string key = KeyOf(item);
-    if (!key.empty()) {
-      RunUserAction([&] {
-        if (expanded)
-          tree_.ExpandNode(key);
-        else
-          tree_.CollapseNode(key);
-      });
-    }
-    Sync();
-  }
-
-  void Collect(const std::vector<ctl::Node*>& nodes, std::vector<const ctl::Node*>& out) {
-    for (const ctl::Node* node : nodes) {
-      out.push_back(node);
-      out.push_back(node->Parent());
-      Collect(node->Children(), out);
-    }
-  }
-
-  void Sync() {
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    std::vector<const ctl::Node*> shape;
-    Collect(tree_.Roots(), shape);
-    if (shape != shape_) Rebuild();
-    shape_ = std::move(shape);
-    const bool tips = tree_.ToolTipWindowEnabled();
-    for (const auto& [node, item] : items_) {
-      item->setText(0, ToQString(node->Text()));
-      const int image =
-          node->Selected() && node->SelectedImage() != 0 ? node->SelectedImage() : node->Image();
-      item->setIcon(0, window_.IconFor(tree_.Images(), image));
-      item->setToolTip(0, tips ? ToQString(node->Text()) : QString());
-    }
-    for (const auto& [node, item] : items_) item->setExpanded(node->Expanded());
-    if (const ctl::Node* selected = tree_.SelectedNode()) {
-      QTreeWidgetItem* item = items_.at(selected);
-      widget_->setCurrentItem(item);
-      item->setSelected(true);
-    } else {
-      widget_->clearSelection();
-      widget_->setCurrentItem(nullptr);
-    }
-  }
-
-  void Rebuild() {
-    items_.clear();
-    widget_->clear();
-    for (ctl::Node* root : tree_.Roots()) Add(*root, nullptr);
-  }
-
-  void Add(ctl::Node& node, QTreeWidgetItem* parent) {
-    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(widget_);
-    item->setData(0, kKeyRole, ToQString(node.Key()));
-    items_[&node] = item;
-    for (ctl::Node* child : node.Children()) Add(*child, item);
-  }
-
-  ctl::TreeView& tree_;
-  std::vector<const ctl::Node*> shape_;  // node and parent, in the order drawn
-  std::map<const ctl::Node*, QTreeWidgetItem*> items_;
-};
-
-// ---------------------------------------------------------------- list view
-
-class ListViewView : public ItemWidgetView {
- public:
-  ListViewView(FormWindow& window, ctl::ListView& list)
-      : ListViewView(window, list, new QTreeWidget(window.clientArea())) {}
-
-  void DoubleClicked(QWidget* receiver, QPoint pos) override {
-    if (receiver != widget_->viewport()) return;
-    const QPoint inViewport = widget_->viewport()->mapFrom(widget_, pos);
-    QTreeWidgetItem* item = widget_->itemAt(inViewport);
-    const std::string key = item != nullptr ? KeyOf(item) : std::string();
-    RunUserAction([&] {
-      const ctl::ListItem* selected = list_.SelectedItem();
-      if (!key.empty() &&
-          (selected == nullptr || !platform::text::EqualsNoCase(selected->Key(), key))) {
-        list_.DoubleClickItem(key);
-      } else {
-        // The first click of the pair has selected the item and raised
-        // ItemClick already: the second adds only DblClick, selection kept.
-        list_.DoubleClickBlank();
-      }
-    });
-  }
-
- protected:
-  void RefreshContent(std::string_view property) override {
-    if (Any(property, {"ColumnHeaders", "View"})) SyncColumns();
-    if (Any(property, {"ListItems", "SelectedItem", "Icons", "SmallIcons", "Images", "View",
-                       "ColumnHeaders"})) {
-      SyncRows();
-    }
-    if (Any(property, {"Sorted", "SortKey", "SortOrder"})) SyncSortIndicator();
-  }
-
- private:
-  ListViewView(FormWindow& window, ctl::ListView& list, QTreeWidget* widget)
-      : ItemWidgetView(window, list, widget), list_(list) {
-    widget_->setRootIsDecorated(false);
-    widget_->setItemsExpandable(false);
-    widget_->setUniformRowHeights(true);
-    widget_->setAllColumnsShowFocus(true);
-    widget_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    widget_->setSortingEnabled(false);  // the model sorts
-    QHeaderView* header = widget_->header();
-    header->setSectionsClickable(true);
-    header->setSectionsMovable(false);
-    header->setStretchLastSection(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QObject::connect(header, &QHeaderView::sectionClicked, context(), [this](int logical) {
-      if (syncing_) return;
-      RunUserAction([&] { list_.ClickColumnHeader(logical + 1); });
-      SyncSortIndicator();
-    });
-  }
-
-  void Clicked(QTreeWidgetItem* item) override {
-    if (syncing_) return;
-    const std::string key = KeyOf(item);
-    if (!key.empty()) RunUserAction([&] { list_.ClickItem(key); });
-    SyncSelection();
-  }
-
-  bool Report() const { return list_.View() == ctl::ListViewMode::Report; }
-
-  void SyncColumns() {
-    Syncing guard(syncing_);
-    const int columns = std::max(1, list_.ColumnCount());
-    widget_->setColumnCount(columns);
-    QStringList labels;
-    for (int i = 1; i <= list_.ColumnCount(); ++i) labels << ToQString(list_.ColumnAt(i).Text());
-    widget_->setHeaderLabels(labels);
-    for (int i = 1; i <= list_.ColumnCount(); ++i) {
-      widget_->header()->resizeSection(i - 1, window_.scale().ToPixelsX(list_.ColumnAt(i).Width()));
-    }
-    const int icon = list_.View() == ctl::ListViewMode::Icon ? 32 : 16;
-    widget_->setIconSize(QSize(icon, icon));
-    // Other views than the report show the items' texts without a header.
-    widget_->setHeaderHidden(!Report() || list_.ColumnCount() == 0);
-    for (int k = 1; k < columns; ++k) widget_->setColumnHidden(k, !Report());
-  }
-
-  void SyncRows() {
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    std::vector<const ctl::ListItem*> rows;
-    for (int i = 1; i <= list_.ItemCount(); ++i) rows.push_back(&list_.ItemAt(i));
-    if (rows != rows_) {
-      widget_->clear();
-      for (const ctl::ListItem* row : rows) {
-        auto* item = new QTreeWidgetItem(widget_);
-        item->setData(0, kKeyRole, ToQString(row->Key()));
-      }
-      rows_ = rows;
-    }
-    const int columns = std::max(1, list_.ColumnCount());
-    // The icon view shows the large pictures, the other views the small ones.
-    const bool large = list_.View() == ctl::ListViewMode::Icon;
-    const ctl::ImageList* images = large ? list_.Icons() : list_.SmallIcons();
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-      const ctl::ListItem* row = rows_[r];
-      QTreeWidgetItem* item = widget_->topLevelItem(static_cast<int>(r));
-      for (int k = 0; k < columns; ++k) item->setText(k, ToQString(row->ColumnText(k)));
-      const int icon = large ? row->Icon() : row->SmallIcon();
-      item->setIcon(0, window_.IconFor(images, icon));
-    }
-    SyncSelection();
-  }
-
-  void SyncSelection() {
-    Syncing guard(syncing_);
-    const QSignalBlocker blocker(widget_);
-    const ctl::ListItem* selected = list_.SelectedItem();
-    const auto at = std::find(rows_.begin(), rows_.end(), selected);
-    if (selected != nullptr && at != rows_.end()) {
-      QTreeWidgetItem* item = widget_->topLevelItem(static_cast<int>(at - rows_.begin()));
-      widget_->setCurrentItem(item);
-      item->setSelected(true);
-    } else {
-      widget_->clearSelection();
-      widget_->setCurrentItem(nullptr);
-    }
-  }
-
-  void SyncSortIndicator() {
-    Syncing guard(syncing_);
-    QHeaderView* header = widget_->header();
-    const QSignalBlocker blocker(header);
-    header->setSortIndicatorShown(list_.Sorted());
-    if (list_.Sorted()) {
-      header->setSortIndicator(list_.SortKey(), list_.Order() == ctl::SortOrder::Ascending
-                                                    ? Qt::AscendingOrder
-                                                    : Qt::DescendingOrder);
-    }
-  }
-
-  ctl::ListView& list_;
-  std::vector<const ctl::ListItem*> rows_;  // in the order drawn
-};
 
 // ---------------------------------------------------------------- toolbar
 
@@ -712,11 +415,29 @@ class ImageListView : public MemberView {
 
 MemberView::MemberView(FormWindow& window, platform::controls::ControlBase& member)
     : window_(window), member_(member) {
-  changed_ = member_.Changed.Connect([this](std::string_view property) { Refresh(property); });
+  changed_ =
+      member_.Changed.Connect([this](std::string_view property) { MemberChanged(property); });
 }
 
 MemberView::~MemberView() {
   member_.Changed.Disconnect(changed_);
+  platform::controls::UpdateBatch::Forget(*this);
+}
+
+void MemberView::MemberChanged(std::string_view property) {
+  const bool all = !pending_.empty() && pending_.front().empty();
+  if (property.empty()) {
+    pending_.assign(1, std::string());
+  } else if (!all && std::find(pending_.begin(), pending_.end(), property) == pending_.end()) {
+    pending_.emplace_back(property);
+  }
+  platform::controls::UpdateBatch::Defer(*this);
+}
+
+void MemberView::FlushBatch() {
+  const std::vector<std::string> properties = std::move(pending_);
+  pending_.clear();
+  for (const std::string& property : properties) Refresh(property);
 }
 
 ControlView::ControlView(FormWindow& window, platform::controls::Control& control, QWidget* widget)
@@ -743,12 +464,8 @@ void ControlView::DeliverNativeKey(QWidget* receiver, QKeyEvent* event) {
 }
 
 std::unique_ptr<MemberView> MakeView(FormWindow& window, platform::controls::ControlBase& member) {
-  if (auto* tree = dynamic_cast<ctl::TreeView*>(&member)) {
-    return std::make_unique<TreeViewView>(window, *tree);
-  }
-  if (auto* list = dynamic_cast<ctl::ListView*>(&member)) {
-    return std::make_unique<ListViewView>(window, *list);
-  }
+  if (auto* tree = dynamic_cast<ctl::TreeView*>(&member)) return MakeTreeViewView(window, *tree);
+  if (auto* list = dynamic_cast<ctl::ListView*>(&member)) return MakeListViewView(window, *list);
   if (auto* bar = dynamic_cast<ctl::Toolbar*>(&member)) {
     return std::make_unique<ToolbarView>(window, *bar);
   }

@@ -1,16 +1,22 @@
 #pragma once
 
 // The widgets that draw one member of a window each. Internal to the front
-// end: FormWindow makes them, one per member, and feeds them the members'
-// Changed notifications.
+// end: FormWindow makes them, one per member. Each listens to its member's
+// Changed notifications and draws them in update batches: the properties
+// that changed during a user action are drawn once, when it ends (see
+// platform::controls::UpdateBatch); outside one, at once.
 
 #include <QObject>
 #include <QPoint>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/update_batch.h"
 
 class QKeyEvent;
 class QWidget;
@@ -21,8 +27,31 @@ class FormWindow;
 
 namespace detail {
 
+// True while a view writes the model's state into its widget, so that the
+// widget's signals are not taken for the user's doing.
+class Syncing {
+ public:
+  explicit Syncing(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~Syncing() { flag_ = before_; }
+  Syncing(const Syncing&) = delete;
+  Syncing& operator=(const Syncing&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+// Whether a refresh of `property` concerns one of `names` (an empty property concerns all).
+inline bool Any(std::string_view property, std::initializer_list<std::string_view> names) {
+  if (property.empty()) return true;
+  for (std::string_view name : names) {
+    if (name == property) return true;
+  }
+  return false;
+}
+
 // Draws one member and forwards what the user does to its user actions.
-class MemberView {
+class MemberView : public platform::controls::BatchClient {
  public:
   MemberView(FormWindow& window, platform::controls::ControlBase& member);
   virtual ~MemberView();
@@ -35,6 +64,8 @@ class MemberView {
   // Brings the drawing in line with the model after a change of `property`;
   // an empty property redraws everything.
   virtual void Refresh(std::string_view property) = 0;
+  // Draws the properties that changed since the last time, each once.
+  void FlushBatch() final;
 
  protected:
   // The context of the view's connections to its widgets' signals: they end with the view.
@@ -43,9 +74,13 @@ class MemberView {
   FormWindow& window_;
 
  private:
+  void MemberChanged(std::string_view property);
+
   QObject context_;
   platform::controls::ControlBase& member_;
   platform::controls::ConnectionId changed_;
+  // Properties changed and not drawn yet, in the order they changed; "" stands for all.
+  std::vector<std::string> pending_;
 };
 
 // A control with a place on the window.

@@ -18,6 +18,7 @@
 #include "frontend/form_window.h"
 #include "frontend/qt_text.h"
 #include "frontend/user_action.h"
+#include "platform/controls/update_batch.h"
 #include "platform/error.h"
 
 namespace frontend {
@@ -102,6 +103,8 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
 MsgResult Ask(QMessageBox::Icon icon, const std::string& title, const std::string& text,
               MsgButtons buttons, const char* objectName) {
   RequireApplication();
+  // The windows behind the box show what the action did up to here.
+  const platform::controls::SuspendedBatch suspended;
   QMessageBox box(icon, ToQString(title), ToQString(text), QMessageBox::NoButton, DialogParent());
   box.setObjectName(QString::fromLatin1(objectName));
   box.setTextFormat(Qt::PlainText);
@@ -152,8 +155,8 @@ void QtWindowHost::RunModal(platform::controls::Form& form) {
   if (!whenShown_.empty()) {
     auto action = std::move(whenShown_.front());
     whenShown_.pop_front();
-    QTimer::singleShot(
-        0, &window, [action = std::move(action), &form] { RunUserAction([&] { action(form); }); });
+    QTimer::singleShot(0, &window,
+                       [action = std::move(action), &form] { RunReported([&] { action(form); }); });
   }
   if (!window.Finished()) loop.exec(QEventLoop::DialogExec);
   window.hide();
@@ -171,6 +174,7 @@ void QtUiHost::Beep() {
 
 void QtUiHost::ShowErrorReport(const platform::ErrorReportInfo& report) {
   RequireApplication();
+  const platform::controls::SuspendedBatch suspended;
   QDialog dialog(DialogParent());
   dialog.setObjectName(QStringLiteral("ErrorReport"));
   dialog.setWindowTitle(QStringLiteral("错误报告"));

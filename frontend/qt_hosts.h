@@ -22,7 +22,9 @@ class QtWindowHost : public platform::WindowHost {
 
   // Runs `action` once, inside the modal loop of the next window shown, when
   // it is on the screen: a test or the program's --screenshot drives the
-  // window from there. A failure is reported like a user action's.
+  // window from there. A failure is reported like a user action's. It is
+  // no user action itself: what it changes shows at once, and the user
+  // actions it plays (clicks, keys) are each drawn as they end.
   void WhenNextShown(std::function<void(platform::controls::Form&)> action);
 
   // The windows open now, the innermost last. Not owned.

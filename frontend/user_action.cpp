@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/controls/update_batch.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 
@@ -21,6 +22,15 @@ void Report(const platform::HandledError& error) noexcept {
 }  // namespace
 
 void RunUserAction(const std::function<void()>& action) {
+  RunReported([&action] {
+    // Ends (and draws) before a failure is reported: the error box shows
+    // over the windows as the action left them.
+    const platform::controls::UpdateBatch batch;
+    action();
+  });
+}
+
+void RunReported(const std::function<void()>& action) {
   try {
     action();
   } catch (const platform::ComError& e) {

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
   CLI::App app{"凭证模板设置: voucher template maintenance", "vchtemplate"};
   Options options;
   std::string initDemo, describe, scenario;
+  int scale = 1;
   app.add_option("--database", options.database,
                  "The database to work on: a file, or a PostgreSQL database as "
                  "postgresql://host=... dbname=... user=... (default: the demo database in the "
@@ -129,10 +130,17 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", options.screenshot,
                  "Save a PNG of the browser once it is shown, then exit")
       ->option_text("FILE");
-  app.add_option("--init-demo", initDemo,
-                 "Create a demo database at PATH (a file, or an empty PostgreSQL database), "
-                 "tell what it holds, exit")
-      ->option_text("PATH");
+  CLI::Option* initDemoOption =
+      app.add_option("--init-demo", initDemo,
+                     "Create a demo database at PATH (a file, or an empty PostgreSQL database), "
+                     "tell what it holds, exit")
+          ->option_text("PATH");
+  app.add_option("--scale", scale,
+                 "With --init-demo: a demo company N times the demo's size (N = 10: 2,000 "
+                 "types, 50,000 templates, 100,000 accounts)")
+      ->option_text("N")
+      ->check(CLI::Range(1, 100))
+      ->needs(initDemoOption);
   app.add_option("--describe", describe, "Tell what the database at PATH holds, exit")
       ->option_text("PATH");
   app.add_option("--scenario", scenario,
@@ -157,7 +165,7 @@ int main(int argc, char** argv) {
     const platform::ObjectRef suite = CreateObject(id::kSuiteAdministration);
     if (!initDemo.empty()) {
       MakeParentFolder(initDemo);
-      Call(suite, "CreateDemoDatabase", {initDemo});
+      Call(suite, "CreateDemoDatabase", {initDemo, static_cast<int32_t>(scale)});
       std::cout << Call(suite, "DescribeDatabase", {initDemo}).ToString();
       return EXIT_SUCCESS;
     }

@@ -105,6 +105,10 @@ Variant Get(const ObjectRef& obj, std::string_view member, Args index) {
   return Require(obj)->Invoke(member, CallType::PropertyGet, index);
 }
 
+Variant GetByRef(const ObjectRef& obj, std::string_view member, Args& index) {
+  return Require(obj)->Invoke(member, CallType::PropertyGet, index);
+}
+
 void Put(const ObjectRef& obj, std::string_view member, Variant value, Args index) {
   index.push_back(std::move(value));
   Require(obj)->Invoke(member, CallType::PropertyPut, index);

@@ -93,6 +93,9 @@ void ExpectArgs(const Args& args, std::size_t min, std::size_t max);
 Variant Call(const ObjectRef& obj, std::string_view member, Args args = {});
 Variant CallByRef(const ObjectRef& obj, std::string_view member, Args& args);
 Variant Get(const ObjectRef& obj, std::string_view member, Args index = {});
+// The same with an index list the caller keeps, for a property read many
+// times over (a record set's fields, row after row).
+Variant GetByRef(const ObjectRef& obj, std::string_view member, Args& index);
 void Put(const ObjectRef& obj, std::string_view member, Variant value, Args index = {});
 void PutRef(const ObjectRef& obj, std::string_view member, Variant value);
 

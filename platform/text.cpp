@@ -68,7 +68,10 @@ std::string RTrim(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) {
-  return LTrim(RTrim(s));
+  std::size_t from = 0, to = s.size();
+  while (from < to && s[from] == ' ') ++from;
+  while (to > from && s[to - 1] == ' ') --to;
+  return std::string(s.substr(from, to - from));
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

@@ -353,21 +353,35 @@ Date::Parts Date::Split() const {
 std::string FormatDate(Date d, std::string_view pattern) {
   const Date::Parts p = d.Split();
   std::string out;
+  out.reserve(pattern.size() + 2);
   bool afterHour = false;
+  // Two digits, zero-padded (values here are below 100).
   auto two = [&out](int v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    out += buf;
+    out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
   };
   for (std::size_t i = 0; i < pattern.size();) {
+    // Only these letters start a token; anything else is copied at once.
+    const char c =
+        pattern[i] >= 'A' && pattern[i] <= 'Z' ? static_cast<char>(pattern[i] + 32) : pattern[i];
+    if (c != 'y' && c != 'm' && c != 'd' && c != 'h' && c != 'n' && c != 's') {
+      out += pattern[i];
+      ++i;
+      continue;
+    }
     const std::string_view rest = pattern.substr(i);
     auto starts = [&rest](std::string_view tok) {
       return rest.size() >= tok.size() && text::EqualsNoCase(rest.substr(0, tok.size()), tok);
     };
     if (starts("yyyy")) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "%04d", p.year);
-      out += buf;
+      if (p.year >= 0 && p.year <= 9999) {
+        two(p.year / 100);
+        two(p.year % 100);
+      } else {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d", p.year);
+        out += buf;
+      }
       i += 4;
     } else if (starts("mm")) {
       two(afterHour ? p.minute : p.month);
@@ -629,6 +643,11 @@ std::string Variant::ToString() const {
 
 std::string Variant::ToText() const {
   return IsNull() ? std::string() : ToString();
+}
+
+std::string Variant::TakeText() {
+  if (auto* text = std::get_if<std::string>(&value_)) return std::move(*text);
+  return ToText();
 }
 
 ObjectRef Variant::ToObject() const {

@@ -118,6 +118,9 @@ class Variant {
 
   // Text for display and data reads: like ToString, but Null gives "" (Basic's v & "").
   std::string ToText() const;
+  // ToText that moves a String's text out instead of copying it (the Variant
+  // is left holding an empty String): for values read once and let go.
+  std::string TakeText();
 
   // Same type and same value (objects: same reference). For tests and lookups.
   friend bool operator==(const Variant& a, const Variant& b);

@@ -18,4 +18,5 @@
 #include "platform/controls/text_box.h"
 #include "platform/controls/toolbar.h"
 #include "platform/controls/tree_view.h"
+#include "platform/controls/update_batch.h"
 #include "platform/controls/window_host.h"

@@ -52,6 +52,13 @@ class Event {
 
   // A handler's exception propagates to the raiser; later handlers are not called.
   void Raise(Args... args) const {
+    if (slots_.empty()) return;
+    if (slots_.size() == 1) {
+      // The common case (a renderer listening) without copying the list.
+      const std::shared_ptr<Slot> only = slots_.front();
+      if (only->connected) only->handler(args...);
+      return;
+    }
     const std::vector<std::shared_ptr<Slot>> snapshot = slots_;
     for (const auto& slot : snapshot) {
       if (slot->connected) slot->handler(args...);

@@ -119,7 +119,9 @@ void Form::ArrangeDocked() {
 }
 
 void Form::MemberChanged(ControlBase& member, std::string_view property) {
+  // Most changes (texts, items) concern the window not at all: tell them apart cheaply.
   const bool shown = property == "Visible" || property == "Enabled";
+  if (!shown && property != "Docking" && property != "Height") return;
   if (shown && &member == active_ && !active_->Available()) {
     active_ = nullptr;
     NotifyChanged("ActiveControl");

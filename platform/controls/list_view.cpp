@@ -34,7 +34,7 @@ ListItem::ListItem(ListView& list, std::string key, std::string caption)
 void ListItem::SetText(std::string caption) {
   if (text_ == caption) return;
   text_ = std::move(caption);
-  list_.ColumnTextChanged(0);
+  list_.ColumnTextChanged(*this, 0);
 }
 
 const std::string& ListItem::SubItem(int i) const {
@@ -52,7 +52,7 @@ void ListItem::SetSubItem(int i, std::string value) {
   }
   if (subItems_[at] == value) return;
   subItems_[at] = std::move(value);
-  list_.ColumnTextChanged(i);
+  list_.ColumnTextChanged(*this, i);
 }
 
 const std::string& ListItem::ColumnText(int k) const {
@@ -64,13 +64,13 @@ const std::string& ListItem::ColumnText(int k) const {
 void ListItem::SetIcon(int icon) {
   if (icon_ == icon) return;
   icon_ = icon;
-  list_.ItemsChanged();
+  list_.ItemChanged(*this);
 }
 
 void ListItem::SetSmallIcon(int icon) {
   if (smallIcon_ == icon) return;
   smallIcon_ = icon;
-  list_.ItemsChanged();
+  list_.ItemChanged(*this);
 }
 
 bool ListItem::Selected() const {
@@ -106,17 +106,21 @@ ColumnHeader& ListView::ColumnAt(int index) {
 }
 
 ListItem& ListView::AddItem(std::string key, std::string caption, int icon, int smallIcon) {
-  const std::string lower = text::ToLowerAscii(key);
+  std::string lower = text::ToLowerAscii(key);
   if (!key.empty() && byKey_.count(lower) != 0) RaiseKeyNotUnique();
-  Shown();  // settle the order before appending
+  // Not sorted here: the order is settled once, when it is read.
   items_.push_back(std::make_unique<ListItem>(*this, std::move(key), std::move(caption)));
   ListItem* item = items_.back().get();
+  if (!item->key_.empty()) byKey_.emplace(std::move(lower), item);
+  if (ColumnCount() > 1) item->subItems_.reserve(static_cast<std::size_t>(ColumnCount() - 1));
   item->icon_ = icon;
   item->smallIcon_ = smallIcon;
   item->added_ = nextAdded_++;
-  if (!item->key_.empty()) byKey_[lower] = item;
+  item->recorded_ = record_;
+  item->addedInRecord_ = true;
   shown_.push_back(item);
   if (sorted_) stale_ = true;
+  changes_.added.push_back(item);
   ItemsChanged();
   return *item;
 }
@@ -146,6 +150,9 @@ void ListView::Clear() {
   byKey_.clear();
   items_.clear();
   stale_ = false;
+  settled_ = 0;
+  changes_ = ListViewChanges{};
+  changes_.reset = true;
   if (hadSelection) NotifyChanged("SelectedItem");
   ItemsChanged();
 }
@@ -161,6 +168,8 @@ void ListView::SetSorted(bool v) {
   if (!v) Shown();  // keep the order last shown
   sorted_ = v;
   stale_ = v;
+  settled_ = 0;
+  if (v) changes_.reordered = true;
   NotifyChanged("Sorted");
   ItemsChanged();
 }
@@ -170,7 +179,7 @@ void ListView::SetSortKey(int column) {
   if (sortKey_ == column) return;
   Shown();
   sortKey_ = column;
-  stale_ = sorted_;
+  OrderChanged();
   NotifyChanged("SortKey");
   if (sorted_) ItemsChanged();
 }
@@ -179,34 +188,78 @@ void ListView::SetOrder(SortOrder order) {
   if (order_ == order) return;
   Shown();
   order_ = order;
-  stale_ = sorted_;
+  OrderChanged();
   NotifyChanged("SortOrder");
   if (sorted_) ItemsChanged();
 }
 
-void ListView::ColumnTextChanged(int column) {
-  if (sorted_ && column == sortKey_) stale_ = true;
+void ListView::OrderChanged() {
+  settled_ = 0;
+  if (!sorted_) return;
+  stale_ = true;
+  changes_.reordered = true;
+}
+
+void ListView::ItemChanged(ListItem& item) {
+  if (item.recorded_ != record_) {
+    item.recorded_ = record_;
+    item.addedInRecord_ = false;
+    changes_.changed.push_back(&item);
+  }
   ItemsChanged();
+}
+
+void ListView::ColumnTextChanged(ListItem& item, int column) {
+  if (sorted_ && column == sortKey_) {
+    stale_ = true;
+    // An item added since the order was settled stands among the unsorted ones.
+    if (item.added_ < settledAdded_) settled_ = 0;
+    // An item added since the renderer looked goes where the order puts it anyway.
+    if (item.recorded_ != record_ || !item.addedInRecord_) changes_.reordered = true;
+  }
+  ItemChanged(item);
+}
+
+ListViewChanges ListView::TakeChanges() {
+  ListViewChanges taken = std::move(changes_);
+  changes_ = ListViewChanges{};
+  ++record_;
+  return taken;
 }
 
 const std::vector<ListItem*>& ListView::Shown() const {
   if (!stale_) return shown_;
   stale_ = false;
   // Ties keep the order of addition, whatever order was shown before.
-  std::sort(shown_.begin(), shown_.end(), [this](const ListItem* a, const ListItem* b) {
+  const auto before = [this](const ListItem* a, const ListItem* b) {
     const std::string& ta = a->ColumnText(sortKey_);
     const std::string& tb = b->ColumnText(sortKey_);
     const text::NoCaseLess less;
     if (less(ta, tb)) return order_ == SortOrder::Ascending;
     if (less(tb, ta)) return order_ == SortOrder::Descending;
     return a->added_ < b->added_;
-  });
+  };
+  // Items added since the last sort are sorted on their own and merged in;
+  // items that came in order (a list read from the database) cost one pass.
+  const auto unsorted = shown_.begin() + static_cast<std::ptrdiff_t>(settled_);
+  if (!std::is_sorted(unsorted, shown_.end(), before)) std::sort(unsorted, shown_.end(), before);
+  if (unsorted != shown_.begin() && unsorted != shown_.end() &&
+      before(*unsorted, *(unsorted - 1))) {
+    std::inplace_merge(shown_.begin(), unsorted, shown_.end(), before);
+  }
+  settled_ = shown_.size();
+  settledAdded_ = nextAdded_;
   return shown_;
 }
 
 void ListView::Select(ListItem* item) {
   if (selected_ == item) return;
+  if (!changes_.selectionChanged) {
+    changes_.selectionChanged = true;
+    changes_.oldSelected = selected_;
+  }
   selected_ = item;
+  changes_.newSelected = item;
   NotifyChanged("SelectedItem");
 }
 

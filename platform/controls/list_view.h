@@ -1,9 +1,10 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/controls/control.h"
@@ -76,7 +77,33 @@ class ListItem {
   std::string tag_;
   int icon_ = 0;
   int smallIcon_ = 0;
-  std::size_t added_ = 0;  // order of addition, for stable sorting
+  std::size_t added_ = 0;       // order of addition, for stable sorting
+  std::uint64_t recorded_ = 0;  // the change record that names this item already
+  bool addedInRecord_ = false;  // ... among the items added
+};
+
+// What changed in a list view since its renderer last looked (TakeChanges).
+// Pointers are to items of the list; after a reset only items added since
+// are named.
+struct ListViewChanges {
+  // Every item the renderer had is gone (Clear): it drops its rows first.
+  bool reset = false;
+  // Items added, in order of addition. They stand where the order shown puts
+  // them: after the others when the list is not sorted.
+  std::vector<ListItem*> added;
+  // Items the renderer had whose text, sub-items or icons changed, each once.
+  std::vector<ListItem*> changed;
+  // The order shown of the items the renderer had may differ (sorting).
+  bool reordered = false;
+  // The selection moved from oldSelected (nullptr: none, or gone with a
+  // reset) to newSelected.
+  bool selectionChanged = false;
+  ListItem* oldSelected = nullptr;
+  ListItem* newSelected = nullptr;
+
+  bool Empty() const {
+    return !reset && added.empty() && changed.empty() && !reordered && !selectionChanged;
+  }
 };
 
 enum class SortOrder { Ascending = 0, Descending = 1 };
@@ -93,6 +120,14 @@ enum class ListViewMode { Icon = 0, SmallIcon = 1, List = 2, Report = 3 };
 // the order in which they were added. A change of a sorted column's text
 // moves its item. Switching Sorted off keeps the order shown; items added
 // then go to the end.
+//
+// The order is settled when it is read (ItemAt, Index, ShownKeys, a
+// renderer), once for any number of items added or changed before: a fill of
+// n items sorts once.
+//
+// Every change raises Changed ("ListItems", "SelectedItem", "Sorted", ...)
+// and is kept in a record for the renderer (TakeChanges), so that it can draw
+// what changed and nothing else.
 //
 // Keys are compared without regard to case; errors as for TreeView (35602
 // for a key already used, 35601 for an unknown key, 35600 for an index out
@@ -117,6 +152,8 @@ class ListView : public Control {
   void Clear();
   // The keys in the order shown.
   std::vector<std::string> ShownKeys() const;
+  // The items in the order shown (settles the order).
+  const std::vector<ListItem*>& ShownItems() const { return Shown(); }
 
   bool Sorted() const { return sorted_; }
   void SetSorted(bool v);
@@ -150,6 +187,9 @@ class ListView : public Control {
   bool DoubleClickBlank();
   bool ClickColumnHeader(int index);
 
+  // What changed since the last call; starts a new record. For the renderer.
+  ListViewChanges TakeChanges();
+
   // The rows in the order shown, one a line: the key, then the text of every
   // column (at least the item text), then the icons, then "selected":
   //   K12 | T001 | 模板一 | 3/3 selected
@@ -161,16 +201,26 @@ class ListView : public Control {
 
   void Select(ListItem* item);
   void ItemsChanged() { NotifyChanged("ListItems"); }
+  // An item's text, sub-item or icon changed.
+  void ItemChanged(ListItem& item);
   // A column's text changed: the order is stale when sorted by it.
-  void ColumnTextChanged(int column);
+  void ColumnTextChanged(ListItem& item, int column);
+  // The order shown may change: sorted again when next read.
+  void OrderChanged();
   const std::vector<ListItem*>& Shown() const;
 
   std::vector<std::unique_ptr<ColumnHeader>> columns_;
-  std::vector<std::unique_ptr<ListItem>> items_;  // in order of addition
-  std::map<std::string, ListItem*> byKey_;        // lower-case key
+  std::vector<std::unique_ptr<ListItem>> items_;      // in order of addition
+  std::unordered_map<std::string, ListItem*> byKey_;  // lower-case key
   mutable std::vector<ListItem*> shown_;
   mutable bool stale_ = false;  // shown_ must be sorted again
+  // shown_[0, settled_) is in the sort order; the items after it were added
+  // since (those added before settledAdded_ are in it).
+  mutable std::size_t settled_ = 0;
+  mutable std::size_t settledAdded_ = 0;
   ListItem* selected_ = nullptr;
+  ListViewChanges changes_;
+  std::uint64_t record_ = 1;  // the number of the record being kept
   ImageList* icons_ = nullptr;
   ImageList* smallIcons_ = nullptr;
   std::size_t nextAdded_ = 0;

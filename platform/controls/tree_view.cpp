@@ -15,7 +15,7 @@ Node::Node(TreeView& tree, Node* parent, std::string key, std::string caption, i
 void Node::SetText(std::string caption) {
   if (text_ == caption) return;
   text_ = std::move(caption);
-  tree_.NodeChanged();
+  tree_.NodeChanged(*this);
 }
 
 Node& Node::Root() {
@@ -33,19 +33,19 @@ int Node::Depth() const {
 void Node::SetImage(int image) {
   if (image_ == image) return;
   image_ = image;
-  tree_.NodeChanged();
+  tree_.NodeChanged(*this);
 }
 
 void Node::SetSelectedImage(int image) {
   if (selectedImage_ == image) return;
   selectedImage_ = image;
-  tree_.NodeChanged();
+  tree_.NodeChanged(*this);
 }
 
 void Node::SetExpanded(bool v) {
   if (expanded_ == v) return;
   expanded_ = v;
-  tree_.NodeChanged();
+  tree_.NodeChanged(*this);
 }
 
 bool Node::Selected() const {
@@ -78,7 +78,9 @@ Node& TreeView::AddNode(std::string_view parentKey, std::string key, std::string
   node->selectedImage_ = selectedImage;
   if (!node->key_.empty()) byKey_[lower] = node;
   (parent != nullptr ? parent->children_ : roots_).push_back(node);
-  NodeChanged();
+  node->recorded_ = record_;
+  changes_.added.push_back(node);
+  NotifyChanged("Nodes");
   return *node;
 }
 
@@ -105,8 +107,10 @@ void TreeView::Clear() {
   byKey_.clear();
   roots_.clear();
   nodes_.clear();
+  changes_ = TreeViewChanges{};
+  changes_.reset = true;
   NotifyChanged("SelectedItem");
-  NodeChanged();
+  NotifyChanged("Nodes");
 }
 
 void TreeView::SetImages(ImageList* images) {
@@ -130,8 +134,29 @@ void TreeView::SetToolTipWindowEnabled(bool v) {
 
 void TreeView::Select(Node* node) {
   if (selected_ == node) return;
+  if (!changes_.selectionChanged) {
+    changes_.selectionChanged = true;
+    changes_.oldSelected = selected_;
+  }
   selected_ = node;
+  changes_.newSelected = node;
   NotifyChanged("SelectedItem");
+}
+
+void TreeView::NodeChanged(Node& node) {
+  // A node added since the renderer looked is drawn as it is then.
+  if (node.recorded_ != record_) {
+    node.recorded_ = record_;
+    changes_.changed.push_back(&node);
+  }
+  NotifyChanged("Nodes");
+}
+
+TreeViewChanges TreeView::TakeChanges() {
+  TreeViewChanges taken = std::move(changes_);
+  changes_ = TreeViewChanges{};
+  ++record_;
+  return taken;
 }
 
 bool TreeView::ClickNode(std::string_view key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,9 +66,35 @@ class Node {
   int image_ = 0;
   int selectedImage_ = 0;
   bool expanded_ = false;
+  std::uint64_t recorded_ = 0;  // the change record that names this node already
+};
+
+// What changed in a tree view since its renderer last looked (TakeChanges).
+// Pointers are to nodes of the tree; after a reset only nodes added since are
+// named.
+struct TreeViewChanges {
+  // Every node the renderer had is gone (Clear): it drops them first.
+  bool reset = false;
+  // Nodes added, in order of addition: a parent before its children, each
+  // the last child of its parent (or the last root) when it was added.
+  std::vector<Node*> added;
+  // Nodes the renderer had whose caption, images or expanded state changed,
+  // each once.
+  std::vector<Node*> changed;
+  // The selection moved from oldSelected (nullptr: none, or gone with a
+  // reset) to newSelected.
+  bool selectionChanged = false;
+  Node* oldSelected = nullptr;
+  Node* newSelected = nullptr;
+
+  bool Empty() const { return !reset && added.empty() && changed.empty() && !selectionChanged; }
 };
 
 // A tree of keyed nodes with one selected node.
+//
+// Every change raises Changed ("Nodes", "SelectedItem", ...) and is kept in a
+// record for the renderer (TakeChanges), so that it can draw what changed
+// and nothing else.
 //
 // Keys are compared without regard to case and must be unique among the
 // nodes that have one (an empty key is no key). Errors: a key already used
@@ -117,6 +144,9 @@ class TreeView : public Control {
   bool ExpandNode(std::string_view key);
   bool CollapseNode(std::string_view key);
 
+  // What changed since the last call; starts a new record. For the renderer.
+  TreeViewChanges TakeChanges();
+
   // The tree as text, one node per line, children indented by two blanks:
   //   R1 "实际成本法部分" 1/2 expanded
   //     R1gi101 "合同" 1/2 selected
@@ -127,12 +157,15 @@ class TreeView : public Control {
   friend class Node;
 
   void Select(Node* node);
-  void NodeChanged() { NotifyChanged("Nodes"); }
+  // A node's caption, images or expanded state changed.
+  void NodeChanged(Node& node);
 
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> roots_;
   std::map<std::string, Node*> byKey_;  // lower-case key
   Node* selected_ = nullptr;
+  TreeViewChanges changes_;
+  std::uint64_t record_ = 1;  // the number of the record being kept
   ImageList* images_ = nullptr;
   std::optional<bool> toolTip_ = true;
 };

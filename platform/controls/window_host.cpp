@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/controls/errors.h"
+#include "platform/controls/update_batch.h"
 #include "platform/error.h"
 
 namespace platform {
@@ -53,6 +54,9 @@ void ShowModal(controls::Form& form) {
     // Hold the host: a handler may install another one while this window runs.
     const std::shared_ptr<WindowHost> host = Current();
     StackEntry entry(form);
+    // The window that opened this one is drawn up to date behind it, and this
+    // one draws its own actions as they end.
+    const controls::SuspendedBatch suspended;
     host->RunModal(form);
   }
   if (controls::Form* previous = ActiveModalForm();

@@ -549,8 +549,10 @@ void WriteTemplates(soci::session& sql, Writer& w) {
   db::SaveTemplateInTransaction(sql, sys, true, db::Change{sys.billerId, sys.date});
 }
 
+}  // namespace
+
 // Inside the transaction that creates the database.
-void Fill(soci::session& sql) {
+void FillDemoData(soci::session& sql) {
   Writer w(sql);
   WriteTypes(w);
   w.VoucherGroup(1, "记");
@@ -564,6 +566,8 @@ void Fill(soci::session& sql) {
   WriteUsers(w);
   WriteTemplates(sql, w);
 }
+
+namespace {
 
 int Count(soci::session& sql, const std::string& query) {
   int n = 0;
@@ -580,7 +584,7 @@ const char* MethodName(int countPrice) {
 void CreateDemoDatabase(const std::string& path) {
   // Built whole or not at all; a database already there (or put there by
   // another program meanwhile) is opened, which refuses one that is not ours.
-  if (!db::CreateDatabase(path, Fill)) db::OpenDatabase(path);
+  if (!db::CreateDatabase(path, FillDemoData)) db::OpenDatabase(path);
 }
 
 std::string DescribeDatabase(const std::string& path) {

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace soci {
+class session;
+}
+
 namespace suite {
 
 // Creates the demo database of a small real-estate company at `path`: its
@@ -15,6 +19,10 @@ namespace suite {
 // as it is; anything else there is refused as OpenDatabase refuses it, and not
 // touched.
 void CreateDemoDatabase(const std::string& path);
+
+// Writes the demo company into a new, empty database, inside the transaction
+// that creates it.
+void FillDemoData(soci::session& sql);
 
 // A readable multi-line summary of what a template database holds: counts of
 // types, templates, accounts, users..., and the templates by type. Only reads:

@@ -9,28 +9,37 @@ using platform::Args;
 using platform::ExpectArgs;
 using platform::Variant;
 
-BrlRecord::BrlRecord() : DispatchObject("BrlRecord") {
-  AddGet("Value", [this](Args& a) {
-    ExpectArgs(a, 1, 1);
-    return value(a[0].ToString());
-  });
-  auto put = [this](const Variant& v, Args& index) {
-    ExpectArgs(index, 1, 1);
-    set(index[0].ToString(), v);
-  };
-  AddPut("Value", put);
-  AddPutRef("Value", put);
-  AddGet("Count", [this](Args&) { return Variant(static_cast<int32_t>(fields_.size())); });
+BrlRecord::BrlRecord() : DispatchObject("BrlRecord") {}
+
+Variant BrlRecord::Invoke(std::string_view member, platform::CallType type, Args& args) {
+  using platform::CallType;
+  using platform::text::EqualsNoCase;
+  const bool read = type == CallType::Method || type == CallType::PropertyGet;
+  if (member.empty() || EqualsNoCase(member, "Value")) {
+    if (read) {
+      ExpectArgs(args, 1, 1);
+      return value(args[0].ToString());
+    }
+    // A put (Set or Let) gets the index and then the value.
+    if (args.empty()) platform::Raise(platform::err::kWrongArgumentCount, {}, "BrlRecord");
+    ExpectArgs(args, 2, 2);
+    set(args[0].ToString(), args[1]);
+    return {};
+  }
+  if (read && EqualsNoCase(member, "Count")) {
+    return Variant(static_cast<int32_t>(fields_.size()));
+  }
   // Name(i): the name of the i-th value (1-based), for walking a record.
-  AddGet("Name", [this](Args& a) {
-    ExpectArgs(a, 1, 1);
-    const int32_t i = a[0].ToLong();
+  if (read && EqualsNoCase(member, "Name")) {
+    ExpectArgs(args, 1, 1);
+    const int32_t i = args[0].ToLong();
     if (i < 1 || static_cast<std::size_t>(i) > fields_.size()) {
       platform::Raise(platform::err::kSubscriptOutOfRange, {}, "BrlRecord");
     }
     return Variant(fields_[static_cast<std::size_t>(i - 1)].first);
-  });
-  SetDefaultMember("Value");
+  }
+  // Anything else is no member of a record: the table answers that.
+  return DispatchObject::Invoke(member, type, args);
 }
 
 const Variant& BrlRecord::value(const std::string& name) const {
@@ -54,6 +63,7 @@ void BrlRecord::set(const std::string& name, Variant v) {
       return;
     }
   }
+  if (fields_.empty()) fields_.reserve(4);  // a record holds a few values, seldom one
   fields_.emplace_back(name, std::move(v));
 }
 

@@ -14,9 +14,16 @@ inline constexpr int32_t kErrFieldNotFound = 3265;
 
 // The suite's record: named values read and written through Value, names
 // compared without regard to case, kept in the order they were first set.
+//
+// Records come by the thousand (a list of 2,000 types), so a record answers
+// its members (Value, the default; Count; Name(i)) itself instead of building
+// a member table of its own.
 class BrlRecord : public platform::DispatchObject {
  public:
   BrlRecord();
+
+  platform::Variant Invoke(std::string_view member, platform::CallType type,
+                           platform::Args& args) override;
 
   // Raises 3265 when there is no value under the name.
   const platform::Variant& value(const std::string& name) const;

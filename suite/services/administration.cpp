@@ -9,6 +9,8 @@
 #include "suite/db/soci.h"
 #include "suite/db/store.h"
 #include "suite/demo/demo_data.h"
+#include "suite/demo/scaled_demo.h"
+#include "suite/services/arguments.h"
 #include "suite/services/service_object.h"
 #include "suite/services/services.h"
 
@@ -19,13 +21,15 @@ using platform::Args;
 using platform::Variant;
 
 // What the program needs of the suite besides the services: the demo
-// database, a summary of a database, a user's name, and letting go of open
+// database (at a scale), a summary of a database, a user's name, and letting go of open
 // databases. Failures come out as they do from the services.
 class Administration : public ServiceObject {
  public:
   Administration() : ServiceObject(platform::class_id::kSuiteAdministration) {
-    AddOperation("CreateDemoDatabase", 1, 1, [](Args& a) {
-      CreateDemoDatabase(a[0].ToString());
+    // An optional scale makes the demo company that many times larger.
+    AddOperation("CreateDemoDatabase", 1, 2, [](Args& a) {
+      const int32_t scale = a.size() > 1 ? ArgLong(a, 1, "放大倍数") : 1;
+      CreateScaledDemoDatabase(a[0].ToString(), scale);
       return Variant();
     });
     AddOperation("DescribeDatabase", 1, 1,

@@ -33,7 +33,7 @@ platform::ObjectRef NewLedgerData();
 // process's current "PropsString".
 platform::ObjectRef NewAppConnection();
 
-// The program's own needs: CreateDemoDatabase(path), DescribeDatabase(path)
+// The program's own needs: CreateDemoDatabase(path[, scale]), DescribeDatabase(path)
 // giving a readable summary, UserName(path, user id), CloseAllDatabases(),
 // and for scenarios on a server CreateServerDatabase(server, prefix) giving
 // the "Database" value of a new empty database, DropServerDatabase(database).

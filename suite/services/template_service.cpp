@@ -258,10 +258,19 @@ class TemplateService : public ServiceObject {
       const int16_t countPrice = ArgInteger(a, 1, "计价方法");
       const int32_t tplType = ArgLong(a, 2, "事务类型");
       return db::WithPropsDatabase(props, [&](soci::session& sql) {
+        std::vector<db::TemplateListRow> listed = db::ListTemplates(sql, countPrice, tplType);
         std::vector<std::vector<Variant>> rows;
-        for (const auto& t : db::ListTemplates(sql, countPrice, tplType)) {
-          rows.push_back({L(t.interId), Variant(t.billNo), Variant(t.name), Variant(t.date),
-                          Variant(t.billerName), I(t.isDefault), I(t.isSystem)});
+        rows.reserve(listed.size());
+        for (db::TemplateListRow& t : listed) {
+          std::vector<Variant>& row = rows.emplace_back();
+          row.reserve(7);
+          row.emplace_back(L(t.interId));
+          row.emplace_back(std::move(t.billNo));
+          row.emplace_back(std::move(t.name));
+          row.emplace_back(t.date);
+          row.emplace_back(std::move(t.billerName));
+          row.emplace_back(I(t.isDefault));
+          row.emplace_back(I(t.isSystem));
         }
         return Variant(std::make_shared<RecordSet>(
             std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName",

@@ -52,24 +52,10 @@ void ClickHeader(QTreeWidget* list, int section) {
 }
 
 // The sample window, loaded and shown as the model sees it, and its real window.
-class FormWindowTest : public FrontendTest {
+class FormWindowTest : public WindowTest<SampleForm> {
  protected:
-  FormWindowTest() {
-    form.LoadForm();
-    form.Show();
-    window = std::make_unique<FormWindow>(form);
-  }
-
-  void ShowWindow() {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-
   int PxX(int twips) const { return window->scale().ToPixelsX(twips); }
   int PxY(int twips) const { return window->scale().ToPixelsY(twips); }
-
-  SampleForm form;
-  std::unique_ptr<FormWindow> window;
 };
 
 // ------------------------------------------------------------ model to widget

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/fonts.h"
@@ -260,6 +261,27 @@ class FrontendTest : public testing_support::HeadlessTest {
 
   // Errors a test means to reach the handler.
   std::size_t expectedHandledErrors_ = 0;
+};
+
+// A window of type F (made from `args`), loaded and shown as the model sees
+// it, and its real window, drawn but not on the screen until ShowWindow.
+template <typename F>
+class WindowTest : public FrontendTest {
+ protected:
+  template <typename... A>
+  explicit WindowTest(A&&... args) : form(std::forward<A>(args)...) {
+    form.LoadForm();
+    form.Show();
+    window = std::make_unique<frontend::FormWindow>(form);
+  }
+
+  void ShowWindow() {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  F form;
+  std::unique_ptr<frontend::FormWindow> window;
 };
 
 }  // namespace frontend_test

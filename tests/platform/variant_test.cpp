@@ -124,6 +124,39 @@ TEST(Dates, FormatAndParseBothSeparators) {
   EXPECT_EQ(ErrorNumberOf([] { Date::FromParts(2023, 13, 1); }), err::kInvalidCall);
 }
 
+TEST(Dates, FormatTokensInAnyCaseAndCopiesEverythingElse) {
+  const Date d = Date::FromParts(2003, 7, 9, 14, 5, 6);
+  const std::pair<const char*, const char*> cases[] = {
+      {"YYYY-MM-DD HH:NN:SS", "2003-07-09 14:05:06"},
+      {"dd.mm.yyyy", "09.07.2003"},
+      {"hh:mm", "14:05"},  // mm after hh is the minute
+      {"yyyy年mm月dd日", "2003年07月09日"},
+      {"T(yyyy) at hh", "T(2003) at 14"},
+      {"", ""},
+  };
+  for (const auto& [pattern, expected] : cases)
+    EXPECT_EQ(FormatDate(d, pattern), expected) << pattern;
+  EXPECT_EQ(FormatDate(Date::FromParts(100, 1, 2), "yyyy-mm-dd"), "0100-01-02");
+}
+
+TEST(Variants, TakeTextMovesAStringOutAndConvertsTheRestAsToText) {
+  Variant text("合同登记(标准)");
+  EXPECT_EQ(text.TakeText(), "合同登记(标准)");
+  EXPECT_TRUE(text.IsString()) << "the Variant keeps a String";
+  const std::pair<Variant, const char*> cases[] = {
+      {Variant(int32_t{101}), "101"},
+      {Variant::Null(), ""},
+      {Variant(), ""},
+      {Variant(16.5), "16.5"},
+  };
+  for (const auto& [value, expected] : cases) {
+    Variant copy = value;
+    EXPECT_EQ(copy.TakeText(), expected) << value.Describe();
+    EXPECT_EQ(copy, value) << "only a String gives its text away";
+  }
+  EXPECT_EQ(ErrorNumberOf([] { Variant::Missing().TakeText(); }), err::kTypeMismatch);
+}
+
 TEST(Dates, SerialMatchesTheAutomationEpoch) {
   EXPECT_DOUBLE_EQ(Date::FromParts(1899, 12, 30).serial, 0);
   EXPECT_DOUBLE_EQ(Date::FromParts(1900, 1, 1).serial, 2);

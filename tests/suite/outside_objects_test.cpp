@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "platform/error_object.h"
@@ -92,6 +94,43 @@ TEST_F(OutsideObjectsTest, CollectionsHoldRecordsByPosition) {
   } catch (const platform::ComError& err) {
     EXPECT_EQ(err.number(), 3265);
     EXPECT_EQ(err.description(), "记录中没有字段“FNumber”");
+  }
+}
+
+TEST_F(OutsideObjectsTest, ARecordAnswersItsMembersAsAnyObjectWould) {
+  auto rec = CreateObject(id::kBrlRecord);
+  platform::Put(rec, "Value", 101, {"TplType"});
+  EXPECT_EQ(Get(rec, "Count"), Variant(1));
+  EXPECT_EQ(Get(rec, "name", {1}), Variant("TplType"));
+  EXPECT_EQ(Call(rec, "Value", {"tpltype"}), Variant(101)) << "a get reached as a method";
+  EXPECT_EQ(Get(rec, "", {"TPLTYPE"}), Variant(101)) << "Value is the default member";
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    int32_t number;
+  } const cases[] = {
+      {"Name past the last value", [&] { Get(rec, "Name", {2}); },
+       platform::err::kSubscriptOutOfRange},
+      {"Value without a name", [&] { Get(rec, "Value"); }, platform::err::kWrongArgumentCount},
+      {"a member records do not have", [&] { Get(rec, "Size"); }, platform::err::kNoSuchMember},
+      {"Count set", [&] { platform::Put(rec, "Count", 3); }, platform::err::kNoSuchMember},
+      {"Value set without a name", [&] { platform::PutRef(rec, "Value", Variant("合同")); },
+       platform::err::kWrongArgumentCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.call();
+      ADD_FAILURE() << "no error raised";
+    } catch (const platform::ComError& err) {
+      EXPECT_EQ(err.number(), c.number) << err.description();
+    }
+  }
+  try {
+    Get(rec, "Size");
+  } catch (const platform::ComError& err) {
+    EXPECT_EQ(err.description(), "Object doesn't support this property or method: Size");
+    EXPECT_EQ(err.source(), "BrlRecord");
   }
 }
 
