@@ -1,5 +1,6 @@
 #include "suite/db/dialect.h"
 
+#include <optional>
 #include <regex>
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "suite/db/errors.h"
+#include "suite/db/server_backend.h"
 #include "suite/db/soci.h"
 
 namespace suite::db {
@@ -78,6 +80,13 @@ Failure FromSqlState(const std::string& state) {
   return Failure::kOther;
 }
 
+// The SQLSTATE of a server's error; nothing for other errors, and nothing
+// before the server backend is loaded, since only it raises them.
+std::optional<std::string> ServerSqlState(const std::exception& e) {
+  const ServerBackend* backend = LoadedServerBackend();
+  return backend != nullptr ? backend->sqlState(e) : std::nullopt;
+}
+
 }  // namespace
 
 Backend BackendOf(soci::session& sql) {
@@ -102,7 +111,7 @@ std::shared_ptr<soci::session> ConnectServer(const std::string& database) {
                     fmt::format("无法打开数据库: {} (只支持 SQLite 文件和 PostgreSQL 服务器)",
                                 ShownServerName(database)));
   }
-  auto sql = std::make_shared<soci::session>(soci::postgresql, ServerSettings(database));
+  auto sql = LoadServerBackend(ShownServerName(database)).connect(ServerSettings(database));
   *sql << "SET client_encoding = 'UTF8'";
   // The locks of the writes rely on each statement seeing what others have
   // committed, whatever the server's own default.
@@ -164,8 +173,8 @@ Failure ClassifyFailure(const std::exception& e) {
   Failure failure = Failure::kOther;
   if (const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
     failure = FromSqlite(sqlite->result() & 0xFF);
-  } else if (const auto* server = dynamic_cast<const soci::postgresql_soci_error*>(&e)) {
-    failure = FromSqlState(server->sqlstate());
+  } else if (const std::optional<std::string> state = ServerSqlState(e)) {
+    failure = FromSqlState(*state);
   } else if (what.rfind("Cannot establish connection", 0) == 0) {
     failure = Failure::kCannotConnect;
   }

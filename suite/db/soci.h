@@ -8,6 +8,5 @@
 #undef SOCI_HAVE_BOOST
 #undef SOCI_HAVE_BOOST_DATE_TIME
 
-#include <soci/postgresql/soci-postgresql.h>  // IWYU pragma: export
-#include <soci/soci.h>                        // IWYU pragma: export
-#include <soci/sqlite3/soci-sqlite3.h>        // IWYU pragma: export
+#include <soci/soci.h>                  // IWYU pragma: export
+#include <soci/sqlite3/soci-sqlite3.h>  // IWYU pragma: export

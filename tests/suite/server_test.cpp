@@ -16,7 +16,10 @@
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/server.h"
+#include "suite/db/server_backend.h"
 #include "suite/db/soci.h"
+
+#include <soci/postgresql/soci-postgresql.h>
 #include "suite/demo/demo_data.h"
 #include "suite/objects/brl.h"
 #include "tests/suite/service_fixture.h"
@@ -286,6 +289,8 @@ TEST(ServerErrors, AreToldInTheUsersWordsWithTheDatabase) {
       {"42P01", "relation \"xr_template\" does not exist", suite::err::kDatabaseError,
        "数据库操作失败: " + shown},
   };
+  // Server errors are raised only once the server backend is loaded.
+  suite::db::LoadServerBackend(shown);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.state) + " " + c.message);
     try {

@@ -1,0 +1,52 @@
+#include "suite/db/server_backend.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "platform/error.h"
+#include "suite/db/errors.h"
+
+namespace suite::db {
+namespace {
+
+// Its name in the program's library folder (found through the run path of
+// whoever links the suite: the suite's module or a test).
+constexpr const char* kLibrary = "libvt_postgresql.so";
+constexpr const char* kEntry = "vt_server_backend";
+
+std::atomic<const ServerBackend*> loaded{nullptr};
+
+}  // namespace
+
+const ServerBackend& LoadServerBackend(const std::string& shownDatabase) {
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (const ServerBackend* backend = loaded.load()) return *backend;
+  // Loaded for the rest of the process: sessions and errors of the backend
+  // may outlive any one caller.
+  void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  const char* problem = handle == nullptr ? ::dlerror() : nullptr;
+  using Entry = const ServerBackend* (*)();
+  Entry entry = nullptr;
+  if (handle != nullptr) {
+    entry = reinterpret_cast<Entry>(::dlsym(handle, kEntry));
+    if (entry == nullptr) problem = ::dlerror();
+  }
+  if (entry == nullptr) {
+    platform::Raise(err::kCannotOpenDatabase,
+                    fmt::format("无法打开数据库: {} (缺少 PostgreSQL 支持: {})", shownDatabase,
+                                problem != nullptr ? problem : kLibrary));
+  }
+  loaded.store(entry());
+  return *loaded.load();
+}
+
+const ServerBackend* LoadedServerBackend() {
+  return loaded.load();
+}
+
+}  // namespace suite::db
