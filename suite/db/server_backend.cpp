@@ -13,9 +13,10 @@
 namespace suite::db {
 namespace {
 
-// Its name in the program's library folder (found through the run path of
-// whoever links the suite: the suite's module or a test).
-constexpr const char* kLibrary = "libvt_postgresql.so";
+// In the program's library folder, named by its full path: a bare name would
+// be looked up through the run path of the caller, which the address
+// sanitizer's wrapper of dlopen does not see.
+constexpr const char* kLibrary = VT_LIBRARY_DIR "/libvt_postgresql.so";
 constexpr const char* kEntry = "vt_server_backend";
 
 std::atomic<const ServerBackend*> loaded{nullptr};
