@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontend/form_window.h"
+#include "frontend/grid_view.h"
 #include "frontend/item_views.h"
 #include "frontend/pictures.h"
 #include "frontend/qt_text.h"
@@ -53,6 +54,7 @@ class ToolbarView : public ControlView {
     if (Any(property, {"Buttons", "ImageList", "HotImageList", "DisabledImageList", "Images"})) {
       Sync();
     }
+    if (Any(property, {"Buttons", "Width", "Images"})) Fit();
   }
 
  private:
@@ -91,6 +93,15 @@ class ToolbarView : public ControlView {
                              button.Style() == ctl::ButtonStyle::ButtonGroup;
       action->setCheckable(checkable);
       action->setChecked(checkable && button.Value() == ctl::ButtonValue::Pressed);
+    }
+  }
+
+  // Captions beside the pictures while every button fits; else the pictures
+  // alone, their captions as tips (a button without a picture keeps its caption).
+  void Fit() {
+    widget_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (widget_->sizeHint().width() > widget_->width()) {
+      widget_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
   }
 
@@ -337,11 +348,6 @@ class PictureWidget : public QWidget {
   QString picture_;
 };
 
-QColor FromBgr(uint32_t bgr) {
-  return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
-                static_cast<int>((bgr >> 16) & 0xFFu));
-}
-
 class PictureBoxView : public ControlView {
  public:
   PictureBoxView(FormWindow& window, ctl::PictureBox& box)
@@ -466,6 +472,7 @@ void ControlView::DeliverNativeKey(QWidget* receiver, QKeyEvent* event) {
 std::unique_ptr<MemberView> MakeView(FormWindow& window, platform::controls::ControlBase& member) {
   if (auto* tree = dynamic_cast<ctl::TreeView*>(&member)) return MakeTreeViewView(window, *tree);
   if (auto* list = dynamic_cast<ctl::ListView*>(&member)) return MakeListViewView(window, *list);
+  if (auto* grid = dynamic_cast<ctl::Grid*>(&member)) return MakeGridView(window, *grid);
   if (auto* bar = dynamic_cast<ctl::Toolbar*>(&member)) {
     return std::make_unique<ToolbarView>(window, *bar);
   }
