@@ -707,7 +707,7 @@ class GridView : public ControlView {
         if (face) return RunUserAction([&] { grid_.TickCheckBox(col, row); });
         break;
       case CellType::ComboBox:
-        if (GridWidget::ArrowIn(cell).contains(at) || widget_->currentIndex() == index) {
+        if (GridWidget::ArrowIn(cell).contains(at)) {
           RunUserAction([&] { grid_.ClickCell(col, row); });
           OpenList(col, row);
           return;

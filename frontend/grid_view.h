@@ -17,8 +17,8 @@
 // model: a click on a cell is Grid::ClickCell (the window may refuse the
 // move: the current cell then stays), a click on a button cell's face
 // ClickButtonCell, on a check box TickCheckBox, on a drop-down cell's arrow
-// (or on the active drop-down cell, or Alt+Down there) the cell is clicked
-// and, when it became the active cell and is not locked, a real list opens
+// (or Alt+Down on the active drop-down cell) the cell is clicked and, when
+// it became the active cell and is not locked, a real list opens
 // (the delegate's QComboBox): choosing an item is ChooseItem. Keys and typing
 // reach the grid through its window (FormWindow), as for every control.
 
