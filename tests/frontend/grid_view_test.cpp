@@ -285,7 +285,8 @@ TEST_F(GridViewTest, EachChangeReachesTheTableAsTheFewestSignals) {
        {},
        {"1,1-4,1000"},
        {"0,0-1,1"}},
-      {"one cell changed: that cell", [](ctl::Grid& g) { g.SetCellText(2, 500, "改过"); },
+      {"one cell changed: that cell",
+       [](ctl::Grid& g) { g.SetCellText(2, 500, "改过"); },
        {},
        {},
        {"2,500-2,500"},
@@ -467,9 +468,9 @@ TEST_F(GridViewTest, KeysGoToTheGridsOwnKeyHandling) {
     const char* current;
   };
   const Step steps[] = {
-      {Qt::Key_Tab, {}, "2,1"},          {Qt::Key_Right, {}, "3,1"},
-      {Qt::Key_Down, {}, "3,2"},         {Qt::Key_Tab, Qt::ShiftModifier, "2,2"},
-      {Qt::Key_Left, {}, "1,2"},         {Qt::Key_Up, {}, "1,1"},
+      {Qt::Key_Tab, {}, "2,1"},  {Qt::Key_Right, {}, "3,1"},
+      {Qt::Key_Down, {}, "3,2"}, {Qt::Key_Tab, Qt::ShiftModifier, "2,2"},
+      {Qt::Key_Left, {}, "1,2"}, {Qt::Key_Up, {}, "1,1"},
       {Qt::Key_F7, {}, "1,1"},
   };
   for (const Step& s : steps) {
