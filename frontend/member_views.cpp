@@ -241,7 +241,14 @@ class TextBoxView : public ControlView {
       caption_->setText(ToQString(box_.Caption()));
       caption_->setVisible(!box_.Caption().empty());
     }
-    if (Any(property, {"Locked"})) edit_->setReadOnly(box_.Locked());
+    if (Any(property, {"Locked"})) {
+      edit_->setReadOnly(box_.Locked());
+      // A locked box is drawn on the window's colour: the user sees it takes no typing.
+      QPalette palette = edit_->palette();
+      palette.setColor(QPalette::Base, box_.Locked() ? widget()->palette().color(QPalette::Window)
+                                                     : widget()->palette().color(QPalette::Base));
+      edit_->setPalette(palette);
+    }
     if (Any(property, {"Text", "SelStart", "SelLength"})) {
       const QString text = ToQString(box_.Text());
       if (edit_->text() != text) edit_->setText(text);

@@ -183,21 +183,29 @@ TEST(Form, AClickOfTheUserGivesTheControlTheFocusFirst) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"a tree node", [](Editor& w) { return w.FindAs<TreeView>("tvw")->ClickNode("R1"); }, "tvw",
+      {"a tree node",
+       [](Editor& w) { return w.FindAs<TreeView>("tvw")->ClickNode("R1"); },
+       "tvw",
        {"txtTplNo LostFocus", "tvw GotFocus", "NodeClick R1"}},
-      {"a list item", [](Editor& w) { return w.FindAs<ListView>("lvw")->ClickItem("K1"); }, "lvw",
+      {"a list item",
+       [](Editor& w) { return w.FindAs<ListView>("lvw")->ClickItem("K1"); },
+       "lvw",
        {"txtTplNo LostFocus", "lvw GotFocus", "ItemClick K1"}},
       {"a double-click on a list item",
-       [](Editor& w) { return w.FindAs<ListView>("lvw")->DoubleClickItem("K1"); }, "lvw",
+       [](Editor& w) { return w.FindAs<ListView>("lvw")->DoubleClickItem("K1"); },
+       "lvw",
        {"txtTplNo LostFocus", "lvw GotFocus", "ItemClick K1", "DblClick"}},
-      {"an item of a drop-down list", [](Editor& w) { return w.cmbVchGroup.Choose(1); },
-       "cmbVchGroup", {"txtTplNo LostFocus", "cmbVchGroup GotFocus", "Click 1"}},
+      {"an item of a drop-down list",
+       [](Editor& w) { return w.cmbVchGroup.Choose(1); },
+       "cmbVchGroup",
+       {"txtTplNo LostFocus", "cmbVchGroup GotFocus", "Click 1"}},
       {"a disabled list: nothing, the focus stays",
        [](Editor& w) {
          w.FindAs<ListView>("lvw")->SetEnabled(false);
          return w.FindAs<ListView>("lvw")->ClickItem("K1");
        },
-       "txtTplNo", {}},
+       "txtTplNo",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
