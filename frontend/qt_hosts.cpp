@@ -244,6 +244,14 @@ void QtUiHost::ShowErrorReport(const platform::ErrorReportInfo& report) {
   dialog.exec();
 }
 
+std::function<MsgResult()> QtUiHost::Told(const std::function<void(platform::UiHost&)>& tell) {
+  if (!answers_) return nullptr;
+  return [this, tell] {
+    tell(*answers_);
+    return MsgResult::OK;
+  };
+}
+
 void QtUiHost::HandleError(const platform::HandledError& error) {
   QString number = QString::number(error.number);
   if (error.number < 0) {
@@ -252,26 +260,14 @@ void QtUiHost::HandleError(const platform::HandledError& error) {
   }
   const QString text = QStringLiteral("错误号：%1\n错误描述：%2\n错误来源：%3")
                            .arg(number, ToQString(error.description), ToQString(error.source));
-  std::function<MsgResult()> scripted;
-  if (answers_) {
-    scripted = [&] {
-      answers_->HandleError(error);
-      return MsgResult::OK;
-    };
-  }
-  Ask(QMessageBox::Critical, "错误", ToUtf8(text), MsgButtons::OK, "ErrorHandler", scripted);
+  Ask(QMessageBox::Critical, "错误", ToUtf8(text), MsgButtons::OK, "ErrorHandler",
+      Told([&](platform::UiHost& script) { script.HandleError(error); }));
 }
 
 void QtUiHost::ShowHelpTopic(int32_t topic) {
   const QString text = QStringLiteral("此处将打开帮助主题 %1。").arg(topic);
-  std::function<MsgResult()> scripted;
-  if (answers_) {
-    scripted = [&] {
-      answers_->ShowHelpTopic(topic);
-      return MsgResult::OK;
-    };
-  }
-  Ask(QMessageBox::Information, "帮助", ToUtf8(text), MsgButtons::OK, "Help", scripted);
+  Ask(QMessageBox::Information, "帮助", ToUtf8(text), MsgButtons::OK, "Help",
+      Told([&](platform::UiHost& script) { script.ShowHelpTopic(topic); }));
 }
 
 }  // namespace frontend

@@ -63,6 +63,9 @@ class QtUiHost : public platform::UiHost {
   void ShowHelpTopic(int32_t topic) override;
 
  private:
+  // For a dialog with only an OK button: the script is told, the dialog answered OK.
+  std::function<platform::MsgResult()> Told(const std::function<void(platform::UiHost&)>& tell);
+
   std::shared_ptr<platform::UiHost> answers_;
 };
 
