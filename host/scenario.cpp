@@ -131,7 +131,7 @@ class Runner : public platform::WindowHost {
   // A window opened: the headless host plays it here, Qt's window host shows
   // it and hands it to Drive.
   void RunModal(ctl::Form& form) override {
-    if (!stop_) Out() << "  window " << form.Name() << " opened\n";
+    Out() << "  window " << form.Name() << " opened\n";
     windows_.push_back(&form);
     if (qt_) {
       qt_->windows().RunModal(form);
@@ -139,7 +139,7 @@ class Runner : public platform::WindowHost {
       Drive(form);
     }
     windows_.pop_back();
-    if (!stop_) Out() << "  window " << form.Name() << " closed\n";
+    Out() << "  window " << form.Name() << " closed\n";
   }
 
  private:
@@ -322,7 +322,7 @@ class Runner : public platform::WindowHost {
         platform::CreateObject(platform::class_id::kVcherTemplate);
     if (voucherKind_) platform::Put(component, "VoucherType", Variant(*voucherKind_));
     const Variant result = platform::Call(component, "Show");
-    if (!stop_) Out() << "  Show returned " << result.Describe() << '\n';
+    Out() << "  Show returned " << result.Describe() << '\n';
   }
 
   void ClickNode(const std::string& rest) {
