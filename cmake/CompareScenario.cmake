@@ -1,5 +1,7 @@
 # Runs one scenario and compares its transcript with the expected one.
 # -DPROGRAM=... -DSCENARIO=file.scn -DEXPECTED=file.out -DACTUAL=where to write it
+# -DQT=ON: plays it on the real Qt widgets (--qt) instead of the headless host;
+# the transcript must be the same.
 # -DSERVER_STATE=folder: runs it with "database demo" on the test PostgreSQL
 # server instead (VT_TEST_POSTGRESQL, else the cluster whose connection string
 # is in that folder's "url"); without one it says "skipped" and stops.
@@ -14,7 +16,11 @@ if(DEFINED SERVER_STATE)
   endif()
   set(ENV{VT_SCENARIO_SERVER} "${server}")
 endif()
-execute_process(COMMAND ${PROGRAM} --scenario ${SCENARIO}
+set(on_widgets)
+if(QT)
+  set(on_widgets --qt)
+endif()
+execute_process(COMMAND ${PROGRAM} --scenario ${SCENARIO} ${on_widgets}
                 OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
 file(WRITE ${ACTUAL} "${actual}")
 if(NOT EXISTS ${EXPECTED})

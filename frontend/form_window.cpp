@@ -450,9 +450,11 @@ void FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
   QWidget* controlWidget = nullptr;
   ctl::Control* control = ControlAt(receiver, &controlWidget);
   if (control == nullptr) return;
-  const QPoint pos = receiver == controlWidget
-                         ? event->position().toPoint()
-                         : receiver->mapTo(controlWidget, event->position().toPoint());
+  // The pointer may rest between pixels (a scaled screen): the twips keep the fraction.
+  const QPointF pos =
+      receiver == controlWidget
+          ? event->position()
+          : QPointF(receiver->mapTo(controlWidget, QPoint(0, 0))) + event->position();
   const int x = scale_.ToTwipsX(pos.x());
   const int y = scale_.ToTwipsY(pos.y());
   const int shift = ShiftOf(event->modifiers());
@@ -463,7 +465,7 @@ void FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
     case QEvent::MouseButtonDblClick:
       // The second press of a double-click raises DblClick, not MouseDown.
       if (detail::ControlView* view = ViewOf(control); view != nullptr && !closing_) {
-        view->DoubleClicked(receiver, pos);
+        view->DoubleClicked(receiver, pos.toPoint());
       }
       break;
     case QEvent::MouseMove:

@@ -97,6 +97,26 @@ int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
+int QtKeyOf(int keyCode) {
+  if (keyCode >= key::kA && keyCode <= key::kZ) return Qt::Key_A + (keyCode - key::kA);
+  if (keyCode >= key::k0 && keyCode <= key::k0 + 9) return Qt::Key_0 + (keyCode - key::k0);
+  if (keyCode >= key::kF1 && keyCode <= key::kF1 + 23) return Qt::Key_F1 + (keyCode - key::kF1);
+  // The first key of the table with that code is the one pressed without Shift.
+  for (const KeyPair& pair : kKeys) {
+    if (pair.keyCode == keyCode) return pair.qtKey;
+  }
+  return 0;
+}
+
+Qt::KeyboardModifiers ModifiersOf(int shift) {
+  namespace s = platform::controls::shift;
+  Qt::KeyboardModifiers m;
+  if (shift & s::kShift) m |= Qt::ShiftModifier;
+  if (shift & s::kCtrl) m |= Qt::ControlModifier;
+  if (shift & s::kAlt) m |= Qt::AltModifier;
+  return m;
+}
+
 int ShiftOf(Qt::KeyboardModifiers modifiers) {
   namespace shift = platform::controls::shift;
   int s = shift::kNone;

@@ -10,6 +10,14 @@ namespace frontend {
 // the shift state says the rest, as the models expect.
 int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
+// The Qt key that gives a key code (the inverse of KeyCodeOf for keys
+// pressed without Shift): Qt::Key_F1 for 112, Qt::Key_Delete for 46; 0 for a
+// code no key gives.
+int QtKeyOf(int keyCode);
+
+// The Qt modifiers of a shift argument (Shift 1, Ctrl 2, Alt 4).
+Qt::KeyboardModifiers ModifiersOf(int shift);
+
 // The shift argument of key and mouse events: Shift 1, Ctrl 2, Alt 4.
 int ShiftOf(Qt::KeyboardModifiers modifiers);
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontend/form_window.h"
+#include "frontend/grid_view.h"
 #include "frontend/item_views.h"
 #include "frontend/pictures.h"
 #include "frontend/qt_text.h"
@@ -53,6 +54,7 @@ class ToolbarView : public ControlView {
     if (Any(property, {"Buttons", "ImageList", "HotImageList", "DisabledImageList", "Images"})) {
       Sync();
     }
+    if (Any(property, {"Buttons", "Width", "Images"})) Fit();
   }
 
  private:
@@ -91,6 +93,15 @@ class ToolbarView : public ControlView {
                              button.Style() == ctl::ButtonStyle::ButtonGroup;
       action->setCheckable(checkable);
       action->setChecked(checkable && button.Value() == ctl::ButtonValue::Pressed);
+    }
+  }
+
+  // Captions beside the pictures while every button fits; else the pictures
+  // alone, their captions as tips (a button without a picture keeps its caption).
+  void Fit() {
+    widget_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (widget_->sizeHint().width() > widget_->width()) {
+      widget_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
   }
 
@@ -230,7 +241,14 @@ class TextBoxView : public ControlView {
       caption_->setText(ToQString(box_.Caption()));
       caption_->setVisible(!box_.Caption().empty());
     }
-    if (Any(property, {"Locked"})) edit_->setReadOnly(box_.Locked());
+    if (Any(property, {"Locked"})) {
+      edit_->setReadOnly(box_.Locked());
+      // A locked box is drawn on the window's colour: the user sees it takes no typing.
+      QPalette palette = edit_->palette();
+      palette.setColor(QPalette::Base, box_.Locked() ? widget()->palette().color(QPalette::Window)
+                                                     : widget()->palette().color(QPalette::Base));
+      edit_->setPalette(palette);
+    }
     if (Any(property, {"Text", "SelStart", "SelLength"})) {
       const QString text = ToQString(box_.Text());
       if (edit_->text() != text) edit_->setText(text);
@@ -336,11 +354,6 @@ class PictureWidget : public QWidget {
   QColor back_;
   QString picture_;
 };
-
-QColor FromBgr(uint32_t bgr) {
-  return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
-                static_cast<int>((bgr >> 16) & 0xFFu));
-}
 
 class PictureBoxView : public ControlView {
  public:
@@ -466,6 +479,7 @@ void ControlView::DeliverNativeKey(QWidget* receiver, QKeyEvent* event) {
 std::unique_ptr<MemberView> MakeView(FormWindow& window, platform::controls::ControlBase& member) {
   if (auto* tree = dynamic_cast<ctl::TreeView*>(&member)) return MakeTreeViewView(window, *tree);
   if (auto* list = dynamic_cast<ctl::ListView*>(&member)) return MakeListViewView(window, *list);
+  if (auto* grid = dynamic_cast<ctl::Grid*>(&member)) return MakeGridView(window, *grid);
   if (auto* bar = dynamic_cast<ctl::Toolbar*>(&member)) {
     return std::make_unique<ToolbarView>(window, *bar);
   }

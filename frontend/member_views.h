@@ -6,9 +6,11 @@
 // that changed during a user action are drawn once, when it ends (see
 // platform::controls::UpdateBatch); outside one, at once.
 
+#include <QColor>
 #include <QObject>
 #include <QPoint>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -48,6 +50,12 @@ inline bool Any(std::string_view property, std::initializer_list<std::string_vie
     if (name == property) return true;
   }
   return false;
+}
+
+// A colour of the models (0x00BBGGRR) as Qt's.
+inline QColor FromBgr(uint32_t bgr) {
+  return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
+                static_cast<int>((bgr >> 16) & 0xFFu));
 }
 
 // Draws one member and forwards what the user does to its user actions.

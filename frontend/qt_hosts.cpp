@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 
 #include "frontend/form_window.h"
@@ -99,9 +100,11 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// Runs a message box of ours and says which button closed it.
+// Runs a message box of ours and says which button closed it: the user's, or
+// the one `scripted` answers (then the box only shows for the moment).
 MsgResult Ask(QMessageBox::Icon icon, const std::string& title, const std::string& text,
-              MsgButtons buttons, const char* objectName) {
+              MsgButtons buttons, const char* objectName,
+              const std::function<MsgResult()>& scripted = nullptr) {
   RequireApplication();
   // The windows behind the box show what the action did up to here.
   const platform::controls::SuspendedBatch suspended;
@@ -115,6 +118,18 @@ MsgResult Ask(QMessageBox::Icon icon, const std::string& title, const std::strin
   }
   // The first button is the default, as in the message boxes the windows expect.
   box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+  if (scripted) {
+    box.show();
+    const MsgResult answer = scripted();
+    for (const auto& [button, result] : made) {
+      if (result == answer) {
+        button->click();
+        break;
+      }
+    }
+    box.hide();  // also when no button gives that answer
+    return answer;
+  }
   box.exec();
   for (const auto& [button, result] : made) {
     if (box.clickedButton() == button) return result;
@@ -136,6 +151,10 @@ void QtWindowHost::WhenNextShown(std::function<void(platform::controls::Form&)> 
   whenShown_.push_back(std::move(action));
 }
 
+void QtWindowHost::SetDriver(std::function<void(platform::controls::Form&)> driver) {
+  driver_ = std::move(driver);
+}
+
 void QtWindowHost::RunModal(platform::controls::Form& form) {
   RequireApplication();
   QWidget* parent = open_.empty() ? QApplication::activeWindow() : open_.back();
@@ -152,6 +171,11 @@ void QtWindowHost::RunModal(platform::controls::Form& form) {
   window.setWindowModality(Qt::ApplicationModal);
   CenterOver(window, parent);
   window.show();
+  if (driver_) {
+    driver_(form);
+    window.hide();
+    return;
+  }
   if (!whenShown_.empty()) {
     auto action = std::move(whenShown_.front());
     whenShown_.pop_front();
@@ -165,10 +189,16 @@ void QtWindowHost::RunModal(platform::controls::Form& form) {
 // ---------------------------------------------------------------- dialogs
 
 MsgResult QtUiHost::ShowMessageBox(const platform::MessageBoxInfo& box) {
-  return Ask(IconOf(box.icon), box.title, box.text, box.buttons, "MessageBox");
+  std::function<MsgResult()> scripted;
+  if (answers_) scripted = [&] { return answers_->ShowMessageBox(box); };
+  return Ask(IconOf(box.icon), box.title, box.text, box.buttons, "MessageBox", scripted);
 }
 
 void QtUiHost::Beep() {
+  if (answers_) {
+    answers_->Beep();
+    return;
+  }
   QApplication::beep();
 }
 
@@ -205,7 +235,21 @@ void QtUiHost::ShowErrorReport(const platform::ErrorReportInfo& report) {
   buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
+  if (answers_) {
+    dialog.show();
+    answers_->ShowErrorReport(report);
+    buttons->buttons().front()->click();
+    return;
+  }
   dialog.exec();
+}
+
+std::function<MsgResult()> QtUiHost::Told(const std::function<void(platform::UiHost&)>& tell) {
+  if (!answers_) return nullptr;
+  return [this, tell] {
+    tell(*answers_);
+    return MsgResult::OK;
+  };
 }
 
 void QtUiHost::HandleError(const platform::HandledError& error) {
@@ -216,12 +260,14 @@ void QtUiHost::HandleError(const platform::HandledError& error) {
   }
   const QString text = QStringLiteral("错误号：%1\n错误描述：%2\n错误来源：%3")
                            .arg(number, ToQString(error.description), ToQString(error.source));
-  Ask(QMessageBox::Critical, "错误", ToUtf8(text), MsgButtons::OK, "ErrorHandler");
+  Ask(QMessageBox::Critical, "错误", ToUtf8(text), MsgButtons::OK, "ErrorHandler",
+      Told([&](platform::UiHost& script) { script.HandleError(error); }));
 }
 
 void QtUiHost::ShowHelpTopic(int32_t topic) {
   const QString text = QStringLiteral("此处将打开帮助主题 %1。").arg(topic);
-  Ask(QMessageBox::Information, "帮助", ToUtf8(text), MsgButtons::OK, "Help");
+  Ask(QMessageBox::Information, "帮助", ToUtf8(text), MsgButtons::OK, "Help",
+      Told([&](platform::UiHost& script) { script.ShowHelpTopic(topic); }));
 }
 
 }  // namespace frontend

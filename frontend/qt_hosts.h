@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/controls/window_host.h"
@@ -27,24 +28,45 @@ class QtWindowHost : public platform::WindowHost {
   // actions it plays (clicks, keys) are each drawn as they end.
   void WhenNextShown(std::function<void(platform::controls::Form&)> action);
 
+  // Plays the user instead of waiting for one (the scenario driver): each
+  // window shown is handed to `driver` at once, with no event loop of
+  // RunModal's own, and RunModal returns when the driver does. The driver
+  // sends its input to the widgets itself and lets Qt's events run.
+  void SetDriver(std::function<void(platform::controls::Form&)> driver);
+
   // The windows open now, the innermost last. Not owned.
   const std::vector<FormWindow*>& OpenWindows() const { return open_; }
 
  private:
   std::deque<std::function<void(platform::controls::Form&)>> whenShown_;
+  std::function<void(platform::controls::Form&)> driver_;
   std::vector<FormWindow*> open_;
 };
 
 // The Qt host's own windows: message boxes with the title, icon and buttons
 // asked for (Chinese button texts), the beep, the error-report window, the
 // error handler's dialog and a help window that names the topic.
+//
+// With `answers` (the scenario driver's scripted host), every dialog is still
+// made and shown over the windows as they stand, but instead of waiting for a
+// user it is answered by `answers` (which also keeps its log): the button of
+// that answer is clicked and the answer returned.
 class QtUiHost : public platform::UiHost {
  public:
+  explicit QtUiHost(std::shared_ptr<platform::UiHost> answers = nullptr)
+      : answers_(std::move(answers)) {}
+
   platform::MsgResult ShowMessageBox(const platform::MessageBoxInfo& box) override;
   void Beep() override;
   void ShowErrorReport(const platform::ErrorReportInfo& report) override;
   void HandleError(const platform::HandledError& error) override;
   void ShowHelpTopic(int32_t topic) override;
+
+ private:
+  // For a dialog with only an OK button: the script is told, the dialog answered OK.
+  std::function<platform::MsgResult()> Told(const std::function<void(platform::UiHost&)>& tell);
+
+  std::shared_ptr<platform::UiHost> answers_;
 };
 
 }  // namespace frontend

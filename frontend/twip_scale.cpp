@@ -34,6 +34,12 @@ int TwipScale::ToTwipsX(int pixels) const {
 int TwipScale::ToTwipsY(int pixels) const {
   return Round(pixels * kTwipsPerInch / dpiY_);
 }
+int TwipScale::ToTwipsX(double pixels) const {
+  return Round(pixels * kTwipsPerInch / dpiX_);
+}
+int TwipScale::ToTwipsY(double pixels) const {
+  return Round(pixels * kTwipsPerInch / dpiY_);
+}
 
 QRect TwipScale::ToPixels(int left, int top, int width, int height) const {
   const int x1 = ToPixelsX(left);

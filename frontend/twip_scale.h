@@ -21,6 +21,9 @@ class TwipScale {
   int ToPixelsY(int twips) const;
   int ToTwipsX(int pixels) const;
   int ToTwipsY(int pixels) const;
+  // A position between pixels (a pointer on a scaled screen) keeps its fraction.
+  int ToTwipsX(double pixels) const;
+  int ToTwipsY(double pixels) const;
   // A rectangle given in twips. Its edges are rounded one by one, so that
   // controls that touch in twips touch on the screen.
   QRect ToPixels(int left, int top, int width, int height) const;

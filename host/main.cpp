@@ -2,7 +2,8 @@
 // suite as modules, publishes the login context of a user in the
 // shared-properties store, creates XRC_VchTemplate.VcherTemplate by ProgID and
 // calls Show, so the template browser opens; when it closes, the program ends.
-// --scenario plays a scenario headless instead, --init-demo and --describe
+// --scenario plays a scenario headless (or, with --qt, on the real widgets)
+// instead, --init-demo and --describe
 // work on a database without opening a window.
 
 #include <CLI/CLI.hpp>
@@ -143,9 +144,15 @@ int main(int argc, char** argv) {
       ->needs(initDemoOption);
   app.add_option("--describe", describe, "Tell what the database at PATH holds, exit")
       ->option_text("PATH");
-  app.add_option("--scenario", scenario,
-                 "Run a scenario against the headless host and print its transcript")
-      ->option_text("FILE");
+  CLI::Option* scenarioOption =
+      app.add_option("--scenario", scenario,
+                     "Run a scenario against the headless host and print its transcript")
+          ->option_text("FILE");
+  bool onWidgets = false;
+  app.add_flag("--qt", onWidgets,
+               "With --scenario: play it on the real Qt widgets (offscreen without a display), "
+               "every action sent to them as mouse and key input; the transcript is the same")
+      ->needs(scenarioOption);
   app.footer(
       "Without a display, run it with QT_QPA_PLATFORM=offscreen (for --screenshot) or under "
       "xvfb-run.");
@@ -157,7 +164,9 @@ int main(int argc, char** argv) {
       std::cerr << "vchtemplate: cannot read the scenario " << scenario << '\n';
       return 2;
     }
-    return host::RunScenario(in, std::cout, scenario);  // every failure is a message and 2
+    // Every failure is a message and 2.
+    return host::RunScenario(in, std::cout, scenario,
+                             onWidgets ? host::ScenarioHost::Qt : host::ScenarioHost::Headless);
   }
 
   try {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #include "host/registration.h"
+#include "host/scenario_actions.h"
 #include "host/scenario_controls.h"
 #include "host/scenario_parser.h"
+#include "host/scenario_qt.h"
 #include "platform/class_ids.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_host.h"
@@ -70,12 +73,17 @@ class TempFolder {
 
 class Runner : public platform::WindowHost {
  public:
-  Runner(std::ostream& out, std::vector<Line> lines)
-      : out_(out), lines_(std::move(lines)), ui_(std::make_shared<platform::HeadlessUi>()) {}
+  Runner(std::ostream& out, std::vector<Line> lines, ScenarioHost host)
+      : real_(out), lines_(std::move(lines)), ui_(std::make_shared<platform::HeadlessUi>()) {
+    if (host == ScenarioHost::Qt) {
+      qt_ = std::make_unique<QtSession>([this](ctl::Form& form) { Drive(form); }, ui_,
+                                        [this](const std::string& what) { Mismatch(what); });
+    }
+  }
 
   int Run(const std::string& name) {
     platform::ScopedRegistry registry;
-    platform::ScopedUi scopedUi(ui_);
+    platform::ScopedUi scopedUi(qt_ ? qt_->ui() : ui_);
     // The driver plays the user in every window that opens.
     std::shared_ptr<platform::WindowHost> self(this, [](platform::WindowHost*) {});
     platform::ScopedWindowHost scopedWindows(self);
@@ -84,17 +92,19 @@ class Runner : public platform::WindowHost {
     int status = unexpected_ ? 1 : 0;
     try {
       RunLines(nullptr);
+      // A mistake met inside a window: the windows are closed, the run ends here.
+      if (stop_) std::rethrow_exception(stop_);
       status = unexpected_ ? 1 : 0;
     } catch (const ScenarioError& e) {
-      out_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
+      real_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
       status = 2;
     } catch (const platform::ComError& e) {
       // A failure outside any window's handling (the folder of the demo
       // database, a module that would not load): the run cannot go on.
-      out_ << name << ":" << lines_[current_].number << ": " << e.description() << '\n';
+      real_ << name << ":" << lines_[current_].number << ": " << e.description() << '\n';
       status = 2;
     } catch (const std::exception& e) {
-      out_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
+      real_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
       status = 2;
     }
     // Let go of the databases before their temporary folder goes.
@@ -109,38 +119,67 @@ class Runner : public platform::WindowHost {
         }
       }
     } catch (const platform::ComError& e) {
-      out_ << name << ": " << e.description() << '\n';
+      real_ << name << ": " << e.description() << '\n';
       status = 2;
     } catch (const std::exception& e) {
-      out_ << name << ": " << e.what() << '\n';
+      real_ << name << ": " << e.what() << '\n';
       status = 2;
     }
     return status;
   }
 
+  // A window opened: the headless host plays it here, Qt's window host shows
+  // it and hands it to Drive.
   void RunModal(ctl::Form& form) override {
-    out_ << "  window " << form.Name() << " opened\n";
+    Out() << "  window " << form.Name() << " opened\n";
     windows_.push_back(&form);
-    RunLines(&form);
-    if (IsOpen(form)) {
-      out_ << "  window " << form.Name() << " left open at the end of the scenario\n";
-      unexpected_ = true;
-      if (!form.Close(ctl::UnloadMode::AppWindows)) form.Discard();
+    if (qt_) {
+      qt_->windows().RunModal(form);
+    } else {
+      Drive(form);
     }
     windows_.pop_back();
-    out_ << "  window " << form.Name() << " closed\n";
+    Out() << "  window " << form.Name() << " closed\n";
   }
 
  private:
   static bool IsOpen(const ctl::Form& form) { return form.IsLoaded() && form.Visible(); }
 
+  // Plays the lines in the window until it closes. A mistake in a line (or
+  // anything else that stops the run) is kept for Run, and every window is
+  // closed without a word, so that it never crosses the windows' code.
+  void Drive(ctl::Form& form) {
+    try {
+      if (!stop_) RunLines(&form);
+      if (!stop_ && IsOpen(form)) {
+        Out() << "  window " << form.Name() << " left open at the end of the scenario\n";
+        unexpected_ = true;
+        if (!form.Close(ctl::UnloadMode::AppWindows)) form.Discard();
+      }
+    } catch (...) {
+      if (!stop_) stop_ = std::current_exception();
+    }
+    if (stop_ && IsOpen(form)) form.Discard();
+  }
+
+  // The transcript; nothing more once the run stops.
+  std::ostream& Out() { return stop_ ? silent_ : real_; }
+
+  UserActions& User() { return qt_ ? qt_->user() : headless_; }
+
+  // The widgets do not show what the models hold.
+  void Mismatch(const std::string& what) {
+    Out() << "  (on the widgets: " << what << ")\n";
+    unexpected_ = true;
+  }
+
   // Runs lines until they run out or, inside a window, until it closes.
   void RunLines(ctl::Form* window) {
-    while (next_ < lines_.size()) {
+    while (next_ < lines_.size() && !stop_) {
       if (window != nullptr && !IsOpen(*window)) return;
       current_ = next_++;
       const Line& line = lines_[current_];
-      out_ << "> " << line.command << (line.rest.empty() ? "" : " " + line.rest) << '\n';
+      Out() << "> " << line.command << (line.rest.empty() ? "" : " " + line.rest) << '\n';
       Execute(line);
       FlushUi();
     }
@@ -149,7 +188,7 @@ class Runner : public platform::WindowHost {
   void FlushUi() {
     const auto& log = ui_->log();
     for (; shownLog_ < log.size(); ++shownLog_) {
-      out_ << "  " << log[shownLog_].kind << ": " << log[shownLog_].line << '\n';
+      Out() << "  " << log[shownLog_].kind << ": " << log[shownLog_].line << '\n';
       if (log[shownLog_].line.size() >= 11 &&
           log[shownLog_].line.compare(log[shownLog_].line.size() - 11, 11, " unexpected") == 0) {
         unexpected_ = true;
@@ -197,6 +236,7 @@ class Runner : public platform::WindowHost {
         {"cell-button", &Runner::CellButtonCommand},
         {"tick", &Runner::TickCommand},
         {"focus", &Runner::FocusCommand},
+        {"save-png", &Runner::SavePng},
     };
     const auto it = kActions.find(line.command);
     if (it == kActions.end()) throw ScenarioError("unknown command \"" + line.command + "\"");
@@ -204,7 +244,7 @@ class Runner : public platform::WindowHost {
       (this->*(it->second))(line.rest);
     } catch (const platform::ComError& e) {
       // A failure the window let through: the user would see it as an error.
-      out_ << "  failed: " << e.number() << " " << e.description() << '\n';
+      Out() << "  failed: " << e.number() << " " << e.description() << '\n';
     }
   }
 
@@ -282,67 +322,74 @@ class Runner : public platform::WindowHost {
         platform::CreateObject(platform::class_id::kVcherTemplate);
     if (voucherKind_) platform::Put(component, "VoucherType", Variant(*voucherKind_));
     const Variant result = platform::Call(component, "Show");
-    out_ << "  Show returned " << result.Describe() << '\n';
+    Out() << "  Show returned " << result.Describe() << '\n';
   }
 
   void ClickNode(const std::string& rest) {
     RequireArgument(rest, "a node key");
-    Report(First<ctl::TreeView>("tree").ClickNode(rest));
+    Report(User().ClickNode(First<ctl::TreeView>("tree"), rest));
   }
 
   void SelectItem(const std::string& rest) {
     RequireArgument(rest, "an item key");
-    Report(First<ctl::ListView>("list").ClickItem(rest));
+    Report(User().ClickItem(First<ctl::ListView>("list"), rest));
   }
 
   void DoubleClickItem(const std::string& rest) {
     RequireArgument(rest, "an item key");
-    Report(First<ctl::ListView>("list").DoubleClickItem(rest));
+    Report(User().DoubleClickItem(First<ctl::ListView>("list"), rest));
   }
 
   void Menu(const std::string& rest) {
     RequireArgument(rest, "a menu item name");
-    Report(Window().ClickMenu(rest));
+    Report(User().ClickMenu(Window(), rest));
   }
 
   void Button(const std::string& rest) {
     RequireArgument(rest, "a button key");
-    Report(First<ctl::Toolbar>("toolbar").ClickButton(rest));
+    Report(User().ClickButton(First<ctl::Toolbar>("toolbar"), rest));
   }
 
   void Key(const std::string& rest) {
     const auto key = ctl::ParseShortcut(rest);
     if (!key) throw ScenarioError("unknown key \"" + rest + "\"");
-    Window().PressKey(key->keyCode, key->shift);
+    User().PressKey(Window(), key->keyCode, key->shift);
   }
 
   void ResizeWindow(const std::string& rest) {
     std::istringstream in(rest);
     std::string w, h;
     in >> w >> h;
-    Report(Window().ResizeTo(ScenarioNumber(w, "the width", 0, kMaxTwips),
-                             ScenarioNumber(h, "the height", 0, kMaxTwips)));
+    const int width = ScenarioNumber(w, "the width", 0, kMaxTwips);
+    const int height = ScenarioNumber(h, "the height", 0, kMaxTwips);
+    Report(User().Resize(Window(), width, height));
   }
 
   void DragSplitter(const std::string& rest) {
     const int x = ScenarioNumber(rest, "the splitter position", -kMaxTwips, kMaxTwips);
     auto* grip = Window().FindAs<ctl::Control>("imgSplitVer");
     if (grip == nullptr) throw ScenarioError("the window has no splitter");
-    const int relative = x - grip->Left();
-    grip->PressMouse(ctl::mouse::kLeft, 0, 0, 0);
-    grip->MoveMouse(ctl::mouse::kLeft, 0, relative, 0);
-    grip->ReleaseMouse(ctl::mouse::kLeft, 0, relative, 0);
+    User().Drag(*grip, x - grip->Left());
   }
 
   void Column(const std::string& rest) {
-    Report(First<ctl::ListView>("list").ClickColumnHeader(ScenarioNumber(rest, "the column")));
+    const int column = ScenarioNumber(rest, "the column");
+    Report(User().ClickColumnHeader(First<ctl::ListView>("list"), column));
   }
 
-  void CloseWindow(const std::string&) { Report(Window().PressCloseBox()); }
+  void CloseWindow(const std::string&) { Report(User().PressCloseBox(Window())); }
+
+  void SavePng(const std::string& rest) {
+    RequireArgument(rest, "a file for the picture");
+    if (!User().SavePicture(Window(), rest)) {
+      Out() << "  (the picture could not be saved to " << rest << ")\n";
+      unexpected_ = true;
+    }
+  }
 
   // A user action on a hidden or disabled control does nothing: say so.
   void Report(bool acted) {
-    if (!acted) out_ << "  (nothing happens: not available)\n";
+    if (!acted) Out() << "  (nothing happens: not available)\n";
   }
 
   void Dump(const std::string& what) {
@@ -358,7 +405,7 @@ class Runner : public platform::WindowHost {
   void Indent(const std::string& text) {
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) out_ << "  " << line << '\n';
+    while (std::getline(in, line)) Out() << "  " << line << '\n';
   }
 
   static std::string Flags(bool enabled, bool visible, bool checked) {
@@ -370,10 +417,10 @@ class Runner : public platform::WindowHost {
 
   void DumpMenu(const ctl::MenuItem& item, int depth) {
     if (item.IsSeparator()) return;
-    out_ << std::string(static_cast<std::size_t>(2 + depth * 2), ' ') << item.Name() << " \""
-         << item.Caption() << "\""
-         << (item.ShortcutLabel().empty() ? "" : " " + item.ShortcutLabel()) << ": "
-         << Flags(item.Enabled(), item.Visible(), item.Checked()) << '\n';
+    Out() << std::string(static_cast<std::size_t>(2 + depth * 2), ' ') << item.Name() << " \""
+          << item.Caption() << "\""
+          << (item.ShortcutLabel().empty() ? "" : " " + item.ShortcutLabel()) << ": "
+          << Flags(item.Enabled(), item.Visible(), item.Checked()) << '\n';
     for (const ctl::MenuItem* child : item.Items()) DumpMenu(*child, depth + 1);
   }
 
@@ -382,26 +429,26 @@ class Runner : public platform::WindowHost {
     for (ctl::ControlBase* member : Window().Members()) {
       auto* toolbar = dynamic_cast<ctl::Toolbar*>(member);
       if (toolbar == nullptr) continue;
-      out_ << "  " << toolbar->Name() << ": " << (toolbar->Visible() ? "shown" : "hidden") << '\n';
+      Out() << "  " << toolbar->Name() << ": " << (toolbar->Visible() ? "shown" : "hidden") << '\n';
       for (int i = 1; i <= toolbar->ButtonCount(); ++i) {
         const ctl::ToolbarButton& b = toolbar->ButtonAt(i);
         if (b.Key().empty()) continue;
-        out_ << "    " << b.Key() << " \"" << b.Caption()
-             << "\": " << Flags(b.Enabled(), b.Visible(), false) << '\n';
+        Out() << "    " << b.Key() << " \"" << b.Caption()
+              << "\": " << Flags(b.Enabled(), b.Visible(), false) << '\n';
       }
     }
   }
 
   void DumpLayout() {
     const ctl::Form& form = Window();
-    out_ << "  " << form.Name() << " " << form.Width() << "x" << form.Height() << " inner "
-         << form.ScaleWidth() << "x" << form.ScaleHeight() << '\n';
+    Out() << "  " << form.Name() << " " << form.Width() << "x" << form.Height() << " inner "
+          << form.ScaleWidth() << "x" << form.ScaleHeight() << '\n';
     for (ctl::ControlBase* member : form.Members()) {
       auto* control = dynamic_cast<ctl::Control*>(member);
       if (control == nullptr) continue;
-      out_ << "  " << control->Name() << " " << control->Left() << "," << control->Top() << " "
-           << control->Width() << "x" << control->Height() << (control->Visible() ? "" : " hidden")
-           << '\n';
+      Out() << "  " << control->Name() << " " << control->Left() << "," << control->Top() << " "
+            << control->Width() << "x" << control->Height() << (control->Visible() ? "" : " hidden")
+            << '\n';
     }
   }
 
@@ -418,22 +465,22 @@ class Runner : public platform::WindowHost {
             .ToObject();
     while (!platform::Get(rows, "EOF").ToBool()) {
       auto field = [&rows](const char* name) { return platform::Get(rows, "", {name}).ToText(); };
-      out_ << "  " << field("id") << " " << field("number") << " \"" << field("name") << "\" type "
-           << field("type") << " method " << field("method")
-           << (field("isdefault") != "0" ? " default" : "")
-           << (field("issystem") != "0" ? " system" : "") << ", " << field("entries")
-           << " entries\n";
+      Out() << "  " << field("id") << " " << field("number") << " \"" << field("name") << "\" type "
+            << field("type") << " method " << field("method")
+            << (field("isdefault") != "0" ? " default" : "")
+            << (field("issystem") != "0" ? " system" : "") << ", " << field("entries")
+            << " entries\n";
       platform::Call(rows, "MoveNext");
     }
   }
 
   // ---- commands on the controls of the topmost window, by name -------------
 
-  using ControlCommand = bool (*)(ctl::Form&, const std::string&);
+  using ControlCommand = bool (*)(ctl::Form&, UserActions&, const std::string&);
 
   void OnControls(ControlCommand command, const std::string& rest) {
     try {
-      Report(command(Window(), rest));
+      Report(command(Window(), User(), rest));
     } catch (const control_commands::UsageError& e) {
       throw ScenarioError(e.what());
     }
@@ -455,16 +502,20 @@ class Runner : public platform::WindowHost {
         return true;
       }
       if (windows_.empty()) return false;
-      Indent(control_commands::DumpControls(Window(), what));
+      Indent(control_commands::DumpControls(Window(), User(), what));
       return true;
     } catch (const control_commands::UsageError& e) {
       throw ScenarioError(e.what());
     }
   }
 
-  std::ostream& out_;
+  std::ostream& real_;
+  std::ostream silent_{nullptr};  // the transcript once the run stopped
   std::vector<Line> lines_;
   std::shared_ptr<platform::HeadlessUi> ui_;
+  HeadlessUserActions headless_;
+  std::unique_ptr<QtSession> qt_;  // with --qt
+  std::exception_ptr stop_;        // what stopped the run inside a window
   std::vector<ctl::Form*> windows_;
   std::size_t next_ = 0;
   std::size_t current_ = 0;
@@ -480,11 +531,11 @@ class Runner : public platform::WindowHost {
 
 }  // namespace
 
-int RunScenario(std::istream& in, std::ostream& out, const std::string& name) {
+int RunScenario(std::istream& in, std::ostream& out, const std::string& name, ScenarioHost host) {
   try {
     std::vector<Line> lines = ReadScenarioLines(in);
     if (lines.empty()) return 0;
-    Runner runner(out, std::move(lines));
+    Runner runner(out, std::move(lines), host);
     return runner.Run(name);
   } catch (const std::exception& e) {
     out << name << ": " << e.what() << '\n';

@@ -6,6 +6,11 @@
 
 namespace host {
 
+// Where a scenario runs: on the headless host, or on the Qt front end's real
+// widgets (offscreen when there is no display), the user's actions sent to
+// them as input events. Both give the same transcript.
+enum class ScenarioHost { Headless, Qt };
+
 // Runs a scenario against the headless host and writes a transcript of what
 // the user sees. One command a line ("#" starts a comment):
 //
@@ -31,6 +36,8 @@ namespace host {
 //   click-cell, choose, type, cell-button, tick, focus, dump NAME...,
 //   dump template ID                the controls of the topmost window by name
 //                                   (host/scenario_controls.h)
+//   save-png FILE                   a picture of the topmost window (drawn by the
+//                                   Qt front end, offscreen when headless)
 //
 // Each command is echoed after "> "; what it made appear (message boxes,
 // error reports, handled errors, help topics, windows opening and closing)
@@ -38,6 +45,12 @@ namespace host {
 // line number. Returns 0 when the scenario ran through, 1 when the user saw
 // something unexpected (a message box with no answer, a window left open),
 // 2 for a scenario error.
-int RunScenario(std::istream& in, std::ostream& out, const std::string& name);
+//
+// On the widgets (ScenarioHost::Qt) `dump NAME` reads what the widgets of a
+// grid, a text box, a drop-down list or a label show; the widgets showing
+// something else than their models hold is told as "(on the widgets: ...)"
+// and the run returns 1.
+int RunScenario(std::istream& in, std::ostream& out, const std::string& name,
+                ScenarioHost host = ScenarioHost::Headless);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/scenario_controls.h"
 
+#include "host/scenario_actions.h"
+
 #include <functional>
 #include <vector>
 
@@ -91,30 +93,6 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
-std::string DescribeControl(const ctl::ControlBase& member) {
-  const std::string shown = member.Visible() ? "shown" : "hidden";
-  const auto* control = dynamic_cast<const ctl::Control*>(&member);
-  const std::string enabled = std::string(member.Enabled() ? "" : ", disabled") +
-                              (control != nullptr && control->HasFocus() ? ", focused" : "");
-  if (const auto* grid = dynamic_cast<const ctl::Grid*>(&member)) return grid->Dump();
-  if (const auto* box = dynamic_cast<const ctl::TextBox*>(&member)) {
-    return box->Name() + " " + Quoted(box->Caption()) + " " + Quoted(box->Text()) +
-           (box->Locked() ? " locked" : " unlocked") + (box->Visible() ? "" : ", hidden") +
-           enabled + "\n";
-  }
-  if (const auto* list = dynamic_cast<const ctl::ComboBox*>(&member)) {
-    std::string items;
-    for (int i = 0; i < list->ListCount(); ++i) items += (i == 0 ? "" : "|") + list->List(i);
-    return list->Name() + " " + (items.empty() ? "(no items)" : items) + ", chosen " +
-           (list->ListIndex() < 0 ? "none" : Quoted(list->Text())) +
-           (list->Visible() ? "" : ", hidden") + enabled + "\n";
-  }
-  if (const auto* label = dynamic_cast<const ctl::CaptionedControl*>(&member)) {
-    return label->Name() + " " + Quoted(label->Caption()) + " " + shown + enabled + "\n";
-  }
-  return member.Name() + " " + shown + enabled + "\n";
-}
-
 // A stored value as the dump shows it: texts quoted, dates in full.
 std::string Shown(const Variant& v) {
   switch (v.type()) {
@@ -145,13 +123,13 @@ std::string Fields(const platform::ObjectRef& record, std::initializer_list<cons
 
 }  // namespace
 
-bool ClickCell(ctl::Form& window, const std::string& args) {
+bool ClickCell(ctl::Form& window, UserActions& user, const std::string& args) {
   std::string rest = args;
   const CellArgs cell = TakeCell(window, rest);
-  return cell.grid->ClickCell(cell.col, cell.row);
+  return user.ClickCell(*cell.grid, cell.col, cell.row);
 }
 
-bool Choose(ctl::Form& window, const std::string& args) {
+bool Choose(ctl::Form& window, UserActions& user, const std::string& args) {
   std::string rest = args;
   const std::string name = TakeWord(rest, "a control's name");
   ctl::ControlBase& member = Named(window, name);
@@ -163,7 +141,7 @@ bool Choose(ctl::Form& window, const std::string& args) {
       }
       return -1;
     });
-    return list->Choose(index);
+    return user.ChooseItem(*list, index);
   }
   if (dynamic_cast<ctl::Grid*>(&member) == nullptr) {
     throw UsageError("\"" + name + "\" is no drop-down list or grid");
@@ -179,52 +157,49 @@ bool Choose(ctl::Form& window, const std::string& args) {
   }
   const int index = ItemIndex(rest, static_cast<int>(view.items.size()),
                               [&] { return cell.grid->FindItem(cell.col, cell.row, rest); });
-  return cell.grid->ChooseItem(cell.col, cell.row, index);
+  return user.ChooseCellItem(*cell.grid, cell.col, cell.row, index);
 }
 
-bool Type(ctl::Form& window, const std::string& args) {
+bool Type(ctl::Form& window, UserActions& user, const std::string& args) {
   std::string rest = args;
   const std::string name = TakeWord(rest, "a control's name");
   ctl::ControlBase& member = Named(window, name);
   if (rest.empty()) throw UsageError("expected the text to type");
-  if (auto* box = dynamic_cast<ctl::TextBox*>(&member)) return box->Type(rest);
-  if (auto* grid = dynamic_cast<ctl::Grid*>(&member)) return grid->TypeIntoCell(rest);
+  if (auto* box = dynamic_cast<ctl::TextBox*>(&member)) return user.Type(*box, rest);
+  if (auto* grid = dynamic_cast<ctl::Grid*>(&member)) return user.TypeIntoCell(*grid, rest);
   throw UsageError("\"" + name + "\" takes no typing");
 }
 
-bool PressCellButton(ctl::Form& window, const std::string& args) {
+bool PressCellButton(ctl::Form& window, UserActions& user, const std::string& args) {
   std::string rest = args;
   const CellArgs cell = TakeCell(window, rest);
   if (cell.grid->CellAt(cell.col, cell.row).type != ctl::CellType::Button) {
     throw UsageError("cell " + std::to_string(cell.col) + "," + std::to_string(cell.row) +
                      " is no button");
   }
-  return cell.grid->ClickButtonCell(cell.col, cell.row);
+  return user.ClickButtonCell(*cell.grid, cell.col, cell.row);
 }
 
-bool Tick(ctl::Form& window, const std::string& args) {
+bool Tick(ctl::Form& window, UserActions& user, const std::string& args) {
   std::string rest = args;
   const CellArgs cell = TakeCell(window, rest);
   if (cell.grid->CellAt(cell.col, cell.row).type != ctl::CellType::CheckBox) {
     throw UsageError("cell " + std::to_string(cell.col) + "," + std::to_string(cell.row) +
                      " is no check box");
   }
-  return cell.grid->TickCheckBox(cell.col, cell.row);
+  return user.TickCheckBox(*cell.grid, cell.col, cell.row);
 }
 
-bool Focus(ctl::Form& window, const std::string& args) {
+bool Focus(ctl::Form& window, UserActions& user, const std::string& args) {
   std::string rest = args;
-  auto& control = NamedAs<ctl::Control>(window, TakeWord(rest, "a control's name"), "control");
-  if (!control.CanTakeFocus() || !control.Available()) return false;
-  control.SetFocus();
-  return true;
+  return user.Focus(NamedAs<ctl::Control>(window, TakeWord(rest, "a control's name"), "control"));
 }
 
-std::string DumpControls(const ctl::Form& window, const std::string& names) {
+std::string DumpControls(const ctl::Form& window, UserActions& user, const std::string& names) {
   std::string rest = names;
   std::string out;
   while (!platform::text::Trim(rest).empty()) {
-    out += DescribeControl(Named(window, TakeWord(rest, "a control's name")));
+    out += user.Describe(Named(window, TakeWord(rest, "a control's name")));
   }
   return out;
 }

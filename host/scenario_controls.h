@@ -7,6 +7,10 @@ namespace platform::controls {
 class Form;
 }
 
+namespace host {
+class UserActions;
+}
+
 // Scenario commands that reach any control of the topmost window by its name,
 // so that a new window needs no new driver code. The scenario driver parses
 // the line's command; these take the rest of the line.
@@ -18,31 +22,28 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// User actions. Each returns whether the user could act (false: the control,
-// or the cell, does not take the action now).
+// User actions, played by `user`. Each returns whether the user could act
+// (false: the control, or the cell, does not take the action now).
 //   click-cell GRID COL ROW         clicks a grid cell
 //   choose LIST TEXT                chooses the item of a drop-down list that shows TEXT
 //   choose GRID COL ROW TEXT        the same in a grid's drop-down cell; "#N" chooses item N
-//   (0-based) type BOX TEXT                   types TEXT into a text box type GRID TEXT types TEXT
-//   into the grid's active cell cell-button GRID COL ROW        clicks a button cell tick GRID COL
-//   ROW               clicks a check box cell focus NAME                      gives a control the
-//   focus
-bool ClickCell(platform::controls::Form& window, const std::string& args);
-bool Choose(platform::controls::Form& window, const std::string& args);
-bool Type(platform::controls::Form& window, const std::string& args);
-bool PressCellButton(platform::controls::Form& window, const std::string& args);
-bool Tick(platform::controls::Form& window, const std::string& args);
-bool Focus(platform::controls::Form& window, const std::string& args);
+//                                   (0-based)
+//   type BOX TEXT                   types TEXT into a text box
+//   type GRID TEXT                  types TEXT into the grid's active cell
+//   cell-button GRID COL ROW        clicks a button cell
+//   tick GRID COL ROW               clicks a check box cell
+//   focus NAME                      gives a control the focus
+bool ClickCell(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool Choose(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool Type(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool PressCellButton(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool Tick(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool Focus(platform::controls::Form& window, UserActions& user, const std::string& args);
 
 // What the user sees of the named controls (names separated by blanks), one
-// or more lines each:
-//   grid       every visible cell with its text, lock, items and choice, and
-//              the active cell (Grid::Dump)
-//   text box   txtTplNo "模板编号:" "T101-1-01" unlocked, focused
-//   drop-down  cmbVchGroup 记|收|付|转, chosen "记"
-//   label      lblSystem "系统标准模板！" hidden
-//   other      Image1 shown
-std::string DumpControls(const platform::controls::Form& window, const std::string& names);
+// or more lines each (UserActions::Describe).
+std::string DumpControls(const platform::controls::Form& window, UserActions& user,
+                         const std::string& names);
 
 // The stored template of that id, every header and entry field with its
 // accounting-item mapping, as the template service's Load reads it from the

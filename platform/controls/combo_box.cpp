@@ -77,6 +77,7 @@ std::string ComboBox::Text() const {
 bool ComboBox::Choose(int index) {
   if (index < 0 || index >= ListCount()) RaiseInvalidPropertyValue();
   if (!Available()) return false;
+  FocusOnClick();
   Assign(listIndex_, index, "ListIndex");
   Click.Raise();
   return true;

@@ -34,8 +34,8 @@ class ComboBox : public Control {
 
   Event<> Click;
 
-  // User action: picks the item at index (0-based) and raises Click, also
-  // when it was already chosen.
+  // User action: gives the list the focus, picks the item at index (0-based)
+  // and raises Click, also when it was already chosen.
   bool Choose(int index);
 
  private:

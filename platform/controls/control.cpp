@@ -97,6 +97,10 @@ bool Control::ReleaseMouse(int button, int shift, int x, int y) {
   return true;
 }
 
+void Control::FocusOnClick() {
+  if (ParentForm() != nullptr && CanTakeFocus() && Available() && !HasFocus()) SetFocus();
+}
+
 bool Control::FocusNextControl(bool forward) {
   Form* f = ParentForm();
   return f != nullptr && f->MoveFocus(forward);

@@ -136,6 +136,9 @@ class Control : public ControlBase {
   // Delivers a character: KeyPress, then the default handling. For controls
   // that are driven without a window.
   void DeliverCharacter(int character);
+  // A click of the user gives the control the focus first, as on the screen
+  // (when it is on a window and can take it).
+  void FocusOnClick();
   // Moves the window's focus to the next (or previous) control in tab order;
   // false when the control is on no window or no control can take the focus.
   bool FocusNextControl(bool forward);

@@ -266,6 +266,7 @@ void ListView::Select(ListItem* item) {
 bool ListView::ClickItem(std::string_view key) {
   ListItem& item = ItemByKey(key);
   if (!Available()) return false;
+  FocusOnClick();
   Select(&item);
   ItemClick.Raise(item);
   return true;

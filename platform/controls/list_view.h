@@ -179,7 +179,7 @@ class ListView : public Control {
   Event<ColumnHeader&> ColumnClick;
 
   // User actions; an unknown key raises 35601, a column outside 1..count 35600.
-  // Selects the item and raises ItemClick.
+  // Gives the list the focus, selects the item and raises ItemClick.
   bool ClickItem(std::string_view key);
   // The first click selects the item (ItemClick), the second raises DblClick.
   bool DoubleClickItem(std::string_view key);

@@ -162,6 +162,7 @@ TreeViewChanges TreeView::TakeChanges() {
 bool TreeView::ClickNode(std::string_view key) {
   Node& node = NodeByKey(key);
   if (!Available()) return false;
+  FocusOnClick();
   Select(&node);
   NodeClick.Raise(node);
   return true;

@@ -138,7 +138,7 @@ class TreeView : public Control {
   Event<Node&> Collapse;
 
   // User actions; an unknown key raises 35601.
-  // Selects the node and raises NodeClick.
+  // Gives the tree the focus, selects the node and raises NodeClick.
   bool ClickNode(std::string_view key);
   // The expand box: sets Expanded and raises Expand or Collapse when it changed.
   bool ExpandNode(std::string_view key);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/controls/combo_box.h"
+#include "platform/controls/list_view.h"
 #include "platform/controls/picture.h"
 #include "platform/controls/status_bar.h"
 #include "platform/controls/text_box.h"
@@ -168,6 +170,68 @@ TEST(Form, TabMovesTheFocusInOrderSkippingWhatCannotTakeIt) {
   EXPECT_TRUE(tree.HasFocus());
   EXPECT_COM_ERROR(w.txtTplName.SetFocus(), err::kInvalidCall,
                    "Invalid procedure call or argument");
+}
+
+// As on the screen, where the mouse press gives the focus before the click
+// is handled: the control that had it hears LostFocus, the clicked one
+// GotFocus, then its click event.
+TEST(Form, AClickOfTheUserGivesTheControlTheFocusFirst) {
+  struct Case {
+    const char* name;
+    std::function<bool(Editor&)> click;
+    const char* focused;  // after the click
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"a tree node",
+       [](Editor& w) { return w.FindAs<TreeView>("tvw")->ClickNode("R1"); },
+       "tvw",
+       {"txtTplNo LostFocus", "tvw GotFocus", "NodeClick R1"}},
+      {"a list item",
+       [](Editor& w) { return w.FindAs<ListView>("lvw")->ClickItem("K1"); },
+       "lvw",
+       {"txtTplNo LostFocus", "lvw GotFocus", "ItemClick K1"}},
+      {"a double-click on a list item",
+       [](Editor& w) { return w.FindAs<ListView>("lvw")->DoubleClickItem("K1"); },
+       "lvw",
+       {"txtTplNo LostFocus", "lvw GotFocus", "ItemClick K1", "DblClick"}},
+      {"an item of a drop-down list",
+       [](Editor& w) { return w.cmbVchGroup.Choose(1); },
+       "cmbVchGroup",
+       {"txtTplNo LostFocus", "cmbVchGroup GotFocus", "Click 1"}},
+      {"a disabled list: nothing, the focus stays",
+       [](Editor& w) {
+         w.FindAs<ListView>("lvw")->SetEnabled(false);
+         return w.FindAs<ListView>("lvw")->ClickItem("K1");
+       },
+       "txtTplNo",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor w;
+    auto& tree = w.Add<TreeView>("tvw");
+    auto& list = w.Add<ListView>("lvw");
+    tree.AddNode("", "R1", "事务类型");
+    list.AddItem("K1", "T101-1-01");
+    w.cmbVchGroup.AddItem("记", 1);
+    w.cmbVchGroup.AddItem("转", 2);
+    w.txtTplNo.SetFocus();
+    w.txtTplNo.LostFocus.Connect([&w] { w.log.push_back("txtTplNo LostFocus"); });
+    tree.GotFocus.Connect([&w] { w.log.push_back("tvw GotFocus"); });
+    list.GotFocus.Connect([&w] { w.log.push_back("lvw GotFocus"); });
+    w.cmbVchGroup.GotFocus.Connect([&w] { w.log.push_back("cmbVchGroup GotFocus"); });
+    tree.NodeClick.Connect([&w](Node& n) { w.log.push_back("NodeClick " + n.Key()); });
+    list.ItemClick.Connect([&w](ListItem& i) { w.log.push_back("ItemClick " + i.Key()); });
+    list.DblClick.Connect([&w] { w.log.push_back("DblClick"); });
+    w.cmbVchGroup.Click.Connect(
+        [&w] { w.log.push_back("Click " + std::to_string(w.cmbVchGroup.ListIndex())); });
+    w.log.clear();
+
+    EXPECT_EQ(c.click(w), !c.log.empty());
+    EXPECT_EQ(w.ActiveControl()->Name(), c.focused);
+    EXPECT_EQ(w.log, c.log);
+  }
 }
 
 TEST(Form, EnterTurnedIntoTabMovesOnAndTypesNothing) {

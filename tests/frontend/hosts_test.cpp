@@ -14,8 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frontend/form_window.h"
+#include "frontend/user_action.h"
 #include "tests/frontend/qt_support.h"
 
 namespace frontend_test {
@@ -145,7 +148,107 @@ TEST_F(QtHostTest, AWindowOpenedFromAModalWindowNestsAndReturnsToIt) {
   EXPECT_TRUE(host->OpenWindows().empty());
 }
 
+TEST_F(QtHostTest, ADriverPlaysEachWindowInsteadOfWaitingForAUser) {
+  // The scenario driver's way: no event loop of the host's own, the driver
+  // acts on the shown window and RunModal returns when it is done.
+  SampleForm outer;
+  SampleForm inner;
+  outer.mnuFileNew.Click.Connect([&](ctl::MenuItem&) { platform::ShowModal(inner); });
+  std::vector<std::string> seen;
+  host->SetDriver([&](ctl::Form& f) {
+    FormWindow* window = FormWindow::Of(f);
+    ASSERT_NE(window, nullptr);
+    seen.push_back(f.Name() + (&f == &inner ? " inner" : " outer") +
+                   (window->isVisible() && window->isModal() ? " shown modal" : " not shown") +
+                   " of " + std::to_string(host->OpenWindows().size()));
+    if (&f == &outer) {
+      outer.ClickMenu("mnuFileNew");  // the inner window is driven before this returns
+      seen.push_back("back in outer");
+    }
+    QToolBar* bar = qobject_cast<QToolBar*>(window->WidgetFor("tbToolBar"));
+    QTest::mouseClick(bar->widgetForAction(bar->actions().at(3)), Qt::LeftButton);  // 退出
+  });
+  platform::ShowModal(outer);
+  EXPECT_EQ(seen, (std::vector<std::string>{"frmSample outer shown modal of 1",
+                                            "frmSample inner shown modal of 2", "back in outer"}));
+  EXPECT_FALSE(inner.IsLoaded());
+  EXPECT_FALSE(outer.IsLoaded());
+  EXPECT_TRUE(host->OpenWindows().empty());
+}
+
 // ------------------------------------------------------------ message boxes
+
+// A script that answers like the headless host and notes what was on the
+// screen when it was asked.
+class WatchingScript : public platform::HeadlessUi {
+ public:
+  explicit WatchingScript(std::function<std::string()> look) : look_(std::move(look)) {}
+  platform::MsgResult ShowMessageBox(const platform::MessageBoxInfo& box) override {
+    seen.push_back(look_());
+    return HeadlessUi::ShowMessageBox(box);
+  }
+  void ShowErrorReport(const platform::ErrorReportInfo& report) override {
+    seen.push_back(look_());
+    HeadlessUi::ShowErrorReport(report);
+  }
+  std::vector<std::string> seen;
+
+ private:
+  std::function<std::string()> look_;
+};
+
+// The dialogs of ours on the screen: "[title] text: buttons".
+std::string DialogsShown() {
+  std::string out;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    if (dialog == nullptr || !dialog->isVisible()) continue;
+    out += "[" + Text(dialog->windowTitle()) + "]";
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+      out += " " + Text(box->text()) + ":";
+      for (QAbstractButton* b : box->buttons()) out += " " + Text(b->text());
+    }
+  }
+  return out;
+}
+
+TEST_F(FrontendTest, AScriptAnswersTheDialogsShownOverTheWindowsAsTheyStand) {
+  SampleForm form;
+  form.Show();
+  FormWindow window(form);
+  window.show();
+  auto* title = qobject_cast<QLabel*>(window.WidgetFor("SSPTitleItem"));
+  auto script = std::make_shared<WatchingScript>(
+      [&] { return Text(title->text()) + " | " + DialogsShown(); });
+  QtUiHost host(script);
+  script->Answer(platform::MsgResult::No);
+
+  platform::MsgResult answer = platform::MsgResult::OK;
+  frontend::RunUserAction([&] {
+    form.SSPTitleItem.SetCaption(" 合同登记");
+    answer = host.ShowMessageBox({"确认要删除该模板吗？", "Lumora提示", platform::MsgIcon::Question,
+                                  platform::MsgButtons::YesNo});
+    host.ShowErrorReport({{"请指定科目来源"}, ""});
+  });
+
+  EXPECT_EQ(answer, platform::MsgResult::No);
+  EXPECT_EQ(script->seen, (std::vector<std::string>{
+                              " 合同登记 | [Lumora提示] 确认要删除该模板吗？: 是(&Y) 否(&N)",
+                              " 合同登记 | [错误报告]",
+                          }))
+      << "each shows over the window drawn as the action left it, the box alone";
+  EXPECT_EQ(DialogsShown(), "") << "answered, they are gone";
+  ASSERT_EQ(script->log().size(), 2u);
+  EXPECT_EQ(script->log()[0].line, "[Lumora提示] 确认要删除该模板吗？ (question, YesNo) -> No");
+  EXPECT_EQ(script->log()[1].line, "请指定科目来源 | ");
+
+  // Without a scripted answer the box is noted as unexpected and answered as the headless host
+  // does.
+  EXPECT_EQ(host.ShowMessageBox({"分录数不能大于两条", "系统提示", platform::MsgIcon::None,
+                                 platform::MsgButtons::OK}),
+            platform::MsgResult::OK);
+  EXPECT_EQ(script->unexpectedBoxes().size(), 1u);
+}
 
 TEST_F(FrontendTest, MessageBoxesShowTheirTitleIconAndButtonsAndReturnTheButtonClicked) {
   using platform::MsgButtons;

@@ -35,8 +35,9 @@ struct Outcome {
 };
 
 // Runs vchtemplate with these arguments, its home and data folder in `dir`
-// and no display but Qt's offscreen one.
-Outcome RunProgram(const testing_support::TempDir& dir, const std::vector<std::string>& args) {
+// and no display but Qt's offscreen one (or, without `offscreen`, no display at all).
+Outcome RunProgram(const testing_support::TempDir& dir, const std::vector<std::string>& args,
+                   bool offscreen = true) {
   const std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -46,7 +47,11 @@ Outcome RunProgram(const testing_support::TempDir& dir, const std::vector<std::s
     ::dup2(err, 2);
     ::setenv("HOME", dir.File("home").c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (offscreen) {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else {
+      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
+    }
     std::vector<char*> argv{const_cast<char*>(VT_PROGRAM)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -217,6 +222,29 @@ TEST(Program, TheFirstStartCreatesTheDemoDatabaseInTheDataFolder) {
   const Outcome second = RunProgram(dir, {"--screenshot", dir.File("second.png")});
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_TRUE(fs::exists(dir.File("second.png")));
+}
+
+// --qt plays the scenario on the real widgets, offscreen when the machine has
+// no display at all; the transcript is the headless one.
+TEST(Program, AScenarioOnTheWidgetsGivesTheHeadlessTranscript) {
+  testing_support::TempDir dir;
+  const std::string scenario = dir.File("编辑.scn");
+  std::ofstream(scenario) << "database demo\nlogin UserID=1;UserName=管理员\nvoucher-kind 2\n"
+                             "show\nclick-node R1gi101\ndouble-click-item K2\n"
+                             "choose tSpread 3 2 借\ntype txtTplName 合同登记(改)\n"
+                             "dump txtTplName tSpread\nclose\nclose\n";
+  const Outcome headless = RunProgram(dir, {"--scenario", scenario});
+  const Outcome widgets = RunProgram(dir, {"--scenario", scenario, "--qt"}, false);
+  EXPECT_EQ(headless.status, 0) << headless.out << headless.err;
+  EXPECT_EQ(widgets.status, 0) << widgets.out << widgets.err;
+  EXPECT_EQ(widgets.out, headless.out);
+  // Typed where the caret is: at the start of the name the box was given.
+  EXPECT_NE(headless.out.find("\"合同登记(改)合同登记(按项目)\""), std::string::npos)
+      << headless.out;
+
+  const Outcome alone = RunProgram(dir, {"--qt"});
+  EXPECT_NE(alone.status, 0);
+  EXPECT_NE(alone.err.find("--qt requires --scenario"), std::string::npos) << alone.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,25 @@ struct Outcome {
   std::string transcript;
 };
 
-Outcome RunText(const std::string& text) {
+Outcome RunText(const std::string& text, ScenarioHost host = ScenarioHost::Headless) {
   std::istringstream in(text);
   std::ostringstream out;
-  const int status = RunScenario(in, out, "test.scn");
+  const int status = RunScenario(in, out, "test.scn", host);
   return {status, out.str()};
 }
+
+// What the driver does with windows, on the headless host and on the real
+// widgets (--qt): the same lines give the same transcript on both.
+class ScenarioOnEachHost : public testing::TestWithParam<ScenarioHost> {
+ protected:
+  static Outcome Run(const std::string& text) { return RunText(text, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ScenarioOnEachHost,
+                         testing::Values(ScenarioHost::Headless, ScenarioHost::Qt),
+                         [](const testing::TestParamInfo<ScenarioHost>& host) {
+                           return host.param == ScenarioHost::Qt ? "Widgets" : "Headless";
+                         });
 
 TEST(ScenarioDriver, StopsAtALineItDoesNotUnderstandWithItsNumber) {
   const Outcome run = RunText("# a comment\n\ndatabase demo\nclick-nod R1\ndump tree\n");
@@ -68,7 +83,7 @@ TEST(ScenarioDriver, ReportsMistakesInArguments) {
   }
 }
 
-TEST(ScenarioDriver, ReportsMistakesAboutNamedControls) {
+TEST_P(ScenarioOnEachHost, ReportsMistakesAboutNamedControls) {
   const std::string editorOpen =
       "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
       "double-click-item K1\n";
@@ -91,18 +106,63 @@ TEST(ScenarioDriver, ReportsMistakesAboutNamedControls) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const Outcome run = RunText(editorOpen + c.line + "\n");
+    const Outcome run = Run(editorOpen + c.line + "\nclose\nclose\n");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.transcript.find(std::string(c.error) + "\n"), std::string::npos)
-        << run.transcript;
+    // The run ends there: the windows it had open close without a word.
+    const std::string last = std::string(c.error) + "\n";
+    ASSERT_GE(run.transcript.size(), last.size()) << run.transcript;
+    EXPECT_EQ(run.transcript.substr(run.transcript.size() - last.size()), last) << run.transcript;
   }
 }
 
-TEST(ScenarioDriver, NamedControlsAreDrivenAndShown) {
-  const Outcome run = RunText(
+TEST(ScenarioDriver, AMistakeInsideTwoWindowsReadsTheSameOnBothHosts) {
+  const std::string scenario =
       "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
-      "double-click-item K1\nchoose tSpread 3 2 #0\nchoose cmbVchGroup 转\nfocus txtTplName\n"
-      "dump cmbVchGroup txtTplName lblSystem\nclose\nclose\n");
+      "double-click-item K1\nchoose tSpread 8 1 合并\nchoose tSpread 1 1 不存在\nclose\nclose\n";
+  const Outcome headless = RunText(scenario, ScenarioHost::Headless);
+  const Outcome widgets = RunText(scenario, ScenarioHost::Qt);
+  EXPECT_EQ(headless.status, 2);
+  EXPECT_EQ(widgets.status, 2);
+  EXPECT_EQ(widgets.transcript, headless.transcript);
+}
+
+TEST_P(ScenarioOnEachHost, SavePngDrawsTheTopmostWindow) {
+  testing_support::TempDir dir;
+  const std::string picture = dir.File("编辑器.png");
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+          "double-click-item K1\nsave-png " +
+          picture + "\nclose\nsave-png " + dir.File("browser.png") + "\nclose\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(run.transcript.find("> save-png " + picture + "\n> close\n  window frmTemplate closed"),
+            std::string::npos)
+      << run.transcript;
+  const QImage editor(QString::fromStdString(picture), "PNG");
+  const QImage browser(QString::fromStdString(dir.File("browser.png")), "PNG");
+  ASSERT_FALSE(editor.isNull());
+  ASSERT_FALSE(browser.isNull());
+  // The editor's inner area is 9480 twips wide, the browser's 8565.
+  EXPECT_GT(editor.width(), browser.width());
+}
+
+TEST_P(ScenarioOnEachHost, APictureThatCannotBeWrittenIsToldAndFailsTheRun) {
+  testing_support::TempDir dir;
+  const std::string nowhere = dir.File("no such folder/picture.png");
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nsave-png " + nowhere + "\nclose\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      run.transcript.find("> save-png " + nowhere + "\n  (the picture could not be saved to " +
+                          nowhere + ")\n> close\n"),
+      std::string::npos)
+      << run.transcript;
+}
+
+TEST_P(ScenarioOnEachHost, NamedControlsAreDrivenAndShown) {
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+          "double-click-item K1\nchoose tSpread 3 2 #0\nchoose cmbVchGroup 转\nfocus txtTplName\n"
+          "dump cmbVchGroup txtTplName lblSystem\nclose\nclose\n");
   EXPECT_EQ(run.status, 0) << run.transcript;
   EXPECT_NE(run.transcript.find("> dump cmbVchGroup txtTplName lblSystem\n"
                                 "  cmbVchGroup 记|收|付|转, chosen \"转\"\n"
@@ -112,12 +172,12 @@ TEST(ScenarioDriver, NamedControlsAreDrivenAndShown) {
       << run.transcript;
 }
 
-TEST(ScenarioDriver, AMessageBoxWithNoAnswerMakesTheRunFail) {
+TEST_P(ScenarioOnEachHost, AMessageBoxWithNoAnswerMakesTheRunFail) {
   // Given a template selected, when delete asks its question with no answer scripted,
   // then the transcript shows the box as unexpected and the run fails.
-  const Outcome run = RunText(
-      "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
-      "select-item K1\nmenu mnuEditDel\nclose\n");
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+          "select-item K1\nmenu mnuEditDel\nclose\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.transcript.find("box: [Lumora提示] 确认要删除该模板吗？ (question, YesNo) -> "
                                 "unexpected"),
@@ -125,8 +185,8 @@ TEST(ScenarioDriver, AMessageBoxWithNoAnswerMakesTheRunFail) {
       << run.transcript;
 }
 
-TEST(ScenarioDriver, AWindowLeftOpenIsClosedAndMakesTheRunFail) {
-  const Outcome run = RunText("database demo\nlogin UserID=1;UserName=管理员\nshow\n");
+TEST_P(ScenarioOnEachHost, AWindowLeftOpenIsClosedAndMakesTheRunFail) {
+  const Outcome run = Run("database demo\nlogin UserID=1;UserName=管理员\nshow\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.transcript.find("window frmTplList left open at the end of the scenario\n"
                                 "  window frmTplList closed\n  Show returned Empty\n"),
@@ -134,10 +194,9 @@ TEST(ScenarioDriver, AWindowLeftOpenIsClosedAndMakesTheRunFail) {
       << run.transcript;
 }
 
-TEST(ScenarioDriver, AFailureOfShowIsShownAndTheRunGoesOn) {
+TEST_P(ScenarioOnEachHost, AFailureOfShowIsShownAndTheRunGoesOn) {
   // A UserID outside -32768..32767 makes Show fail before any window opens.
-  const Outcome run =
-      RunText("database demo\nlogin UserID=40000;UserName=a\nshow\ndump templates\n");
+  const Outcome run = Run("database demo\nlogin UserID=40000;UserName=a\nshow\ndump templates\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.transcript.find("> show\n  failed: 6 Overflow\n> dump templates\n"),
             std::string::npos)

@@ -1,0 +1,676 @@
+#include "host/scenario_qt.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "frontend/application.h"
+#include "frontend/fonts.h"
+#include "frontend/form_window.h"
+#include "frontend/grid_view.h"
+#include "frontend/key_map.h"
+#include "frontend/qt_hosts.h"
+#include "frontend/qt_text.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/utf8.h"
+#include "platform/ui.h"
+
+namespace host {
+namespace {
+
+namespace ctl = platform::controls;
+using frontend::FormWindow;
+using frontend::GridWidget;
+using frontend::ToQString;
+using frontend::ToUtf8;
+
+// Lets what the input set going (layout, posted events) run.
+void Settle() {
+  QCoreApplication::processEvents();
+}
+
+// A mouse event as the window system delivers it, at a point that may lie
+// between pixels.
+void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier,
+                    QPointingDevice::primaryPointingDevice());
+  QSpontaneKeyEvent::setSpontaneous(&event);
+  QApplication::sendEvent(w, &event);
+}
+
+void Click(QWidget* w, QPoint at) {
+  QTest::mouseClick(w, Qt::LeftButton, {}, at);
+  Settle();
+}
+
+// The key a US keyboard types a character with; none for what it has no key
+// for (Chinese, as a rule), which an input method gives.
+struct Stroke {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+std::optional<Stroke> StrokeOf(char32_t c) {
+  static const std::u32string kPlain = U" `-=[]\\;',./";
+  static const std::u32string kShifted = U"~!@#$%^&*()_+{}|:\"<>?";
+  if (c >= U'a' && c <= U'z') return Stroke{static_cast<Qt::Key>(Qt::Key_A + (c - U'a')), {}};
+  if (c >= U'A' && c <= U'Z') {
+    return Stroke{static_cast<Qt::Key>(Qt::Key_A + (c - U'A')), Qt::ShiftModifier};
+  }
+  if (c >= U'0' && c <= U'9') return Stroke{static_cast<Qt::Key>(Qt::Key_0 + (c - U'0')), {}};
+  // Qt's keys of the printable ASCII symbols are their codes.
+  if (kPlain.find(c) != std::u32string::npos) return Stroke{static_cast<Qt::Key>(c), {}};
+  if (kShifted.find(c) != std::u32string::npos) {
+    return Stroke{static_cast<Qt::Key>(c), Qt::ShiftModifier};
+  }
+  return std::nullopt;
+}
+
+// Text from an input method: how Chinese reaches a widget.
+void Commit(QWidget* w, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(w, &event);
+  Settle();
+}
+
+bool Available(const QWidget* w) {
+  return w != nullptr && w->isVisible() && w->isEnabled();
+}
+
+bool Within(const QWidget* inner, const QWidget* outer) {
+  return inner != nullptr && (inner == outer || outer->isAncestorOf(inner));
+}
+
+// ---------------------------------------------------------------- the user
+
+class QtUserActions : public UserActions {
+ public:
+  explicit QtUserActions(std::function<void(const std::string&)> mismatch)
+      : mismatch_(std::move(mismatch)) {}
+
+  bool ClickNode(ctl::TreeView& tree, const std::string& key) override {
+    tree.NodeByKey(key);  // a key the tree does not know: its own error
+    auto* view = As<QTreeWidget>(tree);
+    if (!Available(view)) return false;
+    return ClickRow(view, key, "the tree shows no node ");
+  }
+
+  bool ClickItem(ctl::ListView& list, const std::string& key) override {
+    list.ItemByKey(key);
+    auto* view = As<QTreeWidget>(list);
+    if (!Available(view)) return false;
+    return ClickRow(view, key, "the list shows no item ");
+  }
+
+  bool DoubleClickItem(ctl::ListView& list, const std::string& key) override {
+    list.ItemByKey(key);
+    auto* view = As<QTreeWidget>(list);
+    if (!Available(view)) return false;
+    QTreeWidgetItem* item = FindRow(view, key);
+    if (item == nullptr) return Mismatch("the list shows no item " + key);
+    view->scrollToItem(item);
+    Settle();
+    // Through the window system, which makes the second press a double-click.
+    QWidget* top = view->window();
+    const QPoint at = view->viewport()->mapTo(top, view->visualItemRect(item).center());
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    Settle();
+    return true;
+  }
+
+  bool ClickColumnHeader(ctl::ListView& list, int column) override {
+    list.ColumnAt(column);
+    auto* view = As<QTreeWidget>(list);
+    QHeaderView* header = view->header();
+    if (!Available(view) || !Available(header)) return false;
+    const int section = column - 1;
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    Click(header->viewport(), at);
+    return true;
+  }
+
+  bool ClickMenu(ctl::Form& window, const std::string& name) override {
+    auto* item = window.FindAs<ctl::MenuItem>(name);
+    if (item == nullptr) return window.ClickMenu(name);  // the window's own error
+    FormWindow& shown = WindowOf(window);
+    std::vector<ctl::MenuItem*> chain;
+    for (ctl::MenuItem* i = item; i != nullptr; i = i->ParentMenu()) chain.insert(chain.begin(), i);
+    for (ctl::MenuItem* i : chain) {
+      const QAction* action = shown.ActionFor(*i);
+      if (action == nullptr || !action->isVisible() || !action->isEnabled() ||
+          action->isSeparator()) {
+        return false;
+      }
+    }
+    QMenuBar* bar = shown.menuBar();
+    if (!Available(bar)) return false;
+    // The menu bar's title opens the menu, each submenu opens from its parent.
+    QAction* top = shown.ActionFor(*chain.front());
+    Click(bar, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+      if (menu == nullptr || !menu->isVisible()) return Mismatch("the menu did not open");
+      QAction* action = shown.ActionFor(*chain[i]);
+      Click(menu, menu->actionGeometry(action).center());
+      menu = action->menu();
+    }
+    if (chain.size() == 1 && menu != nullptr && menu->isVisible()) {
+      // Only the menu itself was chosen: it closes again.
+      QTest::keyClick(menu, Qt::Key_Escape);
+      Settle();
+    }
+    return true;
+  }
+
+  bool ClickButton(ctl::Toolbar& bar, const std::string& key) override {
+    const ctl::ToolbarButton& button = bar.ButtonByKey(key);
+    auto* toolbar = As<QToolBar>(bar);
+    if (!Available(toolbar)) return false;
+    const QList<QAction*> actions = toolbar->actions();
+    if (button.Index() < 1 || button.Index() > actions.size()) {
+      return Mismatch("the toolbar shows no button " + key);
+    }
+    QAction* action = actions[button.Index() - 1];
+    if (!action->isVisible() || !action->isEnabled()) return false;
+    QWidget* w = toolbar->widgetForAction(action);
+    if (w == nullptr || !w->isVisible()) return Mismatch("the button " + key + " is out of sight");
+    Click(w, w->rect().center());
+    return true;
+  }
+
+  void PressKey(ctl::Form& window, int keyCode, int shift) override {
+    FormWindow& shown = WindowOf(window);
+    const int qtKey = frontend::QtKeyOf(keyCode);
+    if (qtKey == 0) {
+      Mismatch("no key gives the code " + std::to_string(keyCode));
+      return;
+    }
+    const int character = ctl::CharacterOfKey(keyCode, shift);
+    const QString text = character > 0 ? QString(QChar(character)) : QString();
+    QTest::sendKeyEvent(QTest::Click, KeyTarget(shown), static_cast<Qt::Key>(qtKey), text,
+                        frontend::ModifiersOf(shift));
+    Settle();
+  }
+
+  bool Resize(ctl::Form& window, int width, int height) override {
+    FormWindow& shown = WindowOf(window);
+    if (!shown.isEnabled() || shown.minimumSize() == shown.maximumSize()) return false;
+    const frontend::TwipScale& scale = shown.scale();
+    const int chrome = shown.height() - shown.clientArea()->height();  // the menu bar
+    shown.resize(scale.ToPixelsX(std::max(width - window.BorderWidth(), 0)),
+                 scale.ToPixelsY(std::max(height - window.BorderHeight(), 0)) + chrome);
+    Settle();
+    return true;
+  }
+
+  void Drag(ctl::Control& grip, int dx) override {
+    QWidget* w = WidgetOf(grip);
+    const double px = dx * WindowOf(grip).scale().DpiX() / frontend::TwipScale::kTwipsPerInch;
+    SendMouse(w, QEvent::MouseButtonPress, QPointF(0, 0), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseMove, QPointF(px, 0), Qt::NoButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, QPointF(px, 0), Qt::LeftButton, Qt::NoButton);
+    Settle();
+  }
+
+  bool PressCloseBox(ctl::Form& window) override {
+    FormWindow& shown = WindowOf(window);
+    if (!shown.isEnabled()) return false;
+    shown.close();
+    Settle();
+    return true;
+  }
+
+  bool ClickCell(ctl::Grid& grid, int col, int row) override {
+    GridWidget* view = GridOf(grid);
+    if (!Reachable(view, col, row)) return false;
+    Click(view->viewport(), PlainPoint(view, col, row));
+    return true;
+  }
+
+  bool ChooseItem(ctl::ComboBox& list, int index) override {
+    auto* combo = As<QComboBox>(list);
+    if (!Available(combo)) return false;
+    const QPoint at = combo->rect().center();
+    Click(combo, at);
+    ChooseFromOpenList(combo, index, ToQString(list.List(index)), combo->mapToGlobal(at));
+    return true;
+  }
+
+  bool ChooseCellItem(ctl::Grid& grid, int col, int row, int index) override {
+    GridWidget* view = GridOf(grid);
+    if (!Reachable(view, col, row)) return false;
+    Click(view->viewport(), view->ArrowRect(col, row).center());
+    if (!IsActive(view, col, row)) return true;  // the window kept the cursor where it was
+    QComboBox* list = view->OpenList();
+    if (list == nullptr) return false;  // locked, or nothing to choose
+    const std::vector<std::string> items = grid.CellAt(col, row).items;
+    const QString expected = index < static_cast<int>(items.size())
+                                 ? ToQString(items[static_cast<std::size_t>(index)])
+                                 : QString();
+    ChooseFromOpenList(list, index, expected, std::nullopt);
+    return true;
+  }
+
+  bool Type(ctl::TextBox& box, const std::string& text) override {
+    QWidget* w = WidgetOf(box);
+    auto* edit = w->findChild<QLineEdit*>();
+    if (!Available(w) || edit == nullptr) return false;
+    if (!Within(WindowOf(box).focusWidget(), w)) ClickAtCaret(edit, box);
+    TypeText(WindowOf(box), text);
+    return true;
+  }
+
+  bool TypeIntoCell(ctl::Grid& grid, const std::string& text) override {
+    GridWidget* view = GridOf(grid);
+    if (!Available(view)) return false;
+    FormWindow& shown = WindowOf(grid);
+    if (!Within(shown.focusWidget(), view)) FocusGrid(grid, view);
+    TypeText(shown, text);
+    return true;
+  }
+
+  bool ClickButtonCell(ctl::Grid& grid, int col, int row) override {
+    return PressFace(grid, col, row);
+  }
+
+  bool TickCheckBox(ctl::Grid& grid, int col, int row) override {
+    return PressFace(grid, col, row);
+  }
+
+  bool Focus(ctl::Control& control) override {
+    QWidget* w = WidgetOf(control);
+    QWidget* target = w->focusProxy() != nullptr ? w->focusProxy() : w;
+    if (!Available(w) || target->focusPolicy() == Qt::NoFocus) return false;
+    FormWindow& shown = WindowOf(control);
+    if (Within(shown.focusWidget(), w)) return true;
+    if (auto* grid = dynamic_cast<ctl::Grid*>(&control)) {
+      FocusGrid(*grid, GridOf(*grid));
+    } else if (auto* box = dynamic_cast<ctl::TextBox*>(&control)) {
+      ClickAtCaret(qobject_cast<QLineEdit*>(target), *box);
+    } else {
+      // As a click on a part of it that does nothing else.
+      target->setFocus(Qt::MouseFocusReason);
+      Settle();
+    }
+    return true;
+  }
+
+  std::string Describe(const ctl::ControlBase& member) override;
+
+  bool SavePicture(ctl::Form& window, const std::string& path) override {
+    return frontend::SaveScreenshot(window, path);
+  }
+
+ private:
+  bool Mismatch(const std::string& what) {
+    mismatch_(what);
+    return true;  // the user did act; what the widgets showed was wrong
+  }
+
+  static FormWindow& WindowOf(const ctl::ControlBase& member) {
+    const auto* form = dynamic_cast<const ctl::Form*>(&member);
+    if (form == nullptr) form = member.ParentForm();
+    FormWindow* window = form != nullptr ? FormWindow::Of(*form) : nullptr;
+    if (window == nullptr)
+      throw std::runtime_error("the window of " + member.Name() + " is not shown");
+    return *window;
+  }
+
+  static QWidget* WidgetOf(const ctl::ControlBase& member) {
+    QWidget* w = WindowOf(member).WidgetFor(member);
+    if (w == nullptr) throw std::runtime_error(member.Name() + " is not drawn");
+    return w;
+  }
+
+  template <typename W>
+  static W* As(const ctl::ControlBase& member) {
+    auto* w = dynamic_cast<W*>(WidgetOf(member));
+    if (w == nullptr) throw std::runtime_error(member.Name() + " is not drawn as expected");
+    return w;
+  }
+
+  static GridWidget* GridOf(const ctl::Grid& grid) { return As<GridWidget>(grid); }
+
+  // The widget the keys go to: the one with the focus in that window.
+  static QWidget* KeyTarget(FormWindow& window) {
+    QWidget* w = QApplication::focusWidget();
+    if (w != nullptr && w->window() == &window) return w;
+    w = window.focusWidget();
+    return w != nullptr ? w : &window;
+  }
+
+  // Types as a keyboard does, with an input method for what it has no key for.
+  void TypeText(FormWindow& window, const std::string& text) {
+    QString pending;
+    const auto flush = [&] {
+      if (pending.isEmpty()) return;
+      Commit(KeyTarget(window), pending);
+      pending.clear();
+    };
+    for (const char32_t c : ctl::utf8::Decode(text)) {
+      const std::optional<Stroke> stroke = StrokeOf(c);
+      const QString character = QString::fromUcs4(&c, 1);
+      if (!stroke) {
+        pending += character;
+        continue;
+      }
+      flush();
+      QTest::sendKeyEvent(QTest::Click, KeyTarget(window), stroke->key, character,
+                          stroke->modifiers);
+      Settle();
+    }
+    flush();
+  }
+
+  static QTreeWidgetItem* FindRow(QTreeWidget* view, const std::string& key) {
+    const QString wanted = ToQString(key);
+    for (QTreeWidgetItemIterator it(view); *it != nullptr; ++it) {
+      if ((*it)->data(0, Qt::UserRole).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
+        return *it;
+      }
+    }
+    return nullptr;
+  }
+
+  bool ClickRow(QTreeWidget* view, const std::string& key, const std::string& missing) {
+    QTreeWidgetItem* item = FindRow(view, key);
+    if (item == nullptr) return Mismatch(missing + key);
+    view->scrollToItem(item);
+    Settle();
+    Click(view->viewport(), view->visualItemRect(item).center());
+    return true;
+  }
+
+  // The caret where the box has it: a click there changes nothing else.
+  static void ClickAtCaret(QLineEdit* edit, const ctl::TextBox& box) {
+    const int wanted = frontend::Utf16Position(edit->text(), box.SelStart());
+    const int y = edit->height() / 2;
+    QPoint at(edit->width() - 2, y);
+    for (int x = 0; x < edit->width(); ++x) {
+      if (edit->cursorPositionAt(QPoint(x, y)) == wanted) {
+        at = QPoint(x, y);
+        break;
+      }
+    }
+    Click(edit, at);
+  }
+
+  // ---- grid
+
+  static bool Reachable(GridWidget* view, int col, int row) {
+    if (!Available(view) || view->isColumnHidden(col - 1)) return false;
+    const QModelIndex index = view->model()->index(row - 1, col - 1);
+    view->scrollTo(index);
+    Settle();
+    return true;
+  }
+
+  static bool IsActive(const GridWidget* view, int col, int row) {
+    const QModelIndex current = view->currentIndex();
+    return current.column() == col - 1 && current.row() == row - 1;
+  }
+
+  // A point of the cell that only clicks it: beside a button's face or a
+  // check box, left of a drop-down's arrow.
+  static QPoint PlainPoint(const GridWidget* view, int col, int row) {
+    const QRect cell = view->CellRect(col, row);
+    const auto type = static_cast<ctl::CellType>(
+        view->model()->index(row - 1, col - 1).data(GridWidget::kTypeRole).toInt());
+    switch (type) {
+      case ctl::CellType::Button:
+        return cell.topLeft() + QPoint(1, 1);
+      case ctl::CellType::CheckBox:
+        return QPoint(cell.left() + 2, cell.center().y());
+      case ctl::CellType::ComboBox:
+        return QPoint(cell.left() + (cell.width() - GridWidget::ArrowIn(cell).width()) / 2,
+                      cell.center().y());
+      default:
+        return cell.center();
+    }
+  }
+
+  // Clicking the active cell gives the grid the focus and does nothing more.
+  void FocusGrid(const ctl::Grid& grid, GridWidget* view) {
+    const int col = view->currentIndex().column() + 1;
+    const int row = view->currentIndex().row() + 1;
+    if (col < 1 || row < 1) {
+      Mismatch(grid.Name() + " shows no active cell");
+      return;
+    }
+    if (!Reachable(view, col, row)) return;
+    Click(view->viewport(), PlainPoint(view, col, row));
+  }
+
+  // A button's or a check box's face. The click moves there first; a locked
+  // cell takes no press.
+  bool PressFace(ctl::Grid& grid, int col, int row) {
+    GridWidget* view = GridOf(grid);
+    if (!Reachable(view, col, row)) return false;
+    Click(view->viewport(), view->FaceRect(col, row).center());
+    if (!IsActive(view, col, row)) return true;
+    return !view->model()->index(row - 1, col - 1).data(GridWidget::kLockedRole).toBool();
+  }
+
+  // Clicks item `index` of the list that is open, after checking it shows
+  // `expected`. `pressedAt` is where the click that opened it was: the list
+  // takes no click until the pointer moved away from there.
+  void ChooseFromOpenList(QComboBox* combo, int index, const QString& expected,
+                          std::optional<QPoint> pressedAt) {
+    QAbstractItemView* view = combo->view();
+    if (view == nullptr || !view->isVisible()) {
+      Mismatch("the list of " + ToUtf8(combo->objectName()) + " did not open");
+      return;
+    }
+    const QModelIndex item = view->model()->index(index, combo->modelColumn());
+    if (!item.isValid() || item.data().toString() != expected) {
+      Mismatch("the list shows \"" + ToUtf8(item.data().toString()) + "\" as item " +
+               std::to_string(index) + ", not \"" + ToUtf8(expected) + "\"");
+      combo->hidePopup();
+      Settle();
+      return;
+    }
+    view->scrollTo(item);
+    QWidget* port = view->viewport();
+    // Where the item shows: a narrow list cuts off the right of its rows.
+    const QPoint at = view->visualRect(item).intersected(port->rect()).center();
+    if (pressedAt) {
+      QPoint away = port->rect().topLeft();
+      if ((port->mapToGlobal(away) - *pressedAt).manhattanLength() < 10)
+        away = port->rect().bottomRight();
+      SendMouse(port, QEvent::MouseMove, away, Qt::NoButton, Qt::NoButton);
+    }
+    SendMouse(port, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Click(port, at);
+  }
+
+  std::function<void(const std::string&)> mismatch_;
+};
+
+// ---------------------------------------------------------------- what the widgets show
+
+std::string Quoted(const QString& text) {
+  return "\"" + ToUtf8(text) + "\"";
+}
+
+// The grid as its widget shows it, in the grid dump's form.
+std::string DescribeGrid(const ctl::Grid& grid, const GridWidget& view) {
+  const QAbstractItemModel& model = *view.model();
+  const int rows = model.rowCount();
+  const int cols = model.columnCount();
+  const QModelIndex current = view.currentIndex();
+  std::string out = grid.Name() + ": " + std::to_string(rows) + " rows, " + std::to_string(cols) +
+                    " columns, active cell " + std::to_string(current.column() + 1) + "," +
+                    std::to_string(current.row() + 1) + "\n";
+  std::string headers;
+  std::string hidden;
+  for (int c = 0; c < cols; ++c) {
+    if (view.isColumnHidden(c)) {
+      hidden += (hidden.empty() ? "" : ", ") + std::to_string(c + 1);
+      continue;
+    }
+    headers +=
+        (headers.empty() ? "" : " | ") + ToUtf8(model.headerData(c, Qt::Horizontal).toString());
+  }
+  out += "columns: " + headers + (hidden.empty() ? "" : " (" + hidden + " hidden)") + "\n";
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      if (view.isColumnHidden(c)) continue;
+      const QModelIndex cell = model.index(r, c);
+      const auto type = static_cast<ctl::CellType>(cell.data(GridWidget::kTypeRole).toInt());
+      out += std::to_string(c + 1) + "," + std::to_string(r + 1) + " " +
+             std::string(ctl::CellTypeName(type));
+      const QString shown = cell.data(Qt::DisplayRole).toString();
+      switch (type) {
+        case ctl::CellType::ComboBox: {
+          const bool chosen = cell.data(GridWidget::kSelectionRole).toInt() >= 0 ||
+                              !cell.data(GridWidget::kTextRole).toString().isEmpty();
+          out += chosen ? " " + Quoted(shown) : std::string(" (none)");
+          const QStringList items = cell.data(GridWidget::kItemsRole).toStringList();
+          out += " of " + (items.isEmpty() ? std::string("(no items)")
+                                           : ToUtf8(items.join(QLatin1Char('|'))));
+          break;
+        }
+        case ctl::CellType::CheckBox:
+          out += cell.data(Qt::CheckStateRole).toInt() == Qt::Checked ? " ticked" : " not ticked";
+          break;
+        case ctl::CellType::Button: {
+          const QString caption = cell.data(GridWidget::kButtonTextRole).toString();
+          if (!caption.isEmpty()) out += " [" + ToUtf8(caption) + "]";
+          if (!shown.isEmpty()) out += " " + Quoted(shown);
+          break;
+        }
+        default:
+          out += " " + Quoted(shown);
+          break;
+      }
+      if (cell.data(GridWidget::kLockedRole).toBool()) {
+        out += " locked";
+        const QVariant background = cell.data(Qt::BackgroundRole);
+        if (background.isValid()) {
+          const QColor colour = background.value<QBrush>().color();
+          char bgr[16];
+          std::snprintf(bgr, sizeof bgr, " %02X%02X%02X", colour.blue(), colour.green(),
+                        colour.red());
+          out += bgr;
+        }
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::string QtUserActions::Describe(const ctl::ControlBase& member) {
+  FormWindow& shown = WindowOf(member);
+  QWidget* w = shown.WidgetFor(member);
+  if (w == nullptr) return DescribeModel(member);  // not drawn (an image list)
+  const bool hidden = w->isHidden();
+  std::string flags = w->isEnabledTo(shown.clientArea()) ? "" : ", disabled";
+  if (Within(shown.focusWidget(), w)) flags += ", focused";
+  if (const auto* grid = dynamic_cast<const ctl::Grid*>(&member)) {
+    return DescribeGrid(*grid, *GridOf(*grid));
+  }
+  if (dynamic_cast<const ctl::TextBox*>(&member) != nullptr) {
+    const auto* caption = w->findChild<QLabel*>();
+    const auto* edit = w->findChild<QLineEdit*>();
+    if (caption == nullptr || edit == nullptr) return DescribeModel(member);
+    return member.Name() + " " + Quoted(caption->text()) + " " + Quoted(edit->text()) +
+           (edit->isReadOnly() ? " locked" : " unlocked") + (hidden ? ", hidden" : "") + flags +
+           "\n";
+  }
+  if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return member.Name() + " " +
+           (items.isEmpty() ? std::string("(no items)") : ToUtf8(items.join(QLatin1Char('|')))) +
+           ", chosen " + (combo->currentIndex() < 0 ? "none" : Quoted(combo->currentText())) +
+           (hidden ? ", hidden" : "") + flags + "\n";
+  }
+  const std::string visibility = hidden ? " hidden" : " shown";
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    return member.Name() + " " + Quoted(label->text()) + visibility + flags + "\n";
+  }
+  return member.Name() + visibility + flags + "\n";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- application
+
+QtApplication::QtApplication() {
+  if (QApplication::instance() != nullptr) return;
+  if (!frontend::DisplayAvailable()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  own_ = std::make_unique<QApplication>(argc_, argv_);
+  QApplication::setFont(frontend::WindowFont("宋体", 9));
+}
+
+QtApplication::~QtApplication() = default;
+
+bool SaveWindowPicture(ctl::Form& window, const std::string& path) {
+  return frontend::SaveScreenshot(window, path);
+}
+
+// ---------------------------------------------------------------- session
+
+struct QtSession::Parts {
+  QtApplication application;  // first made, last gone
+  std::shared_ptr<frontend::QtWindowHost> windows = std::make_shared<frontend::QtWindowHost>();
+  std::shared_ptr<frontend::QtUiHost> ui;
+  std::unique_ptr<QtUserActions> user;
+};
+
+QtSession::QtSession(std::function<void(ctl::Form&)> drive,
+                     std::shared_ptr<platform::UiHost> answers,
+                     std::function<void(const std::string&)> mismatch)
+    : parts_(std::make_unique<Parts>()) {
+  parts_->ui = std::make_shared<frontend::QtUiHost>(std::move(answers));
+  parts_->user = std::make_unique<QtUserActions>(std::move(mismatch));
+  parts_->windows->SetDriver([drive = std::move(drive)](ctl::Form& form) {
+    if (FormWindow* window = FormWindow::Of(form)) {
+      if (QTest::qWaitForWindowExposed(window)) {
+        // The keys go where the focus is, in the active window.
+        window->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 100);
+      }
+    }
+    Settle();
+    drive(form);
+  });
+}
+
+QtSession::~QtSession() = default;
+
+platform::WindowHost& QtSession::windows() {
+  return *parts_->windows;
+}
+
+std::shared_ptr<platform::UiHost> QtSession::ui() const {
+  return parts_->ui;
+}
+
+UserActions& QtSession::user() {
+  return *parts_->user;
+}
+
+}  // namespace host

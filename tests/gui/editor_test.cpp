@@ -1,0 +1,207 @@
+// Real widgets under the offscreen platform, over a demo database: the editor
+// opened from the browser the way the user opens it (a double-click on a row,
+// the New command), its entries drawn in a real table. What is checked needs
+// the widgets: what the table shows (texts, light-yellow locked cells, the
+// hidden column), the real list a drop-down cell opens and what the choice
+// does to the editor, the current cell after a move the editor refuses.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "editor/frm_template.h"
+#include "frontend/grid_view.h"
+#include "tests/gui/gui_fixture.h"
+
+namespace gui_test {
+namespace {
+
+using frontend::GridWidget;
+
+constexpr int32_t kGroupedKind = 2;
+
+// The editor's real window as the user meets it.
+class EditorWindow {
+ public:
+  explicit EditorWindow(ctl::Form& form)
+      : form_(dynamic_cast<editor::frmTemplate&>(form)), window_(frontend::FormWindow::Of(form)) {
+    if (window_ == nullptr) BrowserWindow::Fail("the editor has no window");
+    grid_ = dynamic_cast<GridWidget*>(window_->WidgetFor("tSpread"));
+    if (grid_ == nullptr) BrowserWindow::Fail("the grid is not drawn as a table");
+  }
+
+  editor::frmTemplate& form() const { return form_; }
+  GridWidget* grid() const { return grid_; }
+
+  // The cells of a row as the table shows them, " | " between them, "#"
+  // after a cell painted light yellow (the locked cells' colour), hidden
+  // columns left out: "指定科目 | 土建工程 | 借 | ...".
+  std::string Row(int row) const {
+    std::string out;
+    bool first = true;
+    for (int c = 0; c < grid_->model()->columnCount(); ++c) {
+      if (grid_->isColumnHidden(c)) continue;
+      const QModelIndex cell = grid_->model()->index(row - 1, c);
+      out += (first ? "" : " | ") + Text(cell.data().toString());
+      first = false;
+      if (cell.data(Qt::BackgroundRole).value<QBrush>().color() == QColor(255, 255, 192)) {
+        out += "#";
+      }
+    }
+    return out;
+  }
+  std::string Current() const {
+    const QModelIndex at = grid_->currentIndex();
+    return std::to_string(at.column() + 1) + "," + std::to_string(at.row() + 1);
+  }
+  std::string Box(std::string_view name) const {
+    return Text(window_->WidgetFor(name)->findChild<QLineEdit*>()->text());
+  }
+  bool BoxLocked(std::string_view name) const {
+    return window_->WidgetFor(name)->findChild<QLineEdit*>()->isReadOnly();
+  }
+  bool LabelShown(std::string_view name) const { return window_->WidgetFor(name)->isVisible(); }
+
+  // Clicks a cell beside its button or arrow.
+  void ClickCell(int col, int row) const {
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {},
+                      grid_->CellRect(col, row).topLeft() + QPoint(2, 2));
+    Settle();
+  }
+  // Opens the list of a drop-down cell by its arrow and clicks the item that
+  // shows `item`; false when no list opened.
+  bool Choose(int col, int row, const std::string& item) const {
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->ArrowRect(col, row).center());
+    Settle();
+    QComboBox* list = grid_->OpenList();
+    if (list == nullptr) return false;
+    const int index = list->findText(frontend::ToQString(item));
+    if (index < 0) BrowserWindow::Fail("the list shows no " + item);
+    QAbstractItemView* view = list->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(index, 0))
+                          .intersected(view->viewport()->rect())
+                          .center());
+    Settle();
+    return true;
+  }
+  void Close() const { window_->close(); }
+
+ private:
+  editor::frmTemplate& form_;
+  frontend::FormWindow* window_;  // Not owned: the window host's, while the editor is shown.
+  GridWidget* grid_ = nullptr;
+};
+
+// Double-clicks the list row whose first column shows this text, through the
+// window system (which makes the second press a double-click).
+void DoubleClickRow(const BrowserWindow& b, const std::string& number) {
+  const QList<QTreeWidgetItem*> found =
+      b.list()->findItems(frontend::ToQString(number), Qt::MatchExactly, 0);
+  if (found.size() != 1) BrowserWindow::Fail("no single row " + number);
+  b.list()->scrollToItem(found.front());
+  QWidget* top = b.list()->window();
+  QTest::mouseDClick(
+      top->windowHandle(), Qt::LeftButton, {},
+      b.list()->viewport()->mapTo(top, b.list()->visualItemRect(found.front()).center()));
+}
+
+// Opens the editor from the browser with `open` and plays `user` in it.
+void InEditor(const std::shared_ptr<frontend::QtWindowHost>& host,
+              const std::function<void()>& open, const std::function<void(EditorWindow&)>& user) {
+  bool shown = false;
+  host->WhenNextShown([&](ctl::Form& form) {
+    shown = true;
+    try {
+      EditorWindow e(form);
+      user(e);
+    } catch (const std::logic_error&) {
+      // Reported where it was thrown; the window closes below.
+    }
+    if (frontend::FormWindow* w = frontend::FormWindow::Of(form); w != nullptr && !w->Finished()) {
+      w->close();
+    }
+  });
+  open();
+  Settle();
+  EXPECT_TRUE(shown) << "the editor never showed";
+}
+
+TEST_F(BrowserWindowTest, ADoubleClickOpensTheStoredTemplateInTheEditorsTable) {
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    InEditor(
+        host_, [&] { DoubleClickRow(b, "T101-1-01"); },
+        [](EditorWindow& e) {
+          EXPECT_EQ(Text(e.grid()->window()->windowTitle()), "凭证模板");
+          EXPECT_EQ(e.Box("txtTplNo"), "T101-1-01");
+          EXPECT_EQ(e.Box("txtTplName"), "合同登记(标准)");
+          EXPECT_TRUE(e.BoxLocked("txtTranType"));
+          EXPECT_FALSE(e.BoxLocked("txtTplNo"));
+          EXPECT_FALSE(e.LabelShown("lblSystem"));
+          // Column 7 (参考科目) is hidden; the account of a source other than
+          // 2 is locked and light yellow.
+          EXPECT_EQ(e.Row(1), "指定科目 | 土建工程 | 借 | 合同金额 |  |  | 不合并");
+          EXPECT_EQ(e.Row(2), "供应商往来科目 | # | 贷 | 合同金额 |  |  | 不合并");
+          EXPECT_EQ(e.Current(), "1,1");
+        });
+    // Closed, the editor gives the browser back its list.
+    EXPECT_EQ(FirstColumn(b.list()), "T101-1-01 T101-1-02 T101-1-03");
+  });
+}
+
+TEST_F(BrowserWindowTest, ASystemTemplateShowsItsLockedColumnsAndItsReferenceAccounts) {
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    b.ClickNode("付款申请(实际成本)");
+    InEditor(
+        host_, [&] { DoubleClickRow(b, "SYS-201"); },
+        [](EditorWindow& e) {
+          EXPECT_TRUE(e.LabelShown("lblSystem"));
+          EXPECT_TRUE(e.BoxLocked("txtTplNo"));
+          EXPECT_TRUE(e.BoxLocked("txtTplName"));
+          EXPECT_EQ(e.grid()->model()->rowCount(), 3);
+          EXPECT_EQ(e.Row(3),
+                    "指定科目# | 应交增值税 | 贷# | 其他扣款# |  |  | 应交增值税# | 不合并");
+          // A locked drop-down is clicked into but opens no list.
+          EXPECT_FALSE(e.Choose(1, 2, "指定科目"));
+          EXPECT_EQ(e.Current(), "1,2");
+          EXPECT_EQ(e.form().Entries()[1].AcctPropety, 4);
+        });
+  });
+}
+
+TEST_F(BrowserWindowTest, InANewTemplateTheRealListsFillTheEntryAndARefusedMoveKeepsTheCell) {
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    InEditor(
+        host_, [&] { b.ChooseMenuItem("文件", "新增"); },
+        [&](EditorWindow& e) {
+          EXPECT_EQ(e.Row(1), " |  |  |  |  |  | ");
+          // Leaving the first row before it has an account source is refused:
+          // the editor tells why, the table keeps the current cell.
+          AnswerNextDialog("确定");
+          e.ClickCell(1, 2);
+          EXPECT_EQ(e.Current(), "1,1");
+
+          ASSERT_TRUE(e.Choose(1, 1, "成本科目对应科目"));
+          EXPECT_EQ(e.form().Entries()[0].AcctPropety, 1);
+          EXPECT_EQ(e.Row(1), "成本科目对应科目 | # |  |  |  |  | ");
+          ASSERT_TRUE(e.Choose(1, 1, "指定科目"));
+          EXPECT_EQ(e.Row(1), "指定科目 |  |  |  |  |  | ") << "the account cell opens again";
+          ASSERT_TRUE(e.Choose(3, 1, "借"));
+          EXPECT_EQ(e.form().Entries()[0].Dc, 1);
+          ASSERT_TRUE(e.Choose(4, 1, "合同金额"));
+          EXPECT_NE(e.form().Entries()[0].AmountFrom, 0);
+          EXPECT_EQ(e.Current(), "4,1");
+          EXPECT_TRUE(e.form().IsChanged());
+        });
+    EXPECT_EQ(DialogsAnswered(), (std::vector<std::string>{"[错误报告] -> 确定"}));
+  });
+}
+
+}  // namespace
+}  // namespace gui_test
