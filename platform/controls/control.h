@@ -96,6 +96,13 @@ class Control : public ControlBase {
   Dock Docking() const { return dock_; }
   void SetDocking(Dock d);
 
+  // Whether a container hides the control whatever its own Visible says (a
+  // tab control hides the controls of its other tabs). A concealed control is
+  // neither drawn nor available; its Visible keeps the window's own setting.
+  bool Concealed() const { return concealed_; }
+  void SetConcealed(bool v) { Assign(concealed_, v, "Concealed"); }
+  bool Available() const override { return !concealed_ && ControlBase::Available(); }
+
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v) { Assign(tabStop_, v, "TabStop"); }
   // Whether this kind of control takes the keyboard focus at all.
@@ -152,6 +159,7 @@ class Control : public ControlBase {
   int height_ = 0;
   Dock dock_ = Dock::None;
   bool tabStop_ = true;
+  bool concealed_ = false;
 };
 
 }  // namespace platform::controls

@@ -121,7 +121,7 @@ void Form::ArrangeDocked() {
 
 void Form::MemberChanged(ControlBase& member, std::string_view property) {
   // Most changes (texts, items) concern the window not at all: tell them apart cheaply.
-  const bool shown = property == "Visible" || property == "Enabled";
+  const bool shown = property == "Visible" || property == "Enabled" || property == "Concealed";
   if (!shown && property != "Docking" && property != "Height") return;
   if (shown && &member == active_ && !active_->Available()) {
     active_ = nullptr;

@@ -28,6 +28,7 @@ int TextBox::Length() const {
 
 void TextBox::SetText(std::string value) {
   if (text_ == value) return;
+  TextReplaced(0, Length(), value);
   text_ = std::move(value);
   selStart_ = 0;
   selLength_ = 0;
@@ -64,6 +65,7 @@ void TextBox::ReplaceSelection(std::string_view insert) {
   next += insert;
   next += text_.substr(to);
   const int caret = selStart_ + static_cast<int>(text::Length(insert));
+  TextReplaced(selStart_, selLength_, insert);
   text_ = std::move(next);
   selStart_ = caret;
   selLength_ = 0;

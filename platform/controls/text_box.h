@@ -55,10 +55,15 @@ class TextBox : public Control {
   // selection, unless that would pass MaxLength.
   void DefaultKeyPress(int character) override;
 
- private:
   int Length() const;
   // Replaces the selection by `insert` and puts the caret after it.
   void ReplaceSelection(std::string_view insert);
+  // Called whenever the text changes, before anyone is told: the characters
+  // from `start` (0-based), `removed` of them, were replaced by `inserted`.
+  // For kinds of text box that keep something per character.
+  virtual void TextReplaced(int /*start*/, int /*removed*/, std::string_view /*inserted*/) {}
+
+ private:
 
   std::string text_;
   std::string caption_;
