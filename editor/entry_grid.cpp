@@ -1,11 +1,14 @@
 // The editor's entry grid: what each grid event does to the entries, the row
 // rules, and the insertion and deletion of entries.
 
+#include <memory>
 #include <string>
 
 #include "component/outside/brl.h"
 #include "component/outside/common_util.h"
 #include "component/outside/error_report.h"
+#include "dialogs/frm_aduit.h"
+#include "dialogs/frm_note.h"
 #include "editor/cls_info.h"
 #include "editor/cls_spread.h"
 #include "editor/frm_template.h"
@@ -13,6 +16,7 @@
 #include "platform/controls/grid.h"
 #include "platform/controls/keys.h"
 #include "platform/controls/toolbar.h"
+#include "platform/controls/window_host.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 
@@ -218,6 +222,42 @@ void frmTemplate::tSpread_ButtonClicked(int32_t col, int32_t row, int16_t /*butt
     EditSummary(row);
   } else {
     EditAccountingItems(row);
+  }
+}
+
+void frmTemplate::EditSummary(int32_t row) {
+  if (EntryAt(row) == nullptr) return;
+  try {
+    const auto dialog = std::make_shared<dialogs::frmNote>();
+    dialog->SetTplType(mTplType);
+    dialog->SetNote(EntryAt(row)->FNote);
+    platform::ShowModal(*dialog);
+    // The dialog may have changed nothing: only a new formula changes the template.
+    component::TemplateEntry* e = EntryAt(row);
+    if (e != nullptr && dialog->Note() != e->FNote) {
+      e->FNote = dialog->Note();
+      mChanged = true;
+    }
+  } catch (const platform::ComError& err) {
+    component::ReportError({}, err.description());
+  }
+}
+
+void frmTemplate::EditAccountingItems(int32_t row) {
+  if (EntryAt(row) == nullptr) return;
+  try {
+    const auto dialog = std::make_shared<dialogs::frmAduit>();
+    component::TemplateEntry* e = EntryAt(row);
+    dialog->SetBillType(e->BillType);
+    dialog->SetAcctID(e->AcctID);
+    if (!e->Aduit) e->Aduit = component::NewBrlCollection();
+    dialog->SetTplAduit(e->Aduit);
+    platform::ShowModal(*dialog);
+    // Whether confirmed or not: after Cancel it is the very mapping given.
+    if (component::TemplateEntry* after = EntryAt(row)) after->Aduit = dialog->TplAduit();
+    mChanged = true;
+  } catch (const platform::ComError& err) {
+    component::ReportError({}, err.description());
   }
 }
 

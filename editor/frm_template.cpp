@@ -522,10 +522,6 @@ void frmTemplate::HeaderKeyPress(int& keyAscii, bool swallowApostrophe) {
 
 // ---- seams of the windows still to come ---------------------------------------
 
-void frmTemplate::EditSummary(int32_t /*row*/) {}
-
-void frmTemplate::EditAccountingItems(int32_t /*row*/) {}
-
 void frmTemplate::LookUpAccount() {}
 
 }  // namespace editor

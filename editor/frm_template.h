@@ -72,9 +72,11 @@ class frmTemplate : public platform::controls::Form {
   bool IsBusy() const { return mBusy; }
 
  protected:
-  // Where the dialogs of the two button cells will open, for an entry row:
-  // the summary formula (column 5) and the accounting items (column 6).
-  // Nothing opens yet.
+  // The dialogs of the two button cells, for an entry row: the summary
+  // formula (column 5, frmNote) and the accounting items (column 6,
+  // frmAduit), each shown modally. The summary changes the template only
+  // when the formula came back changed; the accounting items always do.
+  // A failure of a dialog is reported and changes nothing.
   virtual void EditSummary(int32_t row);
   virtual void EditAccountingItems(int32_t row);
   // Where the ledger's account lookup will run for the active account cell

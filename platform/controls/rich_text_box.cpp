@@ -29,9 +29,8 @@ std::string ColorName(uint32_t color) {
 
 RichTextBox::RichTextBox(std::string name) : TextBox("RichTextBox", std::move(name)) {
   AddGet("SelColor", [this](Args&) { return Variant(static_cast<int32_t>(SelColor())); });
-  AddPut("SelColor", [this](const Variant& v, Args&) {
-    SetSelColor(static_cast<uint32_t>(v.ToLong()));
-  });
+  AddPut("SelColor",
+         [this](const Variant& v, Args&) { SetSelColor(static_cast<uint32_t>(v.ToLong())); });
 }
 
 uint32_t RichTextBox::InsertionColor(int start) const {

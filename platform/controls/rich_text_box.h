@@ -15,9 +15,9 @@ struct RichTextEdit {
   enum class Kind { Text, Color };
   Kind kind = Kind::Text;
   int start = 0;
-  int length = 0;     // Text: the characters replaced; Color: the characters coloured
-  std::string text;   // Text: what replaced them
-  uint32_t color = 0; // Text: the colour of the new characters; Color: the new colour
+  int length = 0;      // Text: the characters replaced; Color: the characters coloured
+  std::string text;    // Text: what replaced them
+  uint32_t color = 0;  // Text: the colour of the new characters; Color: the new colour
 
   friend bool operator==(const RichTextEdit& a, const RichTextEdit& b) {
     return a.kind == b.kind && a.start == b.start && a.length == b.length && a.text == b.text &&

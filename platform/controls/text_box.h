@@ -64,7 +64,6 @@ class TextBox : public Control {
   virtual void TextReplaced(int /*start*/, int /*removed*/, std::string_view /*inserted*/) {}
 
  private:
-
   std::string text_;
   std::string caption_;
   int selStart_ = 0;

@@ -46,7 +46,8 @@ struct Mirror {
 
 std::vector<uint32_t> Colors(const RichTextBox& box) {
   std::vector<uint32_t> out;
-  for (int i = 0; i < static_cast<int>(text::Length(box.Text())); ++i) out.push_back(box.ColorAt(i));
+  for (int i = 0; i < static_cast<int>(text::Length(box.Text())); ++i)
+    out.push_back(box.ColorAt(i));
   return out;
 }
 
@@ -82,8 +83,7 @@ TEST_F(RichTextBoxTest, TypedCharactersTakeTheColourBeforeThem) {
   box.SetSelStart(6);
   window.TypeText("丙");  // at the end, after plain text: plain
   EXPECT_EQ(box.Text(), "乙合同甲编号丙");
-  EXPECT_EQ(Colors(box),
-            (std::vector<uint32_t>{kRed, kRed, kRed, kRed, kPlain, kPlain, kPlain}));
+  EXPECT_EQ(Colors(box), (std::vector<uint32_t>{kRed, kRed, kRed, kRed, kPlain, kPlain, kPlain}));
   EXPECT_EQ(box.Runs(), (std::vector<ColorRun>{{0, 4, kRed}, {4, 3, kPlain}}));
 }
 
