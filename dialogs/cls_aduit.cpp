@@ -37,6 +37,9 @@ platform::controls::Grid& clsAduit::Grid() const {
 
 void clsAduit::FillAduit(int32_t& AcctID) {
   try {
+    // Blank rows of the design hold no class: a list that cannot be read
+    // leaves none behind to be taken for classes.
+    Grid().SetMaxRows(0);
     platform::ObjectRef classes;
     {
       const platform::ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);

@@ -21,7 +21,7 @@ class clsAduit {
   void PutSpead(platform::controls::Grid* grid) { grid_ = grid; }
   // One row per item class of the account (GetAuditItem, with the reference
   // account set's props string), and the row count. Reports its own
-  // failures; rows written before one stay.
+  // failures; rows written before one stay (none when the list cannot be read).
   void FillAduit(int32_t& AcctID);
   // The drop-downs of columns 3 and 6, row by row (GetAuditFromBill, one
   // server object for all rows). A class the bill supplies by no field gets

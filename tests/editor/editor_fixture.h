@@ -159,11 +159,13 @@ inline StoredTemplate Stored(int32_t id, std::string billNo, std::string name, i
 }
 
 // The editor with the seams of the dialogs and the lookup recorded. The
-// summary seam plays a user who writes the scripted summary in the dialog.
+// summary seam plays a user who writes the scripted summary in the dialog;
+// with realDialogs the seams open the editor's own dialogs.
 class TestEditor : public editor::frmTemplate {
  public:
   std::vector<std::string> seams;
   std::string summaryToWrite;
+  bool realDialogs = false;
 
   using frmTemplate::EntryAt;
   platform::controls::Grid& Grid() { return Spread(); }
@@ -171,12 +173,14 @@ class TestEditor : public editor::frmTemplate {
  protected:
   void EditSummary(int32_t row) override {
     seams.push_back("summary " + std::to_string(row));
+    if (realDialogs) return frmTemplate::EditSummary(row);
     if (summaryToWrite.empty()) return;
     EntryAt(row)->FNote = summaryToWrite;
     MarkChanged();
   }
   void EditAccountingItems(int32_t row) override {
     seams.push_back("items " + std::to_string(row));
+    if (realDialogs) frmTemplate::EditAccountingItems(row);
   }
   void LookUpAccount() override { seams.push_back("lookup"); }
 };
