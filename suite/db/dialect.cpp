@@ -150,6 +150,27 @@ void RollBackWrite(soci::session& sql) {
   }
 }
 
+void BeginReadOnly(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) {
+    sql << "PRAGMA query_only = ON";
+  } else {
+    sql.begin();
+    sql << "SET TRANSACTION READ ONLY";
+  }
+}
+
+void EndReadOnly(soci::session& sql) noexcept {
+  try {
+    if (BackendOf(sql) == Backend::kSqlite) {
+      sql << "PRAGMA query_only = OFF";
+    } else {
+      sql.rollback();
+    }
+  } catch (const std::exception&) {
+    // Left as it is: a broken session fails the next call, which says why.
+  }
+}
+
 const char* LockRowsClause(soci::session& sql) {
   return BackendOf(sql) == Backend::kSqlite ? "" : " FOR UPDATE";
 }

@@ -45,6 +45,14 @@ void BeginWrite(soci::session& sql);
 void CommitWrite(soci::session& sql);
 void RollBackWrite(soci::session& sql);
 
+// Runs what follows until EndReadOnly so that it can change nothing, whatever
+// the statement: on SQLite the session refuses every write (query_only), on
+// PostgreSQL it is a read-only transaction. A statement that would write then
+// fails with a Failure of kReadOnlyFile (SQLite) or kReadOnlyServer.
+void BeginReadOnly(soci::session& sql);
+// Ends it; never fails (a session that cannot be set back is the next call's failure).
+void EndReadOnly(soci::session& sql) noexcept;
+
 // Appended to a SELECT inside a write transaction: locks the rows read until
 // the end of the transaction (SQLite's write lock already covers them).
 const char* LockRowsClause(soci::session& sql);

@@ -8,6 +8,7 @@
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "suite/db/database.h"
+#include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/props.h"
 #include "suite/db/soci.h"
@@ -105,17 +106,30 @@ class AppConnection : public ServiceObject {
       return db::WithPropsDatabase(CurrentProcessPropsString(), [&](soci::session& sql) {
         std::vector<std::string> columns;
         std::vector<std::vector<Variant>> rows;
-        soci::rowset<soci::row> result = (sql.prepare << query);
-        for (const soci::row& row : result) {
-          if (columns.empty()) {
-            for (std::size_t i = 0; i < row.size(); ++i) {
-              columns.push_back(row.get_properties(i).get_name());
+        // A SELECT may still write (SELECT INTO, a function with effects):
+        // the database itself keeps it from changing anything.
+        db::BeginReadOnly(sql);
+        try {
+          soci::rowset<soci::row> result = (sql.prepare << query);
+          for (const soci::row& row : result) {
+            if (columns.empty()) {
+              for (std::size_t i = 0; i < row.size(); ++i) {
+                columns.push_back(row.get_properties(i).get_name());
+              }
             }
+            std::vector<Variant> values;
+            for (std::size_t i = 0; i < row.size(); ++i) values.push_back(CellValue(row, i));
+            rows.push_back(std::move(values));
           }
-          std::vector<Variant> values;
-          for (std::size_t i = 0; i < row.size(); ++i) values.push_back(CellValue(row, i));
-          rows.push_back(std::move(values));
+        } catch (const std::exception& e) {
+          db::EndReadOnly(sql);
+          const db::Failure failure = db::ClassifyFailure(e);
+          if (failure == db::Failure::kReadOnlyFile || failure == db::Failure::kReadOnlyServer) {
+            platform::Raise(err::kQueryRejected, fmt::format("查询语句不能修改数据: {}", query));
+          }
+          throw;
         }
+        db::EndReadOnly(sql);
         return Variant(std::make_shared<RecordSet>(std::move(columns), std::move(rows)));
       });
     });

@@ -156,6 +156,31 @@ TEST_P(SystemAccessTest, Execute2RefusesAnythingButOneSelect) {
   EXPECT_EQ(Units("Select FCaption from XR_VoucherTNote where finterid=201"), "付款单号");
 }
 
+// A SELECT that would write (a table made by SELECT INTO, rows locked for an
+// update) changes nothing: the server refuses it as a change, SQLite does not
+// know it. Afterwards reads and writes go on as before.
+TEST_P(SystemAccessTest, Execute2ChangesNothingEvenWithASelectThatWouldWrite) {
+  LogIn(1);
+  const char* const queries[] = {
+      "SELECT * INTO xr_copy FROM XR_VoucherTNote",
+      "SELECT FCaption FROM XR_VoucherTNote FOR UPDATE",
+  };
+  for (const char* q : queries) {
+    SCOPED_TRACE(q);
+    if (OnServer()) {
+      EXPECT_COM_ERROR(Units(q), suite::err::kQueryRejected,
+                       std::string("查询语句不能修改数据: ") + q);
+    } else {
+      EXPECT_COM_ERROR(Units(q), suite::err::kDatabaseError, "数据库操作失败");
+    }
+  }
+  EXPECT_COM_ERROR(Units("select FCaption from xr_copy"), suite::err::kDatabaseError,
+                   "数据库操作失败");
+  EXPECT_EQ(Units("Select FCaption from XR_VoucherTNote where finterid=101"), "合同编号 合同名称");
+  SetProfile("ProjectItemCorrespond", Variant("6"));
+  EXPECT_EQ(Profile("ProjectItemCorrespond"), "6");
+}
+
 // The statement stays in the log; the user reads what failed and where.
 TEST_P(SystemAccessTest, Execute2ReportsASelectTheDatabaseRefusesWithoutTheStatement) {
   LogIn(1);
