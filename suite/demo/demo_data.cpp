@@ -337,6 +337,11 @@ void WriteAccounts(Writer& w) {
   }
   w.Account("6603", "财务费用");
   w.Account("6711", "营业外支出");
+  // Added after the others, so that their ids stay as they were: accounts
+  // with three item classes. The payment request supplies all three of the
+  // first; no bill supplies the customer of the second.
+  w.LinkItems(w.Account("1123.999", "预付工程款"), {kSupplier, kProject, kContract});
+  w.LinkItems(w.Account("2241.03", "代收代付款"), {kCustomer, kProject, kContract});
 }
 
 void WriteItems(Writer& w) {
@@ -416,6 +421,9 @@ void WriteSources(Writer& w) {
     if (group == "预算") own = {"预算科目", "预算版本"};
     if (group == "其他") own = {"费用说明", "分摊期间"};
     for (const char* unit : own) w.Note(t.id, unit);
+    // Units inside other units: "合同" stands in "合同编号" and "合同名称".
+    if (group == "合同") w.Note(t.id, "合同");
+    if (group == "付款申请") w.Note(t.id, "付款");
   }
 }
 

@@ -135,6 +135,60 @@ TEST_P(DemoDataTest, HoldsItemClassesSourcesBillFieldsAndSummaryUnits) {
   EXPECT_FALSE(Get(units, "EOF").ToBool());
 }
 
+// What the entry dialogs show: accounts with two or three item classes and
+// with none, bills that supply some classes and not others, a class that no
+// bill supplies, and summary units inside other units.
+TEST_P(DemoDataTest, GivesTheEntryDialogsClassesFieldsAndOverlappingUnits) {
+  const Variant p(props());
+  const auto accounts = Read("GetAccount", {p});
+  std::map<std::string, int32_t> ids;
+  for (int32_t i = 1; i <= Size(accounts); ++i) {
+    ids[Field(Item(accounts, i), "Number").ToString()] = Field(Item(accounts, i), "ID").ToLong();
+  }
+  const auto classes = [&](const char* number) {
+    std::string out;
+    const ObjectRef list = Read("GetAuditItem", {p, Variant(ids.at(number))});
+    for (int32_t i = 1; i <= Size(list); ++i) {
+      out += (out.empty() ? "" : " ") + Field(Item(list, i), "FName").ToString();
+    }
+    return out;
+  };
+  EXPECT_EQ(classes("1001"), "");
+  EXPECT_EQ(classes("2202.001"), "工程项目 合同");
+  EXPECT_EQ(classes("1123.999"), "供应商 工程项目 合同");
+  EXPECT_EQ(classes("2241.03"), "客户 工程项目 合同");
+  // Fields by class id: 1 customer, 4 supplier, 5 project, 6 contract.
+  const auto fields = [&](int32_t itemClass, int32_t bill) {
+    std::string out;
+    const ObjectRef list = Read("GetAuditFromBill", {Variant(itemClass), Variant(bill), p});
+    for (int32_t i = 1; i <= Size(list); ++i) {
+      out += (out.empty() ? "" : " ") + Field(Item(list, i), "FAuditName").ToString();
+    }
+    return out;
+  };
+  for (int32_t bill = 1; bill <= 7; ++bill) EXPECT_EQ(fields(1, bill), "") << "bill " << bill;
+  EXPECT_EQ(fields(4, 2), "收款单位 合同乙方");
+  EXPECT_EQ(fields(6, 2), "合同");
+  EXPECT_EQ(fields(6, 4), "") << "a budget names no contract";
+
+  platform::SharedPropertyStore::Global().Set(static_cast<int32_t>(platform::GetCurrentProcessId()),
+                                              "PropsString", Variant(props()));
+  const auto units = [](int type) {
+    const ObjectRef rs = Call(Create(platform::class_id::kAppConnection), "Execute2",
+                              {Variant("Select FCaption from XR_VoucherTNote where finterid=" +
+                                       std::to_string(type))})
+                             .ToObject();
+    std::string out;
+    while (!Get(rs, "EOF").ToBool()) {
+      out += (out.empty() ? "" : " ") + Get(rs, "", {Variant("FCaption")}).ToString();
+      Call(rs, "MoveNext");
+    }
+    return out;
+  };
+  EXPECT_EQ(units(101), "单据编号 单据日期 工程项目 经办人 合同编号 合同名称 乙方单位 合同");
+  EXPECT_EQ(units(201), "单据编号 单据日期 工程项目 经办人 付款单号 收款单位 本次付款金额 付款");
+}
+
 TEST_P(DemoDataTest, HoldsCostChargesWithOneStaleCorrespondence) {
   const ObjectRef charges =
       Field(Read("GetChargeCorrespond", {Variant(props())}), "CostCharge").ToObject();
