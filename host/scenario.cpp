@@ -236,6 +236,9 @@ class Runner : public platform::WindowHost {
         {"cell-button", &Runner::CellButtonCommand},
         {"tick", &Runner::TickCommand},
         {"focus", &Runner::FocusCommand},
+        {"click", &Runner::ClickCommand},
+        {"double-click", &Runner::DoubleClickCommand},
+        {"caret", &Runner::CaretCommand},
         {"save-png", &Runner::SavePng},
     };
     const auto it = kActions.find(line.command);
@@ -493,6 +496,11 @@ class Runner : public platform::WindowHost {
   }
   void TickCommand(const std::string& rest) { OnControls(control_commands::Tick, rest); }
   void FocusCommand(const std::string& rest) { OnControls(control_commands::Focus, rest); }
+  void ClickCommand(const std::string& rest) { OnControls(control_commands::Click, rest); }
+  void DoubleClickCommand(const std::string& rest) {
+    OnControls(control_commands::DoubleClick, rest);
+  }
+  void CaretCommand(const std::string& rest) { OnControls(control_commands::Caret, rest); }
 
   // "dump template ID" and "dump NAME..." of the topmost window's controls.
   bool DumpMore(const std::string& what) {

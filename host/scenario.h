@@ -33,7 +33,8 @@ enum class ScenarioHost { Headless, Qt };
 //   column N                        click the N-th column header
 //   close                           the window's close box
 //   dump tree|list|commands|layout|templates
-//   click-cell, choose, type, cell-button, tick, focus, dump NAME...,
+//   click-cell, choose, type, cell-button, tick, focus, click, double-click,
+//   caret, dump NAME...,
 //   dump template ID                the controls of the topmost window by name
 //                                   (host/scenario_controls.h)
 //   save-png FILE                   a picture of the topmost window (drawn by the

@@ -20,6 +20,16 @@ std::string DescribeModel(const ctl::ControlBase& member) {
   const std::string enabled = std::string(member.Enabled() ? "" : ", disabled") +
                               (control != nullptr && control->HasFocus() ? ", focused" : "");
   if (const auto* grid = dynamic_cast<const ctl::Grid*>(&member)) return grid->Dump();
+  if (const auto* rich = dynamic_cast<const ctl::RichTextBox*>(&member)) {
+    return rich->Dump() + (rich->Locked() ? ", locked" : "") + (rich->Visible() ? "" : ", hidden") +
+           enabled + "\n";
+  }
+  if (const auto* list = dynamic_cast<const ctl::ListBox*>(&member)) {
+    return list->Dump() + (list->Visible() ? "" : ", hidden") + enabled + "\n";
+  }
+  if (const auto* tabs = dynamic_cast<const ctl::TabControl*>(&member)) {
+    return tabs->Dump() + (tabs->Visible() ? "" : ", hidden") + enabled + "\n";
+  }
   if (const auto* box = dynamic_cast<const ctl::TextBox*>(&member)) {
     return box->Name() + " " + Quoted(box->Caption()) + " " + Quoted(box->Text()) +
            (box->Locked() ? " locked" : " unlocked") + (box->Visible() ? "" : ", hidden") +
@@ -114,6 +124,31 @@ bool HeadlessUserActions::TickCheckBox(ctl::Grid& grid, int col, int row) {
 bool HeadlessUserActions::Focus(ctl::Control& control) {
   if (!control.CanTakeFocus() || !control.Available()) return false;
   control.SetFocus();
+  return true;
+}
+
+bool HeadlessUserActions::PressButton(ctl::CommandButton& button) {
+  return button.PressButton();
+}
+
+bool HeadlessUserActions::ClickListItem(ctl::ListBox& list, int index) {
+  return list.ClickItem(index);
+}
+
+bool HeadlessUserActions::DoubleClickListItem(ctl::ListBox& list, int index) {
+  return list.DoubleClickItem(index);
+}
+
+bool HeadlessUserActions::ClickTab(ctl::TabControl& tabs, int tab) {
+  return tabs.ClickTab(tab);
+}
+
+bool HeadlessUserActions::PutCaret(ctl::TextBox& box, int start, int length) {
+  if (!box.Available()) return false;
+  box.SetFocus();
+  box.SetSelLength(0);
+  box.SetSelStart(start);
+  box.SetSelLength(length);
   return true;
 }
 

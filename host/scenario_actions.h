@@ -5,11 +5,14 @@
 
 namespace platform::controls {
 class ComboBox;
+class CommandButton;
 class Control;
 class ControlBase;
 class Form;
 class Grid;
+class ListBox;
 class ListView;
+class TabControl;
 class TextBox;
 class Toolbar;
 class TreeView;
@@ -51,6 +54,15 @@ class UserActions {
   virtual bool TickCheckBox(platform::controls::Grid& grid, int col, int row) = 0;
   virtual bool Focus(platform::controls::Control& control) = 0;
 
+  virtual bool PressButton(platform::controls::CommandButton& button) = 0;
+  // Items and tabs are 0-based.
+  virtual bool ClickListItem(platform::controls::ListBox& list, int index) = 0;
+  virtual bool DoubleClickListItem(platform::controls::ListBox& list, int index) = 0;
+  virtual bool ClickTab(platform::controls::TabControl& tabs, int tab) = 0;
+  // Puts the caret of a text box at `start` (in characters) with `length`
+  // characters selected after it, as the mouse does; the box takes the focus.
+  virtual bool PutCaret(platform::controls::TextBox& box, int start, int length) = 0;
+
   // What the user sees of a control, one or more lines (see DumpControls).
   virtual std::string Describe(const platform::controls::ControlBase& member) = 0;
   // Saves a picture of the window; false when the file could not be written.
@@ -82,6 +94,11 @@ class HeadlessUserActions : public UserActions {
   bool ClickButtonCell(platform::controls::Grid& grid, int col, int row) override;
   bool TickCheckBox(platform::controls::Grid& grid, int col, int row) override;
   bool Focus(platform::controls::Control& control) override;
+  bool PressButton(platform::controls::CommandButton& button) override;
+  bool ClickListItem(platform::controls::ListBox& list, int index) override;
+  bool DoubleClickListItem(platform::controls::ListBox& list, int index) override;
+  bool ClickTab(platform::controls::TabControl& tabs, int tab) override;
+  bool PutCaret(platform::controls::TextBox& box, int start, int length) override;
   std::string Describe(const platform::controls::ControlBase& member) override;
   // Draws the window through the Qt front end offscreen, for the moment.
   bool SavePicture(platform::controls::Form& window, const std::string& path) override;
@@ -96,6 +113,9 @@ class HeadlessUserActions : public UserActions {
 //   text box   txtTplNo "模板编号:" "T101-1-01" unlocked, focused
 //   drop-down  cmbVchGroup 记|收|付|转, chosen "记"
 //   label      lblSystem "系统标准模板！" hidden
+//   rich text  txtNote "合同编号与合同" caret 7, red 0+4 "合同编号", red 5+2 "合同"
+//   list box   lstNoteUnit 单据编号|合同, selected "合同"
+//   tabs       SSTab1 tabs 核算项目, current "核算项目"
 //   other      Image1 shown
 std::string DescribeModel(const platform::controls::ControlBase& member);
 

@@ -143,8 +143,22 @@ bool Choose(ctl::Form& window, UserActions& user, const std::string& args) {
     });
     return user.ChooseItem(*list, index);
   }
+  if (auto* list = dynamic_cast<ctl::ListBox*>(&member)) {
+    if (rest.empty()) throw UsageError("expected the item's text");
+    return user.ClickListItem(
+        *list, ItemIndex(rest, list->ListCount(), [&] { return list->FindItem(rest); }));
+  }
+  if (auto* tabs = dynamic_cast<ctl::TabControl*>(&member)) {
+    if (rest.empty()) throw UsageError("expected the tab's caption");
+    return user.ClickTab(*tabs, ItemIndex(rest, tabs->Tabs(), [&] {
+      for (int t = 0; t < tabs->Tabs(); ++t) {
+        if (tabs->TabCaption(t) == rest) return t;
+      }
+      return -1;
+    }));
+  }
   if (dynamic_cast<ctl::Grid*>(&member) == nullptr) {
-    throw UsageError("\"" + name + "\" is no drop-down list or grid");
+    throw UsageError("\"" + name + "\" is no drop-down list, list box, tab control or grid");
   }
   std::string cellArgs = name + " " + rest;
   const CellArgs cell = TakeCell(window, cellArgs);
@@ -193,6 +207,34 @@ bool Tick(ctl::Form& window, UserActions& user, const std::string& args) {
 bool Focus(ctl::Form& window, UserActions& user, const std::string& args) {
   std::string rest = args;
   return user.Focus(NamedAs<ctl::Control>(window, TakeWord(rest, "a control's name"), "control"));
+}
+
+bool Click(ctl::Form& window, UserActions& user, const std::string& args) {
+  std::string rest = args;
+  auto& button =
+      NamedAs<ctl::CommandButton>(window, TakeWord(rest, "a button's name"), "command button");
+  if (!rest.empty()) throw UsageError("expected only the button's name");
+  return user.PressButton(button);
+}
+
+bool DoubleClick(ctl::Form& window, UserActions& user, const std::string& args) {
+  std::string rest = args;
+  auto& list = NamedAs<ctl::ListBox>(window, TakeWord(rest, "a list box's name"), "list box");
+  if (rest.empty()) throw UsageError("expected the item's text");
+  return user.DoubleClickListItem(
+      list, ItemIndex(rest, list.ListCount(), [&] { return list.FindItem(rest); }));
+}
+
+bool Caret(ctl::Form& window, UserActions& user, const std::string& args) {
+  std::string rest = args;
+  auto& box = NamedAs<ctl::TextBox>(window, TakeWord(rest, "a text box's name"), "text box");
+  const int start = TakeNumber(rest, "the caret position");
+  const int length = rest.empty() ? 0 : TakeNumber(rest, "the selection's length");
+  const int size = static_cast<int>(platform::text::Length(box.Text()));
+  if (start < 0 || start > size || length < 0 || length > size - start) {
+    throw UsageError("the text box holds " + std::to_string(size) + " characters");
+  }
+  return user.PutCaret(box, start, length);
 }
 
 std::string DumpControls(const ctl::Form& window, UserActions& user, const std::string& names) {

@@ -28,17 +28,28 @@ struct UsageError : std::runtime_error {
 //   choose LIST TEXT                chooses the item of a drop-down list that shows TEXT
 //   choose GRID COL ROW TEXT        the same in a grid's drop-down cell; "#N" chooses item N
 //                                   (0-based)
+//   choose LISTBOX TEXT             clicks the item of a list box that shows TEXT ("#N": item N)
+//   choose TABS CAPTION             clicks the tab of a tab control with that caption ("#N": tab N)
 //   type BOX TEXT                   types TEXT into a text box
 //   type GRID TEXT                  types TEXT into the grid's active cell
 //   cell-button GRID COL ROW        clicks a button cell
 //   tick GRID COL ROW               clicks a check box cell
 //   focus NAME                      gives a control the focus
+//   click BUTTON                    clicks a command button
+//   double-click LIST TEXT          double-clicks the item of a list box that shows TEXT
+//                                   ("#N" item N, 0-based)
+//   caret BOX START [LENGTH]        puts the caret of a text box at START (0-based,
+//                                   in characters), selecting LENGTH characters after it,
+//                                   as the mouse does
 bool ClickCell(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Choose(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Type(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool PressCellButton(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Tick(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Focus(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool Click(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool DoubleClick(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool Caret(platform::controls::Form& window, UserActions& user, const std::string& args);
 
 // What the user sees of the named controls (names separated by blanks), one
 // or more lines each (UserActions::Describe).

@@ -316,6 +316,22 @@ class QtUserActions : public UserActions {
     return true;
   }
 
+  // Not drawn by the front end yet: the models' own actions.
+  bool PressButton(ctl::CommandButton& button) override { return button.PressButton(); }
+  bool ClickListItem(ctl::ListBox& list, int index) override { return list.ClickItem(index); }
+  bool DoubleClickListItem(ctl::ListBox& list, int index) override {
+    return list.DoubleClickItem(index);
+  }
+  bool ClickTab(ctl::TabControl& tabs, int tab) override { return tabs.ClickTab(tab); }
+  bool PutCaret(ctl::TextBox& box, int start, int length) override {
+    if (!box.Available()) return false;
+    box.SetFocus();
+    box.SetSelLength(0);
+    box.SetSelStart(start);
+    box.SetSelLength(length);
+    return true;
+  }
+
   std::string Describe(const ctl::ControlBase& member) override;
 
   bool SavePicture(ctl::Form& window, const std::string& path) override {

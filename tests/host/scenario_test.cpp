@@ -172,6 +172,61 @@ TEST_P(ScenarioOnEachHost, NamedControlsAreDrivenAndShown) {
       << run.transcript;
 }
 
+TEST(ScenarioDriver, ReportsMistakesAboutTheControlsOfTheEntryDialogs) {
+  const std::string noteOpen =
+      "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+      "double-click-item K1\ncell-button tSpread 5 1\n";
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"click nothing", "test.scn:7: the window has no control \"nothing\""},
+      {"click lstNoteUnit", "test.scn:7: \"lstNoteUnit\" is no command button"},
+      {"click cmdOK now", "test.scn:7: expected only the button's name"},
+      {"double-click lstNoteUnit 不存在", "test.scn:7: no item shows \"不存在\""},
+      {"double-click lstNoteUnit #8", "test.scn:7: no item #8"},
+      {"double-click txtNote 合同", "test.scn:7: \"txtNote\" is no list box"},
+      {"double-click lstNoteUnit", "test.scn:7: expected the item's text"},
+      {"caret txtNote 13", "test.scn:7: the text box holds 12 characters"},
+      {"caret txtNote 10 3", "test.scn:7: the text box holds 12 characters"},
+      {"caret txtNote -1", "test.scn:7: the text box holds 12 characters"},
+      {"caret txtNote x", "test.scn:7: expected a number for the caret position, got \"x\""},
+      {"caret lstNoteUnit 0", "test.scn:7: \"lstNoteUnit\" is no text box"},
+      {"choose lstNoteUnit #99", "test.scn:7: no item #99"},
+      {"choose cmdOK 确定",
+       "test.scn:7: \"cmdOK\" is no drop-down list, list box, tab control or grid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome run = RunText(noteOpen + c.line + "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.transcript.find(std::string(c.error) + "\n"), std::string::npos)
+        << run.transcript;
+  }
+}
+
+TEST(ScenarioDriver, TheControlsOfTheEntryDialogsAreDrivenAndShown) {
+  const Outcome run = RunText(
+      "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+      "double-click-item K1\ncell-button tSpread 5 1\ncaret txtNote 2 2\nchoose lstNoteUnit 合同\n"
+      "double-click lstNoteUnit #4\ndump txtNote lstNoteUnit\nclick cmdCancel\n"
+      "cell-button tSpread 6 1\nchoose SSTab1 核算项目\ndump SSTab1\nclick "
+      "cmdCancel\nclose\nclose\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(run.transcript.find(
+                "> dump txtNote lstNoteUnit\n"
+                "  txtNote \"合同合同编号登记单据编号工程项目\" caret 6, red 0+6 "
+                "\"合同合同编号\", red 8+8 \"单据编号工程项目\"\n"
+                "  lstNoteUnit 单据编号|单据日期|工程项目|经办人|合同编号|合同名称|乙方单位|"
+                "合同, selected \"合同编号\", focused\n"),
+            std::string::npos)
+      << run.transcript;
+  EXPECT_NE(
+      run.transcript.find("> dump SSTab1\n  SSTab1 tabs 核算项目, current \"核算项目\", focused\n"),
+      std::string::npos)
+      << run.transcript;
+}
+
 TEST_P(ScenarioOnEachHost, AMessageBoxWithNoAnswerMakesTheRunFail) {
   // Given a template selected, when delete asks its question with no answer scripted,
   // then the transcript shows the box as unexpected and the run fails.
