@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -387,8 +388,9 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const bool middle = mouse->button() == Qt::MiddleButton;
     MouseEvent(w, mouse);
-    // A line edit would paste the X11 selection on its own.
-    return middle && qobject_cast<QLineEdit*>(w) != nullptr;
+    // A line edit or a text edit (its viewport) would paste the X11 selection on its own.
+    return middle && (qobject_cast<QLineEdit*>(w) != nullptr ||
+                      qobject_cast<QTextEdit*>(w->parentWidget()) != nullptr);
   }
   if (type == QEvent::FocusIn &&
       static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontend/command_button_view.h"
+#include "frontend/dialog_control_views.h"
 #include "frontend/form_window.h"
 #include "frontend/grid_view.h"
 #include "frontend/item_views.h"
@@ -467,7 +468,9 @@ void ControlView::Refresh(std::string_view property) {
     widget_->setGeometry(window_.scale().ToPixels(control_.Left(), control_.Top(), control_.Width(),
                                                   control_.Height()));
   }
-  if (Any(property, {"Visible"})) widget_->setVisible(control_.Visible());
+  if (Any(property, {"Visible", "Concealed"})) {
+    widget_->setVisible(control_.Visible() && !control_.Concealed());
+  }
   if (Any(property, {"Enabled"})) widget_->setEnabled(control_.Enabled());
   if (property == "ZOrder") window_.Restack();
   RefreshContent(property);
@@ -496,8 +499,17 @@ std::unique_ptr<MemberView> MakeView(FormWindow& window, platform::controls::Con
   if (auto* button = dynamic_cast<ctl::CommandButton*>(&member)) {
     return MakeCommandButtonView(window, *button);
   }
+  if (auto* rich = dynamic_cast<ctl::RichTextBox*>(&member)) {
+    return MakeRichTextBoxView(window, *rich);
+  }
   if (auto* box = dynamic_cast<ctl::TextBox*>(&member)) {
     return std::make_unique<TextBoxView>(window, *box);
+  }
+  if (auto* listBox = dynamic_cast<ctl::ListBox*>(&member)) {
+    return MakeListBoxView(window, *listBox);
+  }
+  if (auto* tabs = dynamic_cast<ctl::TabControl*>(&member)) {
+    return MakeTabControlView(window, *tabs);
   }
   if (auto* combo = dynamic_cast<ctl::ComboBox*>(&member)) {
     return std::make_unique<ComboBoxView>(window, *combo);

@@ -138,6 +138,12 @@ bool ListBox::DoubleClickItem(int index) {
   return true;
 }
 
+bool ListBox::DoubleClickSelected() {
+  if (!Available() || listIndex_ < 0) return false;
+  DblClick.Raise();
+  return true;
+}
+
 ListBoxChanges ListBox::TakeChanges() {
   ListBoxChanges out = std::move(changes_);
   changes_ = ListBoxChanges{};

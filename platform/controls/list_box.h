@@ -76,6 +76,10 @@ class ListBox : public Control {
   bool ClickItem(int index);
   // The first click selects the item (Click), the second raises DblClick.
   bool DoubleClickItem(int index);
+  // The second press of a double-click whose first press has clicked the
+  // selected item already (a renderer sees the two apart): raises DblClick.
+  // False, raising nothing, when no item is selected.
+  bool DoubleClickSelected();
 
   // What changed since the last call, for the renderer; empties the record.
   ListBoxChanges TakeChanges();

@@ -37,6 +37,16 @@ TEST_F(ListBoxTest, ADoubleClickSelectsWithItsFirstClickThenRaisesDblClick) {
   EXPECT_EQ(list.ListIndex(), 2);
 }
 
+TEST_F(ListBoxTest, TheSecondPressAloneDoubleClicksTheSelectedItem) {
+  Fill({"单据编号", "合同"});
+  EXPECT_FALSE(list.DoubleClickSelected()) << "nothing selected";
+  list.ClickItem(1);
+  EXPECT_TRUE(list.DoubleClickSelected());
+  list.SetEnabled(false);
+  EXPECT_FALSE(list.DoubleClickSelected());
+  EXPECT_EQ(events, (std::vector<std::string>{"Click 合同", "DblClick 合同"}));
+}
+
 TEST_F(ListBoxTest, AListThatIsNotAvailableTakesNoClicks) {
   Fill({"合同"});
   list.SetEnabled(false);
