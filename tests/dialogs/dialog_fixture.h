@@ -117,21 +117,24 @@ class DialogTest : public testing_support::HeadlessTest {
       }
       return platform::Variant(list);
     });
-    service_.object->On("GetAuditFromBill", [this](platform::Args& a) {
-      auto list = suite::NewCollection();
-      for (const BillField& f : fields[{a.at(0).ToString(), a.at(1).ToLong()}]) {
-        auto rec = suite::NewRecord();
-        rec->set("FAuditName", f.name);
-        rec->set("FAuditField", f.field);
-        rec->set("FIsEntry", f.isEntry);
-        list->add(platform::Variant(rec));
-      }
-      return platform::Variant(list);
-    });
+    service_.object->On("GetAuditFromBill", [this](platform::Args& a) { return BillFields(a); });
     system_.object->Returns("FetchActuralSysProfileValue",
                             platform::Variant(std::string("参考账套*+*") + kRefProps));
   }
   ~DialogTest() override { component::ResetProcessStateForTesting(); }
+
+  // The answer to GetAuditFromBill(class id, bill type, props) from `fields`.
+  platform::Variant BillFields(const platform::Args& a) {
+    auto list = suite::NewCollection();
+    for (const BillField& f : fields[{a.at(0).ToString(), a.at(1).ToLong()}]) {
+      auto rec = suite::NewRecord();
+      rec->set("FAuditName", f.name);
+      rec->set("FAuditField", f.field);
+      rec->set("FIsEntry", f.isEntry);
+      list->add(platform::Variant(rec));
+    }
+    return platform::Variant(list);
+  }
 
   // Shows `form` modally; `user` plays the user while it is open.
   template <typename Form>
@@ -140,18 +143,6 @@ class DialogTest : public testing_support::HeadlessTest {
       user(dynamic_cast<Form&>(opened));
     });
     platform::ShowModal(form);
-  }
-
-  // The texts of the error reports shown so far, message texts and error text
-  // joined by " / ".
-  std::vector<std::string> Reports() {
-    std::vector<std::string> out;
-    for (const auto& r : ui().reports()) {
-      std::string line;
-      for (const auto& m : r.messages) line += m + " / ";
-      out.push_back(line + r.errorText);
-    }
-    return out;
   }
 
   // Summary units by the query that reads them.

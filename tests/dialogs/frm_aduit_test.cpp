@@ -232,15 +232,7 @@ TEST_F(FrmAduitTest, AFailingClassListIsReportedAndTheDialogOpensEmpty) {
 TEST_F(FrmAduitTest, AFailingFieldListIsReportedAndLaterRowsGetNone) {
   service_.object->On("GetAuditFromBill", [this](platform::Args& a) {
     if (a.at(0).ToString() == "6") platform::Raise(20005, "数据库操作失败: demo.db");
-    auto list = suite::NewCollection();
-    for (const BillField& f : fields[{a.at(0).ToString(), a.at(1).ToLong()}]) {
-      auto rec = suite::NewRecord();
-      rec->set("FAuditName", f.name);
-      rec->set("FAuditField", f.field);
-      rec->set("FIsEntry", f.isEntry);
-      list->add(platform::Variant(rec));
-    }
-    return platform::Variant(list);
+    return BillFields(a);
   });
   dialog.SetTplAduit(MappingList({{Variant(int32_t{5}), "FProjectID"}}));
   const auto rows = Open([](frmAduit&) {}, [](frmAduit& f) { Press(f, "cmdCancel"); });

@@ -265,18 +265,6 @@ class EditorTest : public testing_support::HeadlessTest {
         user);
   }
 
-  // The texts of the error reports shown so far, message texts and error text
-  // joined by " / ".
-  std::vector<std::string> Reports() {
-    std::vector<std::string> out;
-    for (const auto& r : ui().reports()) {
-      std::string line;
-      for (const auto& m : r.messages) line += m + " / ";
-      out.push_back(line + r.errorText);
-    }
-    return out;
-  }
-
   // Data the fake service answers with.
   std::map<int32_t, std::string> groups = {{1, "记"}, {3, "付"}};
   std::map<int32_t, std::vector<Choice>> accountSources = {

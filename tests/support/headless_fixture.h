@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/controls/window_host.h"
 #include "platform/registry.h"
@@ -39,6 +41,17 @@ class HeadlessTest : public ::testing::Test {
   }
 
   platform::HeadlessUi& ui() { return *ui_; }
+  // The texts of the error reports shown so far, one a report: its message
+  // texts and its error text joined by " / ".
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> out;
+    for (const auto& r : ui_->reports()) {
+      std::string line;
+      for (const auto& m : r.messages) line += m + " / ";
+      out.push_back(line + r.errorText);
+    }
+    return out;
+  }
   // Says what the user does when a window opens.
   platform::HeadlessWindowHost& windows() { return *windows_; }
 
