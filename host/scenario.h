@@ -48,7 +48,8 @@ enum class ScenarioHost { Headless, Qt };
 // 2 for a scenario error.
 //
 // On the widgets (ScenarioHost::Qt) `dump NAME` reads what the widgets of a
-// grid, a text box, a drop-down list or a label show; the widgets showing
+// grid, a text box (with the colours of a rich one), a drop-down list, a list
+// box, a tab control, a command button or a label show; the widgets showing
 // something else than their models hold is told as "(on the widgets: ...)"
 // and the run returns 1.
 int RunScenario(std::istream& in, std::ostream& out, const std::string& name,

@@ -7,11 +7,18 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSpontaneKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -274,9 +281,8 @@ class QtUserActions : public UserActions {
 
   bool Type(ctl::TextBox& box, const std::string& text) override {
     QWidget* w = WidgetOf(box);
-    auto* edit = w->findChild<QLineEdit*>();
-    if (!Available(w) || edit == nullptr) return false;
-    if (!Within(WindowOf(box).focusWidget(), w)) ClickAtCaret(edit, box);
+    if (!Available(w)) return false;
+    if (!Within(WindowOf(box).focusWidget(), w) && !ClickAtCaret(w, box)) return false;
     TypeText(WindowOf(box), text);
     return true;
   }
@@ -307,7 +313,7 @@ class QtUserActions : public UserActions {
     if (auto* grid = dynamic_cast<ctl::Grid*>(&control)) {
       FocusGrid(*grid, GridOf(*grid));
     } else if (auto* box = dynamic_cast<ctl::TextBox*>(&control)) {
-      ClickAtCaret(qobject_cast<QLineEdit*>(target), *box);
+      ClickAtCaret(w, *box);
     } else {
       // As a click on a part of it that does nothing else.
       target->setFocus(Qt::MouseFocusReason);
@@ -316,19 +322,68 @@ class QtUserActions : public UserActions {
     return true;
   }
 
-  // Not drawn by the front end yet: the models' own actions.
-  bool PressButton(ctl::CommandButton& button) override { return button.PressButton(); }
-  bool ClickListItem(ctl::ListBox& list, int index) override { return list.ClickItem(index); }
-  bool DoubleClickListItem(ctl::ListBox& list, int index) override {
-    return list.DoubleClickItem(index);
+  bool PressButton(ctl::CommandButton& button) override {
+    auto* push = As<QPushButton>(button);
+    if (!Available(push)) return false;
+    Click(push, push->rect().center());
+    return true;
   }
-  bool ClickTab(ctl::TabControl& tabs, int tab) override { return tabs.ClickTab(tab); }
+
+  bool ClickListItem(ctl::ListBox& list, int index) override {
+    QListWidget* view = ListBoxOf(list);
+    if (!Available(view)) return false;
+    QListWidgetItem* item = ShownItem(list, view, index);
+    if (item == nullptr) return true;
+    Click(view->viewport(), view->visualItemRect(item).center());
+    return true;
+  }
+
+  bool DoubleClickListItem(ctl::ListBox& list, int index) override {
+    QListWidget* view = ListBoxOf(list);
+    if (!Available(view)) return false;
+    QListWidgetItem* item = ShownItem(list, view, index);
+    if (item == nullptr) return true;
+    // Through the window system, which makes the second press a double-click.
+    QWidget* top = view->window();
+    const QPoint at = view->viewport()->mapTo(top, view->visualItemRect(item).center());
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    Settle();
+    return true;
+  }
+
+  bool ClickTab(ctl::TabControl& tabs, int tab) override {
+    const std::string& caption = tabs.TabCaption(tab);  // a tab it does not have: its own error
+    auto* widget = As<QTabWidget>(tabs);
+    QTabBar* bar = widget->tabBar();
+    if (!Available(widget) || !Available(bar)) return false;
+    if (tab >= bar->count() || bar->tabText(tab) != ToQString(caption)) {
+      return Mismatch("the tab control shows no tab \"" + caption + "\"");
+    }
+    Click(bar, bar->tabRect(tab).center());
+    return true;
+  }
+
+  // A click where the selection starts, a shift-click where it ends.
   bool PutCaret(ctl::TextBox& box, int start, int length) override {
-    if (!box.Available()) return false;
-    box.SetFocus();
-    box.SetSelLength(0);
-    box.SetSelStart(start);
-    box.SetSelLength(length);
+    QWidget* w = WidgetOf(box);
+    if (!Available(w)) return false;
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+      ClickInText(rich, start, {});
+      if (length > 0) ClickInText(rich, start + length, Qt::ShiftModifier);
+      const QTextCursor cursor = rich->textCursor();
+      const QString text = rich->toPlainText();
+      ExpectSelection(box, frontend::CodePointPosition(text, cursor.selectionStart()),
+                      frontend::CodePointPosition(text, cursor.selectionEnd()), start, length);
+      return true;
+    }
+    auto* edit = w->findChild<QLineEdit*>();
+    if (edit == nullptr) return false;
+    ClickInLine(edit, start, {});
+    if (length > 0) ClickInLine(edit, start + length, Qt::ShiftModifier);
+    const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int to = edit->hasSelectedText() ? edit->selectionEnd() : from;
+    ExpectSelection(box, frontend::CodePointPosition(edit->text(), from),
+                    frontend::CodePointPosition(edit->text(), to), start, length);
     return true;
   }
 
@@ -419,8 +474,22 @@ class QtUserActions : public UserActions {
   }
 
   // The caret where the box has it: a click there changes nothing else.
-  static void ClickAtCaret(QLineEdit* edit, const ctl::TextBox& box) {
-    const int wanted = frontend::Utf16Position(edit->text(), box.SelStart());
+  // False when the widget is no text box.
+  bool ClickAtCaret(QWidget* w, const ctl::TextBox& box) {
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+      ClickInText(rich, box.SelStart(), {});
+      return true;
+    }
+    auto* edit = w->findChild<QLineEdit*>();
+    if (edit == nullptr) return false;
+    ClickInLine(edit, box.SelStart(), {});
+    return true;
+  }
+
+  // Clicks a one-line box where the caret goes before character `position`
+  // (the end when it is out of sight).
+  static void ClickInLine(QLineEdit* edit, int position, Qt::KeyboardModifiers modifiers) {
+    const int wanted = frontend::Utf16Position(edit->text(), position);
     const int y = edit->height() / 2;
     QPoint at(edit->width() - 2, y);
     for (int x = 0; x < edit->width(); ++x) {
@@ -429,7 +498,52 @@ class QtUserActions : public UserActions {
         break;
       }
     }
-    Click(edit, at);
+    QTest::mouseClick(edit, Qt::LeftButton, modifiers, at);
+    Settle();
+  }
+
+  // Clicks a text of several lines where the caret goes before character
+  // `position`, scrolled into sight first as the user would.
+  static void ClickInText(QTextEdit* edit, int position, Qt::KeyboardModifiers modifiers) {
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(frontend::Utf16Position(edit->toPlainText(), position));
+    QRect caret = edit->cursorRect(cursor);
+    const QRect port = edit->viewport()->rect();
+    if (caret.top() < port.top() || caret.bottom() > port.bottom()) {
+      QScrollBar* bar = edit->verticalScrollBar();
+      bar->setValue(bar->value() + caret.center().y() - port.center().y());
+      Settle();
+      caret = edit->cursorRect(cursor);
+    }
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, modifiers,
+                      QPoint(caret.left(), caret.center().y()));
+    Settle();
+  }
+
+  // The widget put the caret or selection elsewhere than the user aimed.
+  void ExpectSelection(const ctl::TextBox& box, int from, int to, int start, int length) {
+    if (from == start && to == start + length) return;
+    Mismatch(box.Name() + " put the caret at " + std::to_string(from) + "+" +
+             std::to_string(to - from) + ", not at " + std::to_string(start) + "+" +
+             std::to_string(length));
+  }
+
+  // ---- list box
+
+  static QListWidget* ListBoxOf(const ctl::ListBox& list) { return As<QListWidget>(list); }
+
+  // The item the user aims at, in sight; none (and told) when the widget
+  // shows another text there.
+  QListWidgetItem* ShownItem(const ctl::ListBox& list, QListWidget* view, int index) {
+    QListWidgetItem* item = view->item(index);
+    if (item == nullptr || item->text() != ToQString(list.List(index))) {
+      Mismatch(list.Name() + " shows no item \"" + list.List(index) + "\" as item " +
+               std::to_string(index));
+      return nullptr;
+    }
+    view->scrollToItem(item);
+    Settle();
+    return item;
   }
 
   // ---- grid
@@ -597,6 +711,57 @@ std::string DescribeGrid(const ctl::Grid& grid, const GridWidget& view) {
   return out;
 }
 
+// A rich text box as its widget shows it, in the form of its dump: the text,
+// the caret and every run drawn in a colour of its own.
+std::string DescribeRichText(const ctl::ControlBase& member, const QTextEdit& edit) {
+  const QString text = edit.toPlainText();
+  const auto oneLine = [](QString shown) {
+    return ToUtf8(shown.replace(QLatin1Char('\n'), QLatin1String("\\n")));
+  };
+  const QTextCursor cursor = edit.textCursor();
+  const int from = frontend::CodePointPosition(text, cursor.selectionStart());
+  const int to = frontend::CodePointPosition(text, cursor.selectionEnd());
+  std::string out = member.Name() + " \"" + oneLine(text) + "\" caret " + std::to_string(from);
+  if (to > from) out += ", selected " + std::to_string(to - from);
+  // The colour of each character, from the formats of the fragments that hold it.
+  std::vector<uint32_t> colors;
+  std::vector<QString> characters;
+  for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+    if (block != edit.document()->begin()) {
+      colors.push_back(ctl::RichTextBox::kWindowText);
+      characters.push_back(QStringLiteral("\n"));
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      uint32_t color = ctl::RichTextBox::kWindowText;  // the desktop's text colour
+      if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+        const QColor c = format.foreground().color();
+        color = static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+                (static_cast<uint32_t>(c.blue()) << 16);
+      }
+      const QString piece = fragment.text();
+      for (qsizetype i = 0; i < piece.size(); ++i) {
+        const qsizetype n = piece.at(i).isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+        colors.push_back(color);
+        characters.push_back(piece.mid(i, n));
+        i += n - 1;
+      }
+    }
+  }
+  for (std::size_t start = 0; start < colors.size();) {
+    std::size_t end = start;
+    QString run;
+    while (end < colors.size() && colors[end] == colors[start]) run += characters[end++];
+    if (colors[start] != ctl::RichTextBox::kWindowText) {
+      out += ", " + ctl::ColorName(colors[start]) + " " + std::to_string(start) + "+" +
+             std::to_string(end - start) + " \"" + oneLine(run) + "\"";
+    }
+    start = end;
+  }
+  return out;
+}
+
 std::string QtUserActions::Describe(const ctl::ControlBase& member) {
   FormWindow& shown = WindowOf(member);
   QWidget* w = shown.WidgetFor(member);
@@ -606,6 +771,29 @@ std::string QtUserActions::Describe(const ctl::ControlBase& member) {
   if (Within(shown.focusWidget(), w)) flags += ", focused";
   if (const auto* grid = dynamic_cast<const ctl::Grid*>(&member)) {
     return DescribeGrid(*grid, *GridOf(*grid));
+  }
+  if (const auto* rich = qobject_cast<const QTextEdit*>(w)) {
+    return DescribeRichText(member, *rich) + (rich->isReadOnly() ? ", locked" : "") +
+           (hidden ? ", hidden" : "") + flags + "\n";
+  }
+  if (const auto* list = qobject_cast<const QListWidget*>(w)) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return member.Name() + " " +
+           (items.isEmpty() ? std::string("(no items)") : ToUtf8(items.join(QLatin1Char('|')))) +
+           ", selected " + (selected.isEmpty() ? "none" : Quoted(selected.front()->text())) +
+           (hidden ? ", hidden" : "") + flags + "\n";
+  }
+  if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
+    QStringList captions;
+    for (int t = 0; t < tabs->count(); ++t) captions << tabs->tabText(t);
+    return member.Name() + " tabs " + ToUtf8(captions.join(QLatin1Char('|'))) + ", current " +
+           Quoted(tabs->tabText(tabs->currentIndex())) + (hidden ? ", hidden" : "") + flags + "\n";
+  }
+  if (const auto* push = qobject_cast<const QPushButton*>(w)) {
+    return member.Name() + " " + Quoted(push->text()) + (hidden ? " hidden" : " shown") + flags +
+           "\n";
   }
   if (dynamic_cast<const ctl::TextBox*>(&member) != nullptr) {
     const auto* caption = w->findChild<QLabel*>();

@@ -172,7 +172,7 @@ TEST_P(ScenarioOnEachHost, NamedControlsAreDrivenAndShown) {
       << run.transcript;
 }
 
-TEST(ScenarioDriver, ReportsMistakesAboutTheControlsOfTheEntryDialogs) {
+TEST_P(ScenarioOnEachHost, ReportsMistakesAboutTheControlsOfTheEntryDialogs) {
   const std::string noteOpen =
       "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
       "double-click-item K1\ncell-button tSpread 5 1\n";
@@ -198,15 +198,17 @@ TEST(ScenarioDriver, ReportsMistakesAboutTheControlsOfTheEntryDialogs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const Outcome run = RunText(noteOpen + c.line + "\n");
+    const Outcome run = Run(noteOpen + c.line + "\nclick cmdCancel\nclose\nclose\n");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.transcript.find(std::string(c.error) + "\n"), std::string::npos)
-        << run.transcript;
+    // The run ends there: the three windows it had open close without a word.
+    const std::string last = std::string(c.error) + "\n";
+    ASSERT_GE(run.transcript.size(), last.size()) << run.transcript;
+    EXPECT_EQ(run.transcript.substr(run.transcript.size() - last.size()), last) << run.transcript;
   }
 }
 
-TEST(ScenarioDriver, TheControlsOfTheEntryDialogsAreDrivenAndShown) {
-  const Outcome run = RunText(
+TEST_P(ScenarioOnEachHost, TheControlsOfTheEntryDialogsAreDrivenAndShown) {
+  const Outcome run = Run(
       "database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
       "double-click-item K1\ncell-button tSpread 5 1\ncaret txtNote 2 2\nchoose lstNoteUnit 合同\n"
       "double-click lstNoteUnit #4\ndump txtNote lstNoteUnit\nclick cmdCancel\n"
