@@ -17,6 +17,7 @@
 
 #include "editor/frm_template.h"
 #include "frontend/grid_view.h"
+#include "tests/gui/grid_user.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {
@@ -77,19 +78,7 @@ class EditorWindow {
   // Opens the list of a drop-down cell by its arrow and clicks the item that
   // shows `item`; false when no list opened.
   bool Choose(int col, int row, const std::string& item) const {
-    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->ArrowRect(col, row).center());
-    Settle();
-    QComboBox* list = grid_->OpenList();
-    if (list == nullptr) return false;
-    const int index = list->findText(frontend::ToQString(item));
-    if (index < 0) BrowserWindow::Fail("the list shows no " + item);
-    QAbstractItemView* view = list->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(view->model()->index(index, 0))
-                          .intersected(view->viewport()->rect())
-                          .center());
-    Settle();
-    return true;
+    return ChooseInCell(grid_, col, row, item);
   }
   void Close() const { window_->close(); }
 
