@@ -229,6 +229,32 @@ TEST_P(ScenarioOnEachHost, TheControlsOfTheEntryDialogsAreDrivenAndShown) {
       << run.transcript;
 }
 
+TEST_P(ScenarioOnEachHost, TheCaretGoesWhereTheUserPutsItInEitherKindOfTextBox) {
+  // A one-line box: a selection typed over, then the caret at the very end.
+  // The formula's box: a selection that runs over a line break.
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+          "double-click-item K1\ncaret txtTplName 2 2\ntype txtTplName 付款\ncaret txtTplName 8\n"
+          "type txtTplName x\ndump txtTplName\ncell-button tSpread 5 1\ncaret txtNote 2\n"
+          "key Enter\ncaret txtNote 1 3\ndump txtNote\ntype txtNote 与\ndump txtNote\n"
+          "click cmdCancel\nclose\nanswer No\nclose\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(
+      run.transcript.find("> dump txtTplName\n"
+                          "  txtTplName \"模板名称:\" \"合同付款(标准)x\" unlocked, focused\n"),
+      std::string::npos)
+      << run.transcript;
+  EXPECT_NE(run.transcript.find(
+                "> dump txtNote\n"
+                "  txtNote \"合同\\n登记单据编号工程项目\" caret 1, selected 3, red 0+2 "
+                "\"合同\", red 5+8 \"单据编号工程项目\", focused\n"
+                "> type txtNote 与\n> dump txtNote\n"
+                "  txtNote \"合与记单据编号工程项目\" caret 2, red 3+8 \"单据编号工程项目\", "
+                "focused\n"),
+            std::string::npos)
+      << run.transcript;
+}
+
 TEST_P(ScenarioOnEachHost, AMessageBoxWithNoAnswerMakesTheRunFail) {
   // Given a template selected, when delete asks its question with no answer scripted,
   // then the transcript shows the box as unexpected and the run fails.
