@@ -100,6 +100,13 @@ void Commit(QWidget* w, const QString& text) {
   Settle();
 }
 
+// Through the window system, which makes the second press a double-click.
+void DoubleClick(QWidget* w, QPoint at) {
+  QWidget* top = w->window();
+  QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
+  Settle();
+}
+
 bool Available(const QWidget* w) {
   return w != nullptr && w->isVisible() && w->isEnabled();
 }
@@ -137,11 +144,7 @@ class QtUserActions : public UserActions {
     if (item == nullptr) return Mismatch("the list shows no item " + key);
     view->scrollToItem(item);
     Settle();
-    // Through the window system, which makes the second press a double-click.
-    QWidget* top = view->window();
-    const QPoint at = view->viewport()->mapTo(top, view->visualItemRect(item).center());
-    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
-    Settle();
+    DoubleClick(view->viewport(), view->visualItemRect(item).center());
     return true;
   }
 
@@ -343,11 +346,7 @@ class QtUserActions : public UserActions {
     if (!Available(view)) return false;
     QListWidgetItem* item = ShownItem(list, view, index);
     if (item == nullptr) return true;
-    // Through the window system, which makes the second press a double-click.
-    QWidget* top = view->window();
-    const QPoint at = view->viewport()->mapTo(top, view->visualItemRect(item).center());
-    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
-    Settle();
+    DoubleClick(view->viewport(), view->visualItemRect(item).center());
     return true;
   }
 
