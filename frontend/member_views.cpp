@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/command_button_view.h"
 #include "frontend/form_window.h"
 #include "frontend/grid_view.h"
 #include "frontend/item_views.h"
@@ -491,6 +492,9 @@ std::unique_ptr<MemberView> MakeView(FormWindow& window, platform::controls::Con
   }
   if (auto* label = dynamic_cast<ctl::Label*>(&member)) {
     return std::make_unique<CaptionView<ctl::Label>>(window, *label, false);
+  }
+  if (auto* button = dynamic_cast<ctl::CommandButton*>(&member)) {
+    return MakeCommandButtonView(window, *button);
   }
   if (auto* box = dynamic_cast<ctl::TextBox*>(&member)) {
     return std::make_unique<TextBoxView>(window, *box);

@@ -326,7 +326,19 @@ Date Date::FromParts(int year, int month, int day, int hour, int minute, int sec
   return Date{days < 0 ? days - fraction : days + fraction};
 }
 
+namespace {
+std::optional<Date>& FixedNow() {
+  static std::optional<Date> fixed;
+  return fixed;
+}
+}  // namespace
+
+void SetFixedNow(std::optional<Date> now) {
+  FixedNow() = now;
+}
+
 Date Date::Now() {
+  if (FixedNow()) return *FixedNow();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,10 +38,15 @@ struct Date {
   };
   // Raises Invalid procedure call (5) for a month or day out of range.
   static Date FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-  static Date Now();  // local time
+  // Local time, or the time fixed by SetFixedNow.
+  static Date Now();
   Parts Split() const;
   friend bool operator==(Date a, Date b) { return a.serial == b.serial; }
 };
+
+// Fixes what Date::Now reads (a scenario or a test that must show the same
+// times at every run); nullopt returns to the system clock.
+void SetFixedNow(std::optional<Date> now);
 
 // Formats a date with the tokens yyyy, mm (month, or minutes after hh), dd, hh,
 // nn and ss; other characters are copied. "yyyy-mm-dd hh:mm:ss" gives 2003-07-09 14:05:00.

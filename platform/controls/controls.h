@@ -2,6 +2,7 @@
 
 // Every control model, the window and the modal-window host.
 #include "platform/controls/combo_box.h"
+#include "platform/controls/command_button.h"
 #include "platform/controls/control.h"
 #include "platform/controls/errors.h"
 #include "platform/controls/event.h"

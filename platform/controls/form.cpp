@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/command_button.h"
 #include "platform/controls/errors.h"
 #include "platform/controls/utf8.h"
 #include "platform/error.h"
@@ -234,9 +235,28 @@ Control* Form::KeyTarget() const {
   return active_ != nullptr && active_->Available() ? active_ : nullptr;
 }
 
+CommandButton* Form::ButtonForKey(int keyCode, int shiftState) const {
+  if (shiftState != shift::kNone) return nullptr;
+  if (keyCode == key::kEnter) {
+    if (auto* focused = dynamic_cast<CommandButton*>(KeyTarget())) return focused;
+  } else if (keyCode != key::kEscape) {
+    return nullptr;
+  }
+  for (const auto& m : members_) {
+    auto* button = dynamic_cast<CommandButton*>(m.get());
+    if (button == nullptr || !button->Available()) continue;
+    if (keyCode == key::kEnter ? button->IsDefault() : button->IsCancel()) return button;
+  }
+  return nullptr;
+}
+
 bool Form::PressKey(int keyCode, int shiftState) {
   if (!Available()) return false;
   if (PressShortcut(keyCode, shiftState)) return true;
+  if (CommandButton* button = ButtonForKey(keyCode, shiftState)) {
+    button->ClickByKey();
+    return true;
+  }
   Control* target = KeyTarget();
   const bool plainTab = keyCode == key::kTab && (shiftState & (shift::kCtrl | shift::kAlt)) == 0;
   const bool controlTakesTab = target != nullptr && target->WantsTab();

@@ -12,6 +12,8 @@
 
 namespace platform::controls {
 
+class CommandButton;
+
 // Why a window is being unloaded, as QueryUnload is told.
 enum class UnloadMode {
   ControlMenu = 0,  // the user closed it (its close box)
@@ -29,6 +31,8 @@ enum class UnloadMode {
 // and 690 high unless SetBorder says otherwise.
 //
 // Keys: a menu shortcut goes to its menu item first (and goes no further);
+// then Enter clicks the focused command button, or else the default button,
+// and Esc the cancel button (and go no further);
 // Tab moves the focus, unless the focused control takes Tab itself; otherwise the window's KeyDown
 // sees the key first when KeyPreview is on (or when no control has the focus), then the focused
 // control; a key that types a character then raises KeyPress the same way.
@@ -148,6 +152,8 @@ class Form : public Control {
   void OnSizeChanged() override;
   void DeliverCharacterTo(Control* target, int character);
   Control* KeyTarget() const;
+  // The command button that takes this key (Enter, Esc), or nullptr.
+  CommandButton* ButtonForKey(int keyCode, int shiftState) const;
   void FinishUnload();
 
   std::vector<std::shared_ptr<ControlBase>> members_;

@@ -168,6 +168,12 @@ bool TreeView::ClickNode(std::string_view key) {
   return true;
 }
 
+bool TreeView::DoubleClickNode(std::string_view key) {
+  if (!ClickNode(key)) return false;
+  DblClick.Raise();
+  return true;
+}
+
 bool TreeView::ExpandNode(std::string_view key) {
   Node& node = NodeByKey(key);
   if (!Available()) return false;

@@ -134,12 +134,15 @@ class TreeView : public Control {
   bool CanTakeFocus() const override { return true; }
 
   Event<Node&> NodeClick;
+  Event<> DblClick;
   Event<Node&> Expand;
   Event<Node&> Collapse;
 
   // User actions; an unknown key raises 35601.
   // Gives the tree the focus, selects the node and raises NodeClick.
   bool ClickNode(std::string_view key);
+  // The first click selects the node (NodeClick), the second raises DblClick.
+  bool DoubleClickNode(std::string_view key);
   // The expand box: sets Expanded and raises Expand or Collapse when it changed.
   bool ExpandNode(std::string_view key);
   bool CollapseNode(std::string_view key);

@@ -287,5 +287,14 @@ TEST(VariantTypes, KeepWhatTheyHold) {
   EXPECT_EQ(Variant(ObjectRef()).ToObject(), nullptr);
 }
 
+TEST(DateNow, ReadsTheFixedTimeUntilTheSystemClockIsBack) {
+  const Date fixed = Date::FromParts(2024, 5, 6, 14, 5, 9);
+  SetFixedNow(fixed);
+  EXPECT_EQ(Date::Now(), fixed);
+  SetFixedNow(std::nullopt);
+  // The system clock: some time after the fixed one, this year or later.
+  EXPECT_GT(Date::Now().serial, fixed.serial);
+}
+
 }  // namespace
 }  // namespace platform

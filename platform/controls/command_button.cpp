@@ -1,0 +1,54 @@
+#include "platform/controls/command_button.h"
+
+#include "platform/controls/form.h"
+#include "platform/controls/keys.h"
+
+namespace platform::controls {
+
+CommandButton::CommandButton(std::string name)
+    : CaptionedControl("CommandButton", std::move(name)) {
+  SetAlignment(TextAlignment::Center);
+  AddGet("Default", [this](Args&) { return Variant(default_); });
+  AddPut("Default", [this](const Variant& v, Args&) { SetDefault(v.ToBool()); });
+  AddGet("Cancel", [this](Args&) { return Variant(cancel_); });
+  AddPut("Cancel", [this](const Variant& v, Args&) { SetCancel(v.ToBool()); });
+}
+
+void CommandButton::SetDefault(bool v) {
+  if (v && ParentForm() != nullptr) {
+    for (ControlBase* member : ParentForm()->Members()) {
+      auto* other = dynamic_cast<CommandButton*>(member);
+      if (other != nullptr && other != this) other->Assign(other->default_, false, "Default");
+    }
+  }
+  Assign(default_, v, "Default");
+}
+
+void CommandButton::SetCancel(bool v) {
+  if (v && ParentForm() != nullptr) {
+    for (ControlBase* member : ParentForm()->Members()) {
+      auto* other = dynamic_cast<CommandButton*>(member);
+      if (other != nullptr && other != this) other->Assign(other->cancel_, false, "Cancel");
+    }
+  }
+  Assign(cancel_, v, "Cancel");
+}
+
+bool CommandButton::PressButton() {
+  if (!Available()) return false;
+  if (ParentForm() != nullptr) SetFocus();
+  Click.Raise();
+  return true;
+}
+
+bool CommandButton::ClickByKey() {
+  if (!Available()) return false;
+  Click.Raise();
+  return true;
+}
+
+void CommandButton::DefaultKeyDown(int keyCode, int shift) {
+  if (keyCode == key::kSpace && shift == shift::kNone) ClickByKey();
+}
+
+}  // namespace platform::controls
