@@ -1,11 +1,13 @@
 // The editor's entry grid: what each grid event does to the entries, the row
 // rules, and the insertion and deletion of entries.
 
+#include <optional>
 #include <string>
 
 #include "component/outside/brl.h"
 #include "component/outside/common_util.h"
 #include "component/outside/error_report.h"
+#include "component/sys_objects.h"
 #include "editor/cls_info.h"
 #include "editor/cls_spread.h"
 #include "editor/frm_template.h"
@@ -224,6 +226,21 @@ void frmTemplate::tSpread_ButtonClicked(int32_t col, int32_t row, int16_t /*butt
 void frmTemplate::tSpread_KeyDown(int& keyCode, int /*shift*/) {
   if (keyCode == platform::controls::key::kF7 && tSpread->ActiveCol() == kAccountCol) {
     LookUpAccount();
+  }
+}
+
+void frmTemplate::LookUpAccount() {
+  // The picker takes the focus and gives it back: leaving the cell meanwhile changes nothing.
+  const BusyGuard busy(mBusy);
+  try {
+    const std::optional<component::PickedAccount> picked = component::AccountLookup();
+    if (!picked) return;
+    // The picker may have added the account: the next resolution reads the chart again.
+    AccountInfo().ClearAcctInfo();
+    tSpread->SetCellText(tSpread->ActiveCol(), tSpread->ActiveRow(), picked->number);
+    mChanged = true;
+  } catch (const platform::ComError&) {
+    // The lookup fails silently.
   }
 }
 

@@ -162,7 +162,7 @@ TEST_P(ScenarioOnEachHost, NamedControlsAreDrivenAndShown) {
   const Outcome run =
       Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
           "double-click-item K1\nchoose tSpread 3 2 #0\nchoose cmbVchGroup 转\nfocus txtTplName\n"
-          "dump cmbVchGroup txtTplName lblSystem\nclose\nclose\n");
+          "dump cmbVchGroup txtTplName lblSystem\nanswer No\nclose\nclose\n");
   EXPECT_EQ(run.status, 0) << run.transcript;
   EXPECT_NE(run.transcript.find("> dump cmbVchGroup txtTplName lblSystem\n"
                                 "  cmbVchGroup 记|收|付|转, chosen \"转\"\n"
