@@ -178,7 +178,14 @@ class TestEditor : public editor::frmTemplate {
   void EditAccountingItems(int32_t row) override {
     seams.push_back("items " + std::to_string(row));
   }
-  void LookUpAccount() override { seams.push_back("lookup"); }
+  void LookUpAccount() override {
+    seams.push_back("lookup");
+    if (realLookup) frmTemplate::LookUpAccount();
+  }
+
+ public:
+  // Runs the ledger's account lookup behind the recorded seam.
+  bool realLookup = false;
 };
 
 // A fresh registry with the suite's foundation objects (reports and boxes
