@@ -57,8 +57,12 @@ bool HeadlessUserActions::ClickColumnHeader(ctl::ListView& list, int column) {
   return list.ClickColumnHeader(column);
 }
 
-bool HeadlessUserActions::ClickMenu(ctl::Form& window, const std::string& name) {
-  return window.ClickMenu(name);
+bool HeadlessUserActions::DoubleClickNode(ctl::TreeView& tree, const std::string& key) {
+  return tree.DoubleClickNode(key);
+}
+
+bool HeadlessUserActions::ClickMenu(ctl::Form& window, const std::string& name, int index) {
+  return window.ClickMenu(name, index);
 }
 
 bool HeadlessUserActions::ClickButton(ctl::Toolbar& bar, const std::string& key) {
@@ -109,6 +113,10 @@ bool HeadlessUserActions::ClickButtonCell(ctl::Grid& grid, int col, int row) {
 
 bool HeadlessUserActions::TickCheckBox(ctl::Grid& grid, int col, int row) {
   return grid.TickCheckBox(col, row);
+}
+
+bool HeadlessUserActions::PressButton(ctl::CommandButton& button) {
+  return button.PressButton();
 }
 
 bool HeadlessUserActions::Focus(ctl::Control& control) {

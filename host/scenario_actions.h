@@ -5,6 +5,7 @@
 
 namespace platform::controls {
 class ComboBox;
+class CommandButton;
 class Control;
 class ControlBase;
 class Form;
@@ -32,8 +33,10 @@ class UserActions {
   virtual bool ClickNode(platform::controls::TreeView& tree, const std::string& key) = 0;
   virtual bool ClickItem(platform::controls::ListView& list, const std::string& key) = 0;
   virtual bool DoubleClickItem(platform::controls::ListView& list, const std::string& key) = 0;
+  virtual bool DoubleClickNode(platform::controls::TreeView& tree, const std::string& key) = 0;
   virtual bool ClickColumnHeader(platform::controls::ListView& list, int column) = 0;
-  virtual bool ClickMenu(platform::controls::Form& window, const std::string& name) = 0;
+  // `index`: of a menu control array, or ControlBase::kNoIndex.
+  virtual bool ClickMenu(platform::controls::Form& window, const std::string& name, int index) = 0;
   virtual bool ClickButton(platform::controls::Toolbar& bar, const std::string& key) = 0;
   virtual void PressKey(platform::controls::Form& window, int keyCode, int shift) = 0;
   // The outer size in twips.
@@ -51,6 +54,8 @@ class UserActions {
   virtual bool TickCheckBox(platform::controls::Grid& grid, int col, int row) = 0;
   virtual bool Focus(platform::controls::Control& control) = 0;
 
+  virtual bool PressButton(platform::controls::CommandButton& button) = 0;
+
   // What the user sees of a control, one or more lines (see DumpControls).
   virtual std::string Describe(const platform::controls::ControlBase& member) = 0;
   // Saves a picture of the window; false when the file could not be written.
@@ -67,8 +72,9 @@ class HeadlessUserActions : public UserActions {
   bool ClickNode(platform::controls::TreeView& tree, const std::string& key) override;
   bool ClickItem(platform::controls::ListView& list, const std::string& key) override;
   bool DoubleClickItem(platform::controls::ListView& list, const std::string& key) override;
+  bool DoubleClickNode(platform::controls::TreeView& tree, const std::string& key) override;
   bool ClickColumnHeader(platform::controls::ListView& list, int column) override;
-  bool ClickMenu(platform::controls::Form& window, const std::string& name) override;
+  bool ClickMenu(platform::controls::Form& window, const std::string& name, int index) override;
   bool ClickButton(platform::controls::Toolbar& bar, const std::string& key) override;
   void PressKey(platform::controls::Form& window, int keyCode, int shift) override;
   bool Resize(platform::controls::Form& window, int width, int height) override;
@@ -82,6 +88,7 @@ class HeadlessUserActions : public UserActions {
   bool ClickButtonCell(platform::controls::Grid& grid, int col, int row) override;
   bool TickCheckBox(platform::controls::Grid& grid, int col, int row) override;
   bool Focus(platform::controls::Control& control) override;
+  bool PressButton(platform::controls::CommandButton& button) override;
   std::string Describe(const platform::controls::ControlBase& member) override;
   // Draws the window through the Qt front end offscreen, for the moment.
   bool SavePicture(platform::controls::Form& window, const std::string& path) override;

@@ -195,6 +195,14 @@ bool Focus(ctl::Form& window, UserActions& user, const std::string& args) {
   return user.Focus(NamedAs<ctl::Control>(window, TakeWord(rest, "a control's name"), "control"));
 }
 
+bool Click(ctl::Form& window, UserActions& user, const std::string& args) {
+  std::string rest = args;
+  auto& button =
+      NamedAs<ctl::CommandButton>(window, TakeWord(rest, "a button's name"), "command button");
+  if (!rest.empty()) throw UsageError("expected only the button's name");
+  return user.PressButton(button);
+}
+
 std::string DumpControls(const ctl::Form& window, UserActions& user, const std::string& names) {
   std::string rest = names;
   std::string out;

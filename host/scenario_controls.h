@@ -33,12 +33,14 @@ struct UsageError : std::runtime_error {
 //   cell-button GRID COL ROW        clicks a button cell
 //   tick GRID COL ROW               clicks a check box cell
 //   focus NAME                      gives a control the focus
+//   click BUTTON                    clicks a command button
 bool ClickCell(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Choose(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Type(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool PressCellButton(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Tick(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Focus(platform::controls::Form& window, UserActions& user, const std::string& args);
+bool Click(platform::controls::Form& window, UserActions& user, const std::string& args);
 
 // What the user sees of the named controls (names separated by blanks), one
 // or more lines each (UserActions::Describe).

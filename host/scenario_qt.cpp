@@ -1,5 +1,6 @@
 #include "host/scenario_qt.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -150,9 +151,24 @@ class QtUserActions : public UserActions {
     return true;
   }
 
-  bool ClickMenu(ctl::Form& window, const std::string& name) override {
-    auto* item = window.FindAs<ctl::MenuItem>(name);
-    if (item == nullptr) return window.ClickMenu(name);  // the window's own error
+  bool DoubleClickNode(ctl::TreeView& tree, const std::string& key) override {
+    tree.NodeByKey(key);
+    auto* view = As<QTreeWidget>(tree);
+    if (!Available(view)) return false;
+    QTreeWidgetItem* item = FindRow(view, key);
+    if (item == nullptr) return Mismatch("the tree shows no node " + key);
+    view->scrollToItem(item);
+    Settle();
+    QWidget* top = view->window();
+    const QPoint at = view->viewport()->mapTo(top, view->visualItemRect(item).center());
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    Settle();
+    return true;
+  }
+
+  bool ClickMenu(ctl::Form& window, const std::string& name, int index) override {
+    auto* item = window.FindAs<ctl::MenuItem>(name, index);
+    if (item == nullptr) return window.ClickMenu(name, index);  // the window's own error
     FormWindow& shown = WindowOf(window);
     std::vector<ctl::MenuItem*> chain;
     for (ctl::MenuItem* i = item; i != nullptr; i = i->ParentMenu()) chain.insert(chain.begin(), i);
@@ -313,6 +329,13 @@ class QtUserActions : public UserActions {
       target->setFocus(Qt::MouseFocusReason);
       Settle();
     }
+    return true;
+  }
+
+  bool PressButton(ctl::CommandButton& button) override {
+    QWidget* w = WidgetOf(button);
+    if (!Available(w)) return false;
+    Click(w, w->rect().center());
     return true;
   }
 
@@ -610,6 +633,9 @@ std::string QtUserActions::Describe(const ctl::ControlBase& member) {
   const std::string visibility = hidden ? " hidden" : " shown";
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
     return member.Name() + " " + Quoted(label->text()) + visibility + flags + "\n";
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+    return member.Name() + " " + Quoted(button->text()) + visibility + flags + "\n";
   }
   return member.Name() + visibility + flags + "\n";
 }
