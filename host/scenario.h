@@ -29,7 +29,7 @@ enum class ScenarioHost { Headless, Qt };
 //   select-item KEY                 click a list item
 //   double-click-item KEY           double-click a list item
 //   double-click-node KEY           double-click a tree node
-//   menu NAME                       click a menu item by name
+//   menu NAME [N]                   click a menu item by name (N: of a control array)
 //   button KEY                      click a toolbar button by key
 //   key KEY                         press a key: F1, F4, Del, Ctrl+N ...
 //   resize W H                      resize the window (outer size, twips)

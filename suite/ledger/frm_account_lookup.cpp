@@ -153,15 +153,13 @@ void frmAccountLookup::cmdAdd_Click() {
   const std::optional<db::AccountRow>& added = dialog.Added();
   if (!added) return;
   chart_.Insert(*added);
-  // The new account shows in its place, selected, whatever the search.
-  if (txtSearch->Text().empty()) {
+  // The new account is found by its number, selected.
+  if (txtSearch->Text() == added->number) {
     Fill();
   } else {
-    txtSearch->SetText("");  // which fills the tree
+    txtSearch->SetText(added->number);  // which fills the tree
   }
-  ctl::Node& node = tvwAccount->NodeByKey("A" + std::to_string(added->id));
-  node.EnsureVisible();
-  node.SetSelected(true);
+  tvwAccount->NodeByKey("A" + std::to_string(added->id)).SetSelected(true);
   // Enter now picks the new account.
   tvwAccount->SetFocus();
 }

@@ -208,10 +208,11 @@ TEST_F(LedgerViewTest, WithDataAccessTheUserAddsAnAccountUnderTheSelectedOne) {
     w.PressKey(key::kEnter);
   });
   EXPECT_EQ(prefilled, "新增会计科目: 1002.01 | 1002.01. | ");
-  EXPECT_NE(tree.find("    A4 \"1002.01.01 工商银行基本户\" 3/3\n"
-                      "    A9 \"1002.01.02 工商银行一般户\" 3/3 selected\n"),
-            std::string::npos)
-      << tree;
+  // Found by its number and selected, under its parent.
+  EXPECT_EQ(tree,
+            "A2 \"1002 银行存款\" 1/2 expanded\n"
+            "  A3 \"1002.01 工商银行\" 1/2 expanded\n"
+            "    A9 \"1002.01.02 工商银行一般户\" 3/3 selected\n");
   EXPECT_EQ(Outcome(result), "True: 9 1002.01.02 工商银行一般户");
   EXPECT_EQ(Accounts(), 9);
 }
