@@ -140,6 +140,7 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
   const std::string& database = LargeDatabase();
   platform::ScopedRegistry registry;
   suite::RegisterServices(platform::ClassRegistry::Global());
+  platform::RegisterSharedProps(platform::ClassRegistry::Global());
   auto ui = std::make_shared<platform::HeadlessUi>();
   const platform::ScopedUi scopedUi(ui);
   component::ResetProcessStateForTesting();
@@ -174,7 +175,7 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
     }
   }
   sql << "SELECT COUNT(*) FROM xr_template", soci::into(templates);
-  if (!ui->reports().empty()) state.SkipWithError(ui->reports().back().errorText.c_str());
+  if (!ui->reports().empty()) state.SkipWithError(ui->reports().front().errorText.c_str());
   state.counters["templates"] = templates;
   state.counters["editor ms"] = ours * 1000 / kSaves;
   state.counters["raw ms"] = raw * 1000 / kSaves;
