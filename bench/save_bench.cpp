@@ -5,84 +5,25 @@
 // by bare statements in one transaction on the same database. The figure is
 // editor/raw, the best of interleaved rounds; it should stay at most 2.
 //
-// The database is the demo company grown to 50,000 templates, made once in
-// the build folder and kept for later runs.
+// The database is the large company (bench::LargeDatabase: at scale 10,
+// 50,000 templates), made once in the build folder and kept for later runs.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "bench/scale_support.h"
 #include "component/process_state.h"
 #include "editor/frm_template.h"
 #include "platform/controls/controls.h"
-#include "platform/process.h"
-#include "platform/registry.h"
-#include "platform/shared_props.h"
 #include "platform/ui.h"
 #include "suite/db/database.h"
 #include "suite/db/soci.h"
 #include "suite/db/store.h"
 #include "suite/db/transaction.h"
-#include "suite/demo/demo_data.h"
-#include "suite/register.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr int kTemplates = 50000;
-constexpr int kDataVersion = 1;  // bump when what the database holds changes
-
-// The demo company with its templates copied over every type until it holds
-// kTemplates, in one transaction; kept in the build folder.
-const std::string& LargeDatabase() {
-  static const std::string path = [] {
-    const std::filesystem::path folder(VT_BENCH_DATA_DIR);
-    std::filesystem::create_directories(folder);
-    const std::string file =
-        (folder / fmt::format("templates-{}-v{}.db", kTemplates, kDataVersion)).string();
-    if (std::filesystem::exists(file)) return file;
-    const std::string building = file + ".new";
-    std::filesystem::remove(building);
-    suite::CreateDemoDatabase(building);
-    {
-      const suite::db::SessionRef session = suite::db::OpenDatabase(building);
-      soci::session& sql = *session;
-      int count = 0;
-      sql << "SELECT COUNT(*) FROM xr_template", soci::into(count);
-      std::vector<suite::db::TemplateRow> originals;
-      for (int32_t id = 1; id <= count; ++id) {
-        if (auto tpl = suite::db::LoadTemplate(sql, id)) originals.push_back(std::move(*tpl));
-      }
-      suite::db::WriteTransaction tr(sql);
-      for (int n = count; n < kTemplates; ++n) {
-        suite::db::TemplateRow copy = originals[static_cast<std::size_t>(n) % originals.size()];
-        copy.billNo += fmt::format("-{:05d}", n);
-        copy.isDefault = 0;
-        copy.isSystem = 0;
-        suite::db::SaveTemplateInTransaction(sql, copy, true, {}, std::nullopt);
-      }
-      tr.Commit();
-    }
-    suite::db::CloseAllDatabases();
-    std::filesystem::rename(building, file);
-    return file;
-  }();
-  return path;
-}
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The rows the save of template `tpl` writes, as bare statements in one
 // transaction: the default of its type taken from the others, the header
@@ -137,17 +78,11 @@ void RawSave(soci::session& sql, const suite::db::TemplateRow& tpl) {
 // Template 1 of the demo: type 101, the default of its type, a debit with
 // two accounting items mapped and a credit.
 void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
-  const std::string& database = LargeDatabase();
-  platform::ScopedRegistry registry;
-  suite::RegisterServices(platform::ClassRegistry::Global());
-  platform::RegisterSharedProps(platform::ClassRegistry::Global());
+  const std::string& database = bench::LargeDatabase();
+  const bench::Company company(database);
   auto ui = std::make_shared<platform::HeadlessUi>();
   const platform::ScopedUi scopedUi(ui);
-  component::ResetProcessStateForTesting();
   component::gVoucherType = 1;  // the ledger's right is asked, as in the suite's accounting
-  const std::string props = "UserID=1;UserName=管理员;Database={" + database + "};";
-  platform::SharedPropertyStore::Global().Set(static_cast<int32_t>(platform::GetCurrentProcessId()),
-                                              "PropsString", props);
 
   editor::frmTemplate editor;
   editor.SetTplType(101);
@@ -157,32 +92,30 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
 
   soci::session& sql = *suite::db::OpenDatabase(database);
   const suite::db::TemplateRow tpl = *suite::db::LoadTemplate(sql, 1);
+  int templates = 0;
+  sql << "SELECT COUNT(*) FROM xr_template", soci::into(templates);
 
   constexpr int kSaves = 20;
-  double ours = 1e9, raw = 1e9;
-  int templates = 0;
+  bench::Timings t;
   for (auto _ : state) {
-    for (int round = 0; round < 5; ++round) {
-      raw = std::min(raw, Seconds([&] {
-                       for (int i = 0; i < kSaves; ++i) RawSave(sql, tpl);
-                     }));
-      ours = std::min(ours, Seconds([&] {
-                        for (int i = 0; i < kSaves; ++i) {
-                          ui->Answer(platform::MsgResult::OK);  // 模板保存成功!
-                          editor.ClickMenu("mnuFileSave");
-                        }
-                      }));
-    }
+    t = bench::Interleaved(
+        5, [] {},
+        [&] {
+          for (int i = 0; i < kSaves; ++i) {
+            ui->Answer(platform::MsgResult::OK);  // 模板保存成功!
+            editor.ClickMenu("mnuFileSave");
+          }
+        },
+        [] {},
+        [&] {
+          for (int i = 0; i < kSaves; ++i) RawSave(sql, tpl);
+        });
   }
-  sql << "SELECT COUNT(*) FROM xr_template", soci::into(templates);
   if (!ui->reports().empty()) state.SkipWithError(ui->reports().front().errorText.c_str());
   state.counters["templates"] = templates;
-  state.counters["editor ms"] = ours * 1000 / kSaves;
-  state.counters["raw ms"] = raw * 1000 / kSaves;
-  state.counters["editor/raw"] = ours / raw;
+  bench::Report(state, "editor/raw", t);
+  bench::ReportRatio(state, "save: editor / raw transaction", t.Ratio(), 2.0);
   editor.Discard();
-  component::ResetProcessStateForTesting();
-  suite::db::CloseAllDatabases();
 }
 BENCHMARK(BM_SaveTemplateEditorVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
