@@ -99,7 +99,7 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
   bench::Timings t;
   for (auto _ : state) {
     t = bench::Interleaved(
-        5, [] {},
+        9, [] {},
         [&] {
           for (int i = 0; i < kSaves; ++i) {
             ui->Answer(platform::MsgResult::OK);  // 模板保存成功!

@@ -132,10 +132,11 @@ bool frmTemplate::SaveTemplate() {
                           Variant(record)};  // by reference
       mTemplate.InterID = platform::CallByRef(update, "Save", args).ToLong();
     }
-    platform::MsgBox("模板保存成功!", platform::MsgButtons::OK, platform::MsgIcon::Information,
-                     component::kMessageTitle);
+    // Stored: whatever happens to the message, the next save updates this template.
     mIsNew = false;
     mChanged = false;
+    platform::MsgBox("模板保存成功!", platform::MsgButtons::OK, platform::MsgIcon::Information,
+                     component::kMessageTitle);
     return true;
   } catch (const platform::ComError& e) {
     component::ReportError({}, e.description());
