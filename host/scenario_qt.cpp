@@ -59,6 +59,14 @@ void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button
 }
 
 void Click(QWidget* w, QPoint at) {
+  // A click on a window that is not active (a message box has just closed
+  // over it) activates it first, as the window system does, so that the
+  // focus the click gives reaches the window's controls.
+  if (auto* window = dynamic_cast<FormWindow*>(w->window());
+      window != nullptr && !window->isActiveWindow()) {
+    window->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 100);
+  }
   QTest::mouseClick(w, Qt::LeftButton, {}, at);
   Settle();
 }
