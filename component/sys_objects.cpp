@@ -1,6 +1,8 @@
 #include "component/sys_objects.h"
 
+#include "component/login.h"
 #include "component/mparse.h"
+#include "component/outside/brl.h"
 #include "component/process_state.h"
 #include "component/publics.h"
 #include "platform/class_ids.h"
@@ -51,6 +53,38 @@ platform::ObjectRef GetLedgerView() {
 
 platform::ObjectRef GetLedgerData() {
   return GetHeldObject(detail::Objects().ledgerData, platform::class_id::kGLData);
+}
+
+std::optional<PickedAccount> AccountLookup() {
+  std::shared_ptr<Login> login;
+  try {
+    login = std::make_shared<Login>();
+    login->SetRefAccount();
+    const platform::ObjectRef options = NewBrlRecord();
+    SetRecordValue(options, "DataAccess", true);
+    platform::ObjectRef result;
+    {
+      const platform::ObjectRef view = GetLedgerView();
+      if (!view) platform::Raise(platform::err::kObjectNotSet);
+      platform::Args args{platform::Variant::Missing(), platform::Variant::Missing(),
+                          platform::Variant(options)};
+      result = platform::CallByRef(view, "AccountLookup", args).ToObject();
+    }
+    login->UseOldConnection();
+    if (!platform::Get(result, "ReturnOK").ToBool()) return std::nullopt;
+    const platform::ObjectRef account = platform::Get(result, "ReturnObject").ToObject();
+    return PickedAccount{platform::Get(account, "Number").ToText(),
+                         platform::Get(account, "Name").ToText()};
+  } catch (const platform::ComError&) {
+    // Silently: the connection goes back to what it was, nothing is picked.
+    if (login) {
+      try {
+        login->UseOldConnection();
+      } catch (const platform::ComError&) {
+      }
+    }
+    return std::nullopt;
+  }
 }
 
 }  // namespace component

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/error.h"
@@ -29,5 +30,19 @@ void ShowAccessDenied(platform::ComError& error);
 // the next request tries again.
 platform::ObjectRef GetLedgerView();
 platform::ObjectRef GetLedgerData();
+
+// An account the user picked in the ledger's account picker.
+struct PickedAccount {
+  std::string number;
+  std::string name;
+};
+
+// The ledger's account picker on the reference account set: a new Login
+// switches the published connection to it (SetRefAccount), the ledger view's
+// AccountLookup(missing, missing, options with "DataAccess" = True) runs, and
+// the connection is switched back as soon as it returns, also when anything
+// fails. Nothing when the user cancelled; any failure ends the lookup
+// silently with nothing.
+std::optional<PickedAccount> AccountLookup();
 
 }  // namespace component

@@ -2,6 +2,7 @@
 // rules, and the insertion and deletion of entries.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "component/outside/brl.h"
@@ -9,6 +10,7 @@
 #include "component/outside/error_report.h"
 #include "dialogs/frm_aduit.h"
 #include "dialogs/frm_note.h"
+#include "component/sys_objects.h"
 #include "editor/cls_info.h"
 #include "editor/cls_spread.h"
 #include "editor/frm_template.h"
@@ -264,6 +266,21 @@ void frmTemplate::EditAccountingItems(int32_t row) {
 void frmTemplate::tSpread_KeyDown(int& keyCode, int /*shift*/) {
   if (keyCode == platform::controls::key::kF7 && tSpread->ActiveCol() == kAccountCol) {
     LookUpAccount();
+  }
+}
+
+void frmTemplate::LookUpAccount() {
+  // The picker takes the focus and gives it back: leaving the cell meanwhile changes nothing.
+  const BusyGuard busy(mBusy);
+  try {
+    const std::optional<component::PickedAccount> picked = component::AccountLookup();
+    if (!picked) return;
+    // The picker may have added the account: the next resolution reads the chart again.
+    AccountInfo().ClearAcctInfo();
+    tSpread->SetCellText(tSpread->ActiveCol(), tSpread->ActiveRow(), picked->number);
+    mChanged = true;
+  } catch (const platform::ComError&) {
+    // The lookup fails silently.
   }
 }
 

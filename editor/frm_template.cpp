@@ -229,6 +229,10 @@ void frmTemplate::ConnectHandlers() {
   using platform::controls::ToolbarButton;
   Load.Connect([this] { Form_Load(); });
   Activate.Connect([this] { Form_Activate(); });
+  KeyDown.Connect([this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); });
+  QueryUnload.Connect([this](bool& cancel, platform::controls::UnloadMode mode) {
+    Form_QueryUnload(cancel, mode);
+  });
 
   tSpread->ComboSelChange.Connect([this](int c, int r) { tSpread_ComboSelChange(c, r); });
   tSpread->LeaveCell.Connect([this](int c, int r, int nc, int nr, bool& cancel) {
@@ -244,10 +248,18 @@ void frmTemplate::ConnectHandlers() {
   const auto on = [](MenuItem* item, std::function<void()> handler) {
     item->Click.Connect([handler = std::move(handler)](MenuItem&) { handler(); });
   };
+  on(mnuFileNew, [this] { mnuFileNew_Click(); });
+  on(mnuFileSave, [this] { mnuFileSave_Click(); });
+  on(mnuFileCheckBal, [this] { mnuFileCheckBal_Click(); });
+  on(mnuFileExit, [this] { mnuFileExit_Click(); });
+  for (int turn = 0; turn < 4; ++turn) {
+    on(FindAs<MenuItem>("mnuEditMove", turn), [this, turn] { mnuEditMove_Click(turn); });
+  }
   on(mnuEditInsert, [this] { mnuEditInsert_Click(); });
   on(mnuEditDelete, [this] { mnuEditDelete_Click(); });
+  on(mnuViewToolbar, [this] { mnuViewToolbar_Click(); });
+  on(mnuViewStatusbar, [this] { mnuViewStatusbar_Click(); });
   on(mnuViewLook, [this] { mnuViewLook_Click(); });
-  on(mnuFileExit, [this] { mnuFileExit_Click(); });
 
   // The header: Enter moves on everywhere; the apostrophe is kept out of the
   // number, the name and the type; typing in number or name, or choosing a
@@ -326,7 +338,7 @@ int32_t frmTemplate::FindGroupIndex(int32_t groupId) const {
   return -1;
 }
 
-void frmTemplate::LoadTemplate(int32_t interId) {
+bool frmTemplate::LoadTemplate(int32_t interId) {
   using platform::controls::MousePointer;
   platform::controls::SetScreenMousePointer(MousePointer::Hourglass);
   try {
@@ -412,9 +424,11 @@ void frmTemplate::LoadTemplate(int32_t interId) {
     SetSystemLock(mTemplate.IsSystem == 1, false);
     mChanged = false;
     platform::controls::SetScreenMousePointer(MousePointer::Default);
+    return true;
   } catch (const platform::ComError& e) {
     platform::controls::SetScreenMousePointer(MousePointer::Default);
     component::ReportError({}, e.description());
+    return false;
   }
 }
 
@@ -478,50 +492,5 @@ void frmTemplate::BeginNewTemplate() {
     component::ReportError({}, e.description());
   }
 }
-
-// ---- commands -----------------------------------------------------------------
-
-void frmTemplate::tlbTool_ButtonClick(platform::controls::ToolbarButton& button) {
-  const std::string& key = button.Key();
-  if (key == "AddEntry") {
-    mnuEditInsert_Click();
-  } else if (key == "DelEntry") {
-    mnuEditDelete_Click();
-  } else if (key == "LOOKUP") {
-    mnuViewLook_Click();
-  } else if (key == "EXIT") {
-    mnuFileExit_Click();
-  }
-}
-
-void frmTemplate::mnuEditInsert_Click() {
-  InsertEntry(tSpread->ActiveRow());
-}
-
-void frmTemplate::mnuEditDelete_Click() {
-  DeleteEntry(tSpread->ActiveRow());
-}
-
-void frmTemplate::mnuViewLook_Click() {
-  int keyCode = platform::controls::key::kF7;
-  tSpread_KeyDown(keyCode, platform::controls::shift::kNone);
-}
-
-void frmTemplate::mnuFileExit_Click() {
-  Close(platform::controls::UnloadMode::Code);
-}
-
-void frmTemplate::HeaderKeyPress(int& keyAscii, bool swallowApostrophe) {
-  if (keyAscii == platform::controls::chr::kEnter) {
-    keyAscii = 0;
-    PressKey(platform::controls::key::kTab);
-  } else if (swallowApostrophe && keyAscii == platform::controls::chr::kApostrophe) {
-    keyAscii = 0;
-  }
-}
-
-// ---- seams of the windows still to come ---------------------------------------
-
-void frmTemplate::LookUpAccount() {}
 
 }  // namespace editor

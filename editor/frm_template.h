@@ -79,8 +79,9 @@ class frmTemplate : public platform::controls::Form {
   // A failure of a dialog is reported and changes nothing.
   virtual void EditSummary(int32_t row);
   virtual void EditAccountingItems(int32_t row);
-  // Where the ledger's account lookup will run for the active account cell
-  // (F7, mnuViewLook, toolbar "LOOKUP"). Nothing runs yet.
+  // The ledger's account lookup for the active account cell (F7,
+  // mnuViewLook, toolbar "LOOKUP"): the picked account's number goes into
+  // the cell, and is resolved when the cell is left.
   virtual void LookUpAccount();
 
   // For the dialogs: the entry of a grid row, or nullptr when the row has none.
@@ -101,7 +102,8 @@ class frmTemplate : public platform::controls::Form {
   void Form_Load();
   void Form_Activate();
   void InitEditor();
-  void LoadTemplate(int32_t interId);
+  // False when the load failed (and was reported).
+  bool LoadTemplate(int32_t interId);
   void SetSystemLock(bool isSystem, bool unlockAccounts);
   int32_t FindGroupIndex(int32_t groupId) const;
   void BeginNewTemplate();
@@ -122,12 +124,32 @@ class frmTemplate : public platform::controls::Form {
   // The code of a drop-down cell's choice: the leading number of its item's id.
   int32_t ChosenCode(int32_t col, int32_t row);
 
+  // Saving: the right, the pending cell, validation, the record sent.
+  // True only when the template was stored.
+  bool SaveTemplate();
+  // Whether the voucher kind's ledger right allows this save.
+  bool SaveAllowed();
+  platform::ObjectRef TemplateRecordToSend();
+
   // Commands.
+  void Form_KeyDown(int& keyCode, int shift);
+  void Form_QueryUnload(bool& cancel, platform::controls::UnloadMode mode);
   void tlbTool_ButtonClick(platform::controls::ToolbarButton& button);
+  void mnuFileNew_Click();
+  void mnuFileSave_Click();
+  void mnuFileCheckBal_Click();
+  void mnuFileExit_Click();
+  void mnuEditMove_Click(int32_t turn);
   void mnuEditInsert_Click();
   void mnuEditDelete_Click();
+  void mnuViewToolbar_Click();
+  void mnuViewStatusbar_Click();
   void mnuViewLook_Click();
-  void mnuFileExit_Click();
+  // Unsaved changes: "当前模板已经改变,是否保存?" Yes saves (and goes on only
+  // when stored), No goes on, Cancel stays. True = go on.
+  bool ConfirmSave();
+  // Asks the browser (MB) for the template to move to and loads it.
+  void MoveTemplate(int32_t turn);
   // The header boxes: Enter moves on; the apostrophe is swallowed where said.
   void HeaderKeyPress(int& keyAscii, bool swallowApostrophe);
 
@@ -166,7 +188,9 @@ class frmTemplate : public platform::controls::Form {
   bool mIsNew = false;
   bool mOpenedAsNew = false;
   bool mChanged = false;
-  bool mBusy = false;                  // re-entry guard of the cell-leave handler and the lookup
+  bool mBusy = false;  // re-entry guard of the cell-leave handler and the lookup
+  bool mToolbarShown = true;
+  bool mStatusbarShown = true;
   std::unique_ptr<clsInfo> mInfo;      // made at load
   std::unique_ptr<clsSpread> mSpread;  // made by InitEditor
 };

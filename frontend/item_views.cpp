@@ -138,6 +138,15 @@ class TreeViewView : public ItemWidgetView {
   TreeViewView(FormWindow& window, ctl::TreeView& tree)
       : TreeViewView(window, tree, new QTreeWidget(window.clientArea())) {}
 
+  // The second click of a double-click on a node: the node's DblClick (the
+  // first click has selected it already).
+  void DoubleClicked(QWidget* receiver, QPoint pos) override {
+    if (receiver != widget_->viewport()) return;
+    QTreeWidgetItem* item = widget_->itemAt(widget_->viewport()->mapFrom(widget_, pos));
+    const std::string key = item != nullptr ? KeyOf(item) : std::string();
+    if (!key.empty()) RunUserAction([&] { tree_.DoubleClickNode(key); });
+  }
+
  protected:
   void RefreshContent(std::string_view property) override {
     if (property.empty()) {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "host/registration.h"
@@ -107,6 +108,7 @@ class Runner : public platform::WindowHost {
       real_ << name << ":" << lines_[current_].number << ": " << e.what() << '\n';
       status = 2;
     }
+    platform::SetFixedNow(std::nullopt);
     // Let go of the databases before their temporary folder goes.
     try {
       if (platform::ClassRegistry::Global().IsRegistered(
@@ -216,11 +218,14 @@ class Runner : public platform::WindowHost {
         {"login", &Runner::Login},
         {"props", &Runner::Props},
         {"voucher-kind", &Runner::VoucherKind},
+        {"ref-database", &Runner::RefDatabase},
+        {"now", &Runner::Now},
         {"answer", &Runner::AnswerBox},
         {"show", &Runner::Show},
         {"click-node", &Runner::ClickNode},
         {"select-item", &Runner::SelectItem},
         {"double-click-item", &Runner::DoubleClickItem},
+        {"double-click-node", &Runner::DoubleClickNode},
         {"menu", &Runner::Menu},
         {"button", &Runner::Button},
         {"key", &Runner::Key},
@@ -257,24 +262,29 @@ class Runner : public platform::WindowHost {
 
   void Database(const std::string& rest) {
     RequireArgument(rest, "demo or a path");
-    if (rest == "demo") {
-      const platform::ObjectRef suite =
-          platform::CreateObject(platform::class_id::kSuiteAdministration);
-      if (const char* server = std::getenv("VT_SCENARIO_SERVER");
-          server != nullptr && *server != '\0') {
-        // A fresh database on that PostgreSQL server, dropped at the end.
-        database_ =
-            platform::Call(suite, "CreateServerDatabase", {server, "vt_scenario"}).ToString();
-        serverDatabases_.push_back(database_);
-      } else {
-        if (!temp_) temp_ = std::make_unique<TempFolder>();
-        database_ = temp_->File("demo-" + std::to_string(++demoCount_) + ".db");
-      }
-      platform::Call(suite, "CreateDemoDatabase", {database_});
-    } else {
-      database_ = rest;
-    }
+    database_ = rest == "demo" ? NewDemoDatabase("demo") : rest;
     Publish();
+  }
+
+  // A fresh demo database: a file in the temporary folder, or a database on
+  // the PostgreSQL server of VT_SCENARIO_SERVER (dropped at the end). `stem`
+  // names the file and the label "dump props" shows for it ("<demo-1>").
+  std::string NewDemoDatabase(const std::string& stem) {
+    const platform::ObjectRef suite =
+        platform::CreateObject(platform::class_id::kSuiteAdministration);
+    std::string database;
+    if (const char* server = std::getenv("VT_SCENARIO_SERVER");
+        server != nullptr && *server != '\0') {
+      database = platform::Call(suite, "CreateServerDatabase", {server, "vt_scenario"}).ToString();
+      serverDatabases_.push_back(database);
+    } else {
+      if (!temp_) temp_ = std::make_unique<TempFolder>();
+      database = temp_->File(stem + "-" + std::to_string(++demoCount_) + ".db");
+    }
+    platform::Call(suite, "CreateDemoDatabase", {database});
+    demoLabels_.emplace_back(database,
+                             "<" + stem + "-" + std::to_string(demoLabels_.size() + 1) + ">");
+    return database;
   }
 
   void Login(const std::string& rest) {
@@ -306,6 +316,38 @@ class Runner : public platform::WindowHost {
 
   void VoucherKind(const std::string& rest) {
     voucherKind_ = ScenarioNumber(rest, "the voucher kind");
+  }
+
+  // The reference account set: a fresh copy of the demo database (or the
+  // database at PATH), stored as the profile value "RefAccount" of the
+  // current database with the login pairs of the current user.
+  void RefDatabase(const std::string& rest) {
+    RequireArgument(rest, "demo or a path");
+    if (database_.empty()) throw ScenarioError("ref-database comes after database");
+    const std::string path = rest == "demo" ? NewDemoDatabase("ref") : rest;
+    std::string refProps = login_;
+    try {
+      refProps += platform::PropsPairText("Database", path);
+    } catch (const platform::ComError& e) {
+      throw ScenarioError(e.description());
+    }
+    platform::Call(platform::CreateObject(platform::class_id::kSystemUpdate), "FreshSysProfile",
+                   {CurrentProps(), "FDC", "RefAccount", "RefAccount*+*" + refProps, ""});
+  }
+
+  // Fixes the clock at a time ("2024-05-06 14:05:09"): saved templates carry it.
+  void Now(const std::string& rest) {
+    try {
+      platform::SetFixedNow(Variant(rest).ToDate());
+    } catch (const platform::ComError&) {
+      throw ScenarioError("expected a time like 2024-05-06 14:05:09, got \"" + rest + "\"");
+    }
+  }
+
+  static std::string CurrentProps() {
+    return platform::SharedPropertyStore::Global()
+        .Get(static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString")
+        .ToText();
   }
 
   void AnswerBox(const std::string& rest) {
@@ -343,9 +385,22 @@ class Runner : public platform::WindowHost {
     Report(User().DoubleClickItem(First<ctl::ListView>("list"), rest));
   }
 
+  void DoubleClickNode(const std::string& rest) {
+    RequireArgument(rest, "a node key");
+    Report(User().DoubleClickNode(First<ctl::TreeView>("tree"), rest));
+  }
+
+  // "menu NAME", or "menu NAME N" for item N of a menu control array
+  // ("menu mnuEditMove 2").
   void Menu(const std::string& rest) {
     RequireArgument(rest, "a menu item name");
-    Report(User().ClickMenu(Window(), rest));
+    const std::size_t space = rest.find(' ');
+    if (space == std::string::npos) {
+      return Report(User().ClickMenu(Window(), rest, ctl::ControlBase::kNoIndex));
+    }
+    const int index = ScenarioNumber(platform::text::Trim(rest.substr(space + 1)),
+                                     "the menu item's index", 0, 1000);
+    Report(User().ClickMenu(Window(), rest.substr(0, space), index));
   }
 
   void Button(const std::string& rest) {
@@ -401,6 +456,7 @@ class Runner : public platform::WindowHost {
     if (what == "commands") return DumpCommands();
     if (what == "layout") return DumpLayout();
     if (what == "templates") return DumpTemplates();
+    if (what == "props") return DumpProps();
     if (DumpMore(what)) return;
     throw ScenarioError("dump what? tree, list, commands, layout or templates");
   }
@@ -453,6 +509,19 @@ class Runner : public platform::WindowHost {
             << control->Width() << "x" << control->Height() << (control->Visible() ? "" : " hidden")
             << '\n';
     }
+  }
+
+  // The published props string, each demo database the scenario made shown
+  // by its label, so that the line is the same on a file and on a server.
+  void DumpProps() {
+    std::string props = CurrentProps();
+    for (const auto& [database, label] : demoLabels_) {
+      const std::string pair = platform::PropsPairText("Database", database);
+      for (std::size_t at = props.find(pair); at != std::string::npos; at = props.find(pair, at)) {
+        props.replace(at, pair.size(), "Database=" + label + ";");
+      }
+    }
+    Out() << "  PropsString: " << props << '\n';
   }
 
   void DumpTemplates() {
@@ -530,7 +599,8 @@ class Runner : public platform::WindowHost {
   std::size_t shownLog_ = 0;
   bool unexpected_ = false;
   std::unique_ptr<TempFolder> temp_;
-  std::vector<std::string> serverDatabases_;  // made on VT_SCENARIO_SERVER
+  std::vector<std::string> serverDatabases_;                     // made on VT_SCENARIO_SERVER
+  std::vector<std::pair<std::string, std::string>> demoLabels_;  // database, label
   int demoCount_ = 0;
   std::string database_;
   std::string login_;

@@ -19,20 +19,24 @@ enum class ScenarioHost { Headless, Qt };
 //                                   driver adds Database={...} and publishes the props string
 //   props TEXT                      publish exactly TEXT as the props string
 //   voucher-kind N                  VoucherType of the component
+//   ref-database demo|PATH          the reference account set: a fresh demo copy, or a
+//                                   file, stored as the profile value "RefAccount"
+//   now TIME                        fixes the clock ("2024-05-06 14:05:09")
 //   answer Yes|No|OK|Cancel         the answer to the next message box
 //   show                            VcherTemplate.Show; the lines after it act on the
 //                                   window that opens, until it closes
 //   click-node KEY                  click a tree node
 //   select-item KEY                 click a list item
 //   double-click-item KEY           double-click a list item
-//   menu NAME                       click a menu item by name
+//   double-click-node KEY           double-click a tree node
+//   menu NAME [N]                   click a menu item by name (N: of a control array)
 //   button KEY                      click a toolbar button by key
 //   key KEY                         press a key: F1, F4, Del, Ctrl+N ...
 //   resize W H                      resize the window (outer size, twips)
 //   drag-splitter X                 drag the splitter grip to X (twips, window coordinates)
 //   column N                        click the N-th column header
 //   close                           the window's close box
-//   dump tree|list|commands|layout|templates
+//   dump tree|list|commands|layout|templates|props
 //   click-cell, choose, type, cell-button, tick, focus, click, double-click,
 //   caret, dump NAME...,
 //   dump template ID                the controls of the topmost window by name

@@ -67,8 +67,12 @@ bool HeadlessUserActions::ClickColumnHeader(ctl::ListView& list, int column) {
   return list.ClickColumnHeader(column);
 }
 
-bool HeadlessUserActions::ClickMenu(ctl::Form& window, const std::string& name) {
-  return window.ClickMenu(name);
+bool HeadlessUserActions::DoubleClickNode(ctl::TreeView& tree, const std::string& key) {
+  return tree.DoubleClickNode(key);
+}
+
+bool HeadlessUserActions::ClickMenu(ctl::Form& window, const std::string& name, int index) {
+  return window.ClickMenu(name, index);
 }
 
 bool HeadlessUserActions::ClickButton(ctl::Toolbar& bar, const std::string& key) {

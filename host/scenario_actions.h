@@ -35,8 +35,10 @@ class UserActions {
   virtual bool ClickNode(platform::controls::TreeView& tree, const std::string& key) = 0;
   virtual bool ClickItem(platform::controls::ListView& list, const std::string& key) = 0;
   virtual bool DoubleClickItem(platform::controls::ListView& list, const std::string& key) = 0;
+  virtual bool DoubleClickNode(platform::controls::TreeView& tree, const std::string& key) = 0;
   virtual bool ClickColumnHeader(platform::controls::ListView& list, int column) = 0;
-  virtual bool ClickMenu(platform::controls::Form& window, const std::string& name) = 0;
+  // `index`: of a menu control array, or ControlBase::kNoIndex.
+  virtual bool ClickMenu(platform::controls::Form& window, const std::string& name, int index) = 0;
   virtual bool ClickButton(platform::controls::Toolbar& bar, const std::string& key) = 0;
   virtual void PressKey(platform::controls::Form& window, int keyCode, int shift) = 0;
   // The outer size in twips.
@@ -79,8 +81,9 @@ class HeadlessUserActions : public UserActions {
   bool ClickNode(platform::controls::TreeView& tree, const std::string& key) override;
   bool ClickItem(platform::controls::ListView& list, const std::string& key) override;
   bool DoubleClickItem(platform::controls::ListView& list, const std::string& key) override;
+  bool DoubleClickNode(platform::controls::TreeView& tree, const std::string& key) override;
   bool ClickColumnHeader(platform::controls::ListView& list, int column) override;
-  bool ClickMenu(platform::controls::Form& window, const std::string& name) override;
+  bool ClickMenu(platform::controls::Form& window, const std::string& name, int index) override;
   bool ClickButton(platform::controls::Toolbar& bar, const std::string& key) override;
   void PressKey(platform::controls::Form& window, int keyCode, int shift) override;
   bool Resize(platform::controls::Form& window, int width, int height) override;

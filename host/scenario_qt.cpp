@@ -1,5 +1,6 @@
 #include "host/scenario_qt.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -64,8 +65,16 @@ void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button
   QApplication::sendEvent(w, &event);
 }
 
-void Click(QWidget* w, QPoint at) {
-  QTest::mouseClick(w, Qt::LeftButton, {}, at);
+void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+  // A click on a window that is not active (a message box has just closed
+  // over it) activates it first, as the window system does, so that the
+  // focus the click gives reaches the window's controls.
+  if (auto* window = dynamic_cast<FormWindow*>(w->window());
+      window != nullptr && !window->isActiveWindow()) {
+    window->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 100);
+  }
+  QTest::mouseClick(w, Qt::LeftButton, modifiers, at);
   Settle();
 }
 
@@ -160,9 +169,24 @@ class QtUserActions : public UserActions {
     return true;
   }
 
-  bool ClickMenu(ctl::Form& window, const std::string& name) override {
-    auto* item = window.FindAs<ctl::MenuItem>(name);
-    if (item == nullptr) return window.ClickMenu(name);  // the window's own error
+  bool DoubleClickNode(ctl::TreeView& tree, const std::string& key) override {
+    tree.NodeByKey(key);
+    auto* view = As<QTreeWidget>(tree);
+    if (!Available(view)) return false;
+    QTreeWidgetItem* item = FindRow(view, key);
+    if (item == nullptr) return Mismatch("the tree shows no node " + key);
+    view->scrollToItem(item);
+    Settle();
+    QWidget* top = view->window();
+    const QPoint at = view->viewport()->mapTo(top, view->visualItemRect(item).center());
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    Settle();
+    return true;
+  }
+
+  bool ClickMenu(ctl::Form& window, const std::string& name, int index) override {
+    auto* item = window.FindAs<ctl::MenuItem>(name, index);
+    if (item == nullptr) return window.ClickMenu(name, index);  // the window's own error
     FormWindow& shown = WindowOf(window);
     std::vector<ctl::MenuItem*> chain;
     for (ctl::MenuItem* i = item; i != nullptr; i = i->ParentMenu()) chain.insert(chain.begin(), i);
@@ -326,9 +350,9 @@ class QtUserActions : public UserActions {
   }
 
   bool PressButton(ctl::CommandButton& button) override {
-    auto* push = As<QPushButton>(button);
-    if (!Available(push)) return false;
-    Click(push, push->rect().center());
+    QWidget* w = WidgetOf(button);
+    if (!Available(w)) return false;
+    Click(w, w->rect().center());
     return true;
   }
 
@@ -497,8 +521,7 @@ class QtUserActions : public UserActions {
         break;
       }
     }
-    QTest::mouseClick(edit, Qt::LeftButton, modifiers, at);
-    Settle();
+    Click(edit, at, modifiers);
   }
 
   // Clicks a text of several lines where the caret goes before character
@@ -514,9 +537,7 @@ class QtUserActions : public UserActions {
       Settle();
       caret = edit->cursorRect(cursor);
     }
-    QTest::mouseClick(edit->viewport(), Qt::LeftButton, modifiers,
-                      QPoint(caret.left(), caret.center().y()));
-    Settle();
+    Click(edit->viewport(), QPoint(caret.left(), caret.center().y()), modifiers);
   }
 
   // The widget put the caret or selection elsewhere than the user aimed.
@@ -813,6 +834,9 @@ std::string QtUserActions::Describe(const ctl::ControlBase& member) {
   const std::string visibility = hidden ? " hidden" : " shown";
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
     return member.Name() + " " + Quoted(label->text()) + visibility + flags + "\n";
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+    return member.Name() + " " + Quoted(button->text()) + visibility + flags + "\n";
   }
   return member.Name() + visibility + flags + "\n";
 }

@@ -15,6 +15,7 @@ void RegisterServices(platform::ClassRegistry& registry) {
   registry.Register(id::kSystemInfo, [] { return services::NewSystemInfo(); });
   registry.Register(id::kSystemUpdate, [] { return services::NewSystemUpdate(); });
   registry.Register(id::kAccessCheck, [] { return services::NewAccessCheck(); });
+  registry.Register(id::kGLView, [] { return services::NewLedgerView(); });
   registry.Register(id::kGLData, [] { return services::NewLedgerData(); });
   registry.Register(id::kAppConnection, [] { return services::NewAppConnection(); });
   registry.Register(id::kSuiteAdministration, [] { return services::NewAdministration(); });

@@ -15,23 +15,22 @@ CommandButton::CommandButton(std::string name)
 }
 
 void CommandButton::SetDefault(bool v) {
-  if (v && ParentForm() != nullptr) {
-    for (ControlBase* member : ParentForm()->Members()) {
-      auto* other = dynamic_cast<CommandButton*>(member);
-      if (other != nullptr && other != this) other->Assign(other->default_, false, "Default");
-    }
-  }
-  Assign(default_, v, "Default");
+  TakeRole(&CommandButton::default_, v, "Default");
 }
 
 void CommandButton::SetCancel(bool v) {
+  TakeRole(&CommandButton::cancel_, v, "Cancel");
+}
+
+void CommandButton::TakeRole(bool CommandButton::*role, bool v, std::string_view property) {
+  // One button of a window holds a role: taking it clears it on the others.
   if (v && ParentForm() != nullptr) {
     for (ControlBase* member : ParentForm()->Members()) {
       auto* other = dynamic_cast<CommandButton*>(member);
-      if (other != nullptr && other != this) other->Assign(other->cancel_, false, "Cancel");
+      if (other != nullptr && other != this) other->Assign(other->*role, false, property);
     }
   }
-  Assign(cancel_, v, "Cancel");
+  Assign(this->*role, v, property);
 }
 
 bool CommandButton::PressButton() {

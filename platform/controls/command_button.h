@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/controls/label.h"
 
@@ -37,6 +38,7 @@ class CommandButton : public CaptionedControl {
   friend class Form;
   // Raises Click for a key of the window (Enter, Esc, Space).
   bool ClickByKey();
+  void TakeRole(bool CommandButton::*role, bool v, std::string_view property);
 
   bool default_ = false;
   bool cancel_ = false;

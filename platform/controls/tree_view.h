@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/controls/control.h"
@@ -165,7 +165,7 @@ class TreeView : public Control {
 
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> roots_;
-  std::map<std::string, Node*> byKey_;  // lower-case key
+  std::unordered_map<std::string, Node*> byKey_;  // lower-case key
   Node* selected_ = nullptr;
   TreeViewChanges changes_;
   std::uint64_t record_ = 1;  // the number of the record being kept

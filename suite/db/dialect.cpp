@@ -184,6 +184,12 @@ void LockDefaultOf(soci::session& sql, int32_t tplType, int countPrice) {
       soci::use(tplType);
 }
 
+void LockChartOfAccounts(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) return;
+  const int32_t space = kLockSpace + 3;
+  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(space);
+}
+
 void LockSchema(soci::session& sql) {
   if (BackendOf(sql) == Backend::kSqlite) return;
   sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(kLockSpace);

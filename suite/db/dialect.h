@@ -62,6 +62,11 @@ const char* LockRowsClause(soci::session& sql);
 // this one ends.
 void LockDefaultOf(soci::session& sql, int32_t tplType, int countPrice);
 
+// Within a write transaction: waits until no other transaction adds an
+// account to the chart, and keeps it so until this one ends (SQLite's write
+// lock already does).
+void LockChartOfAccounts(soci::session& sql);
+
 // Within a write transaction: waits until no other program creates or
 // migrates the schema, and keeps it so until this one ends (SQLite's write
 // lock already does).

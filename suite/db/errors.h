@@ -46,6 +46,8 @@ inline constexpr int32_t kWriteConflict = 20016;
 // The template was changed (or deleted) by someone else since it was loaded:
 // the save is refused and nothing is stored.
 inline constexpr int32_t kTemplateChanged = 20017;
+// A row would take a key another row holds already (an account number in use).
+inline constexpr int32_t kDuplicate = 20018;
 // Anything unexpected inside a service (a bug, not the caller's fault).
 inline constexpr int32_t kInternal = 20099;
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/error.h"
+#include "platform/text.h"
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
@@ -459,6 +460,82 @@ std::optional<AccountRow> AccountById(soci::session& sql, int32_t id) {
       soci::into(storedId), soci::into(row.number), soci::into(row.name);
   if (!sql.got_data()) return std::nullopt;
   row.id = Narrow32(storedId, "xr_account.faccid");
+  return row;
+}
+
+namespace {
+
+constexpr std::size_t kMaxAccountNumber = 80;  // characters, as xr_account holds them
+constexpr std::size_t kMaxAccountName = 255;
+
+[[noreturn]] void BadAccount(const std::string& message) {
+  platform::Raise(err::kBadArgument, message);
+}
+
+bool IsAccountCodeCharacter(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The rules an account's number and name follow, before the database is asked.
+void CheckNewAccount(const std::string& parentNumber, const std::string& number,
+                     const std::string& name) {
+  if (number.empty()) BadAccount("请输入科目代码");
+  if (platform::text::Trim(name).empty()) BadAccount("请输入科目名称");
+  if (platform::text::Length(number) > kMaxAccountNumber) {
+    BadAccount(fmt::format("科目代码不能超过 {} 个字符", kMaxAccountNumber));
+  }
+  if (platform::text::Length(name) > kMaxAccountName) {
+    BadAccount(fmt::format("科目名称不能超过 {} 个字符", kMaxAccountName));
+  }
+  for (const char c : number) {
+    if (!IsAccountCodeCharacter(c) && c != '.') {
+      BadAccount(fmt::format("科目代码只能由数字、字母和“.”组成: {}", number));
+    }
+  }
+  if (parentNumber.empty()) {
+    if (number.find('.') != std::string::npos) {
+      BadAccount(fmt::format("一级科目的代码不能含有“.”: {}", number));
+    }
+    return;
+  }
+  const std::string prefix = parentNumber + ".";
+  const bool under = number.size() > prefix.size() &&
+                     number.compare(0, prefix.size(), prefix) == 0 &&
+                     number.find('.', prefix.size()) == std::string::npos;
+  if (!under) {
+    BadAccount(
+        fmt::format("科目代码应当是上级科目代码、“.”和本级代码 (如 {}01): {}", prefix, number));
+  }
+}
+
+bool AccountNumberUsed(soci::session& sql, const std::string& number) {
+  int count = 0;
+  sql << "SELECT COUNT(*) FROM xr_account WHERE fnumber = :n", soci::use(number), soci::into(count);
+  return count > 0;
+}
+
+}  // namespace
+
+AccountRow AddAccount(soci::session& sql, const std::string& parentNumber,
+                      const std::string& number, const std::string& name) {
+  CheckNewAccount(parentNumber, number, name);
+  WriteTransaction tr(sql);
+  LockChartOfAccounts(sql);  // the checks below hold until the account is in
+  if (!parentNumber.empty() && !AccountNumberUsed(sql, parentNumber)) {
+    platform::Raise(err::kNotFound, fmt::format("上级科目不存在: {}", parentNumber));
+  }
+  if (AccountNumberUsed(sql, number)) {
+    platform::Raise(err::kDuplicate, fmt::format("科目代码已经存在: {}", number));
+  }
+  Stored maxUsed = 0;
+  soci::indicator ind = soci::i_ok;
+  sql << "SELECT MAX(faccid) FROM xr_account", soci::into(maxUsed, ind);
+  const Stored id = ind == soci::i_ok ? maxUsed + 1 : 1;
+  if (id >= INT32_MAX) OutOfRange("xr_account.faccid", id);
+  AccountRow row{static_cast<int32_t>(id), number, name};
+  sql << "INSERT INTO xr_account (faccid, fnumber, fname) VALUES (:i, :no, :n)", soci::use(row.id),
+      soci::use(row.number), soci::use(row.name);
+  tr.Commit();
   return row;
 }
 

@@ -158,8 +158,19 @@ struct AccountRow {
   std::string number;
   std::string name;
 };
+// The chart of accounts ordered by number: an account's parent (its number up
+// to the last ".") comes before it.
 std::vector<AccountRow> Accounts(soci::session& sql);
 std::optional<AccountRow> AccountById(soci::session& sql, int32_t id);
+
+// Adds an account under `parentNumber` ("" for a top-level account) in one
+// transaction and returns it with its new id. The number is the parent's, a
+// "." and one more level of digits and letters (a top-level number has no
+// "."); every check is made inside the transaction, so two users cannot add
+// one number twice. Raises kBadArgument for a number or name that breaks
+// these rules, kNotFound for an unknown parent, kDuplicate for a number in use.
+AccountRow AddAccount(soci::session& sql, const std::string& parentNumber,
+                      const std::string& number, const std::string& name);
 
 struct ItemClassRow {
   int32_t itemClassId = 0;

@@ -464,8 +464,10 @@ void WriteUsers(Writer& w) {
   tpl(demo::kAdmin, kRightNew | kRightEdit | kRightDelete | kRightCorrespond);
   ledger(demo::kAdmin, kLedgerEdit | kLedgerNewKind2 | kLedgerNew,
          kLedgerEdit | kLedgerNewKind2 | kLedgerNew);
+  // The accountant saves any template under voucher kind 2, only the ones he
+  // began as new under kind 1.
   tpl(demo::kAccountant, kRightNew | kRightEdit);
-  ledger(demo::kAccountant, kLedgerEdit | kLedgerNew, kLedgerNewKind2 | kLedgerNew);
+  ledger(demo::kAccountant, kLedgerNew, kLedgerNewKind2 | kLedgerNew);
   tpl(demo::kCashier, 0);
   ledger(demo::kCashier, kLedgerNew, kLedgerNew);
   tpl(demo::kSupervisor, kRightDelete | kRightCorrespond);

@@ -29,6 +29,12 @@ platform::ObjectRef NewAccessCheck();
 // user of the process's current "PropsString".
 platform::ObjectRef NewLedgerData();
 
+// The ledger view: AccountLookup(unused, unused, options) shows the account
+// picker on the chart of the database the process's current "PropsString"
+// names and returns an object with ReturnOK and ReturnObject (ID, Number,
+// Name); the options record's "DataAccess" True lets the user add accounts.
+platform::ObjectRef NewLedgerView();
+
 // The application connection: Execute2(one SELECT) on the database of the
 // process's current "PropsString".
 platform::ObjectRef NewAppConnection();

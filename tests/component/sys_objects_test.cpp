@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "component/sys_objects.h"
 #include "platform/class_ids.h"
@@ -121,6 +124,127 @@ TEST_F(LedgerObjectsTest, AFailedCreationGivesNothingAndIsTriedAgain) {
   platform::ScopedFactory dataFactory(platform::class_id::kGLData, data.factory());
   EXPECT_EQ(GetLedgerView(), view.object);
   EXPECT_EQ(GetLedgerData(), data.object);
+}
+
+// The account lookup: the reference account set's connection while the
+// picker is open, the old one as soon as it returns, whatever happened.
+class AccountLookupTest : public component_testing::ComponentTest {
+ protected:
+  static constexpr const char* kCurrent = "UserID=2;UserName=张会计;Database=/data/本部.db;";
+  static constexpr const char* kReference = "UserID=2;Database=/data/参照.db;";
+
+  AccountLookupTest()
+      : infoFactory_(platform::class_id::kSystemInfo, systemInfo_.factory()),
+        recordFactory_(platform::class_id::kBrlRecord, options_.factory()) {
+    systemInfo_.object->On("FetchActuralSysProfileValue",
+                           [this](platform::Args&) { return Variant(refAccount_); });
+    SetStoreProps(kCurrent);
+  }
+
+  // A picker that sees the published connection and answers `answer`.
+  platform::ScopedFactory Picker(std::function<Variant(platform::Args&)> answer) {
+    view_.object->On("AccountLookup", [this, answer](platform::Args& a) {
+      seenProps_.push_back(StoreValue("PropsString").ToString());
+      return answer(a);
+    });
+    return platform::ScopedFactory(platform::class_id::kGLView, view_.factory());
+  }
+  static Variant Result(bool ok, const std::string& number, const std::string& name) {
+    auto account = std::make_shared<testing_support::FakeObject>("Account");
+    account->Returns("Number", Variant(number)).Returns("Name", Variant(name));
+    auto result = std::make_shared<testing_support::FakeObject>("LookupResult");
+    result->Returns("ReturnOK", Variant(ok)).Returns("ReturnObject", Variant(account));
+    return Variant(std::static_pointer_cast<platform::Object>(result));
+  }
+
+  std::string refAccount_ = std::string("参照账套*+*") + kReference;
+  testing_support::FakeClass systemInfo_;
+  testing_support::FakeClass options_;
+  testing_support::FakeClass view_;
+  std::vector<std::string> seenProps_;
+
+ private:
+  platform::ScopedFactory infoFactory_;
+  platform::ScopedFactory recordFactory_;
+};
+
+TEST_F(AccountLookupTest, APickedAccountComesBackWithTheConnectionRestored) {
+  const auto factory = Picker([](platform::Args&) { return Result(true, "1002.01", "工商银行"); });
+
+  const std::optional<PickedAccount> picked = AccountLookup();
+
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(picked->number, "1002.01");
+  EXPECT_EQ(picked->name, "工商银行");
+  EXPECT_EQ(seenProps_, (std::vector<std::string>{kReference}));
+  EXPECT_EQ(StoreValue("PropsString"), Variant(kCurrent));
+  EXPECT_EQ(StoreValue("UserName"), Variant("张会计")) << "published again with every key";
+  // AccountLookup(missing, missing, options) with "DataAccess" = True.
+  const auto calls = view_.object->CallsTo("AccountLookup");
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].args.size(), 3u);
+  EXPECT_TRUE(calls[0].args[0].IsMissing());
+  EXPECT_TRUE(calls[0].args[1].IsMissing());
+  EXPECT_EQ(calls[0].args[2].ToObject(), options_.object);
+  const auto puts = options_.object->calls();
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(testing_support::DescribeArgs(puts[0].args), "String \"DataAccess\", Boolean True");
+}
+
+TEST_F(AccountLookupTest, CancelledFailedOrMissingPickersGiveNothingAndRestoreTheConnection) {
+  struct Case {
+    const char* name;
+    std::function<Variant(platform::Args&)> answer;
+  };
+  const Case cases[] = {
+      {"cancelled", [](platform::Args&) { return Result(false, "1002", "银行存款"); }},
+      {"the picker raises",
+       [](platform::Args&) -> Variant { platform::Raise(-2147467259, "科目列表无法读取"); }},
+      {"a result without an account",
+       [](platform::Args&) {
+         auto result = std::make_shared<testing_support::FakeObject>("LookupResult");
+         result->Returns("ReturnOK", Variant(true));
+         return Variant(std::static_pointer_cast<platform::Object>(result));
+       }},
+      {"no result object", [](platform::Args&) { return Variant(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProcessStateForTesting();
+    seenProps_.clear();
+    const auto factory = Picker(c.answer);
+
+    EXPECT_FALSE(AccountLookup().has_value());
+
+    EXPECT_EQ(seenProps_, (std::vector<std::string>{kReference}));
+    EXPECT_EQ(StoreValue("PropsString"), Variant(kCurrent));
+  }
+  EXPECT_TRUE(ui().log().empty()) << "a lookup fails without a word";
+}
+
+TEST_F(AccountLookupTest, APickerThatCannotBeCreatedIsTriedAgainNextTime) {
+  {
+    platform::ScopedFactory missing(platform::class_id::kGLView,
+                                    testing_support::FailingFactory(429, "没有总账组件"));
+    EXPECT_FALSE(AccountLookup().has_value());
+    EXPECT_EQ(StoreValue("PropsString"), Variant(kCurrent));
+  }
+  const auto factory = Picker([](platform::Args&) { return Result(true, "2202", "应付账款"); });
+  EXPECT_EQ(AccountLookup()->number, "2202");
+  EXPECT_EQ(*view_.created, 1);
+  EXPECT_TRUE(ui().log().empty());
+}
+
+TEST_F(AccountLookupTest, WithoutAReferenceAccountSetThePickerWorksOnTheCurrentConnection) {
+  for (const std::string value : {"", "没有分隔符"}) {
+    SCOPED_TRACE(value);
+    refAccount_ = value;
+    seenProps_.clear();
+    const auto factory = Picker([](platform::Args&) { return Result(true, "1001", "库存现金"); });
+    EXPECT_EQ(AccountLookup()->name, "库存现金");
+    EXPECT_EQ(seenProps_, (std::vector<std::string>{kCurrent}));
+    EXPECT_EQ(StoreValue("PropsString"), Variant(kCurrent));
+  }
 }
 
 }  // namespace

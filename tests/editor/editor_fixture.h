@@ -182,7 +182,14 @@ class TestEditor : public editor::frmTemplate {
     seams.push_back("items " + std::to_string(row));
     if (realDialogs) frmTemplate::EditAccountingItems(row);
   }
-  void LookUpAccount() override { seams.push_back("lookup"); }
+  void LookUpAccount() override {
+    seams.push_back("lookup");
+    if (realLookup) frmTemplate::LookUpAccount();
+  }
+
+ public:
+  // Runs the ledger's account lookup behind the recorded seam.
+  bool realLookup = false;
 };
 
 // A fresh registry with the suite's foundation objects (reports and boxes
@@ -232,14 +239,19 @@ class EditorTest : public testing_support::HeadlessTest {
   }
 
   // Opens an editor modally; `user` plays the user while it is open, and the
-  // editor is closed by its close box if the user left it open.
+  // editor is closed by its close box if the user left it open (changes
+  // dropped).
   void Open(const std::function<void(TestEditor&)>& setUp,
             const std::function<void(TestEditor&)>& user) {
     editor_ = std::make_shared<TestEditor>();
     setUp(*editor_);
-    windows().WhenOpened("frmTemplate", [user](platform::controls::Form& form) {
-      user(dynamic_cast<TestEditor&>(form));
-      if (form.Visible()) form.PressCloseBox();
+    windows().WhenOpened("frmTemplate", [this, user](platform::controls::Form& form) {
+      auto& editor = dynamic_cast<TestEditor&>(form);
+      user(editor);
+      if (!form.Visible()) return;
+      // The close box asks about unsaved changes: the user drops them.
+      if (editor.IsChanged()) ui().Answer(platform::MsgResult::No);
+      form.PressCloseBox();
     });
     platform::ShowModal(*editor_);
   }

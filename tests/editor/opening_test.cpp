@@ -307,12 +307,12 @@ TEST_F(OpeningTest, ExitAndTheCloseBoxCloseTheEditor) {
   for (const auto& way : ways) {
     bool closed = false;
     OpenStored(7, [&](TestEditor& e) {
-      e.TypeText("x");  // a change: nothing is asked yet
-      way(e);
+      way(e);  // nothing changed: nothing is asked
       closed = !e.Visible();
     });
     EXPECT_TRUE(closed);
   }
+  EXPECT_TRUE(ui().boxes().empty());
 }
 
 TEST_F(OpeningTest, TheMenusAndToolbarCarryTheirCaptionsAndShortcuts) {

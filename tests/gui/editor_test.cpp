@@ -187,8 +187,12 @@ TEST_F(BrowserWindowTest, InANewTemplateTheRealListsFillTheEntryAndARefusedMoveK
           EXPECT_NE(e.form().Entries()[0].AmountFrom, 0);
           EXPECT_EQ(e.Current(), "4,1");
           EXPECT_TRUE(e.form().IsChanged());
+          // Closed with its changes: the editor asks, the user drops them.
+          AnswerNextDialog("否");
         });
-    EXPECT_EQ(DialogsAnswered(), (std::vector<std::string>{"[错误报告] -> 确定"}));
+    EXPECT_EQ(DialogsAnswered(),
+              (std::vector<std::string>{"[错误报告] -> 确定",
+                                        "[Lumora提示] 当前模板已经改变,是否保存? -> 否"}));
   });
 }
 

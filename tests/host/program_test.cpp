@@ -232,7 +232,7 @@ TEST(Program, AScenarioOnTheWidgetsGivesTheHeadlessTranscript) {
   std::ofstream(scenario) << "database demo\nlogin UserID=1;UserName=管理员\nvoucher-kind 2\n"
                              "show\nclick-node R1gi101\ndouble-click-item K2\n"
                              "choose tSpread 3 2 借\ntype txtTplName 合同登记(改)\n"
-                             "dump txtTplName tSpread\nclose\nclose\n";
+                             "dump txtTplName tSpread\nanswer No\nclose\nclose\n";
   const Outcome headless = RunProgram(dir, {"--scenario", scenario});
   const Outcome widgets = RunProgram(dir, {"--scenario", scenario, "--qt"}, false);
   EXPECT_EQ(headless.status, 0) << headless.out << headless.err;

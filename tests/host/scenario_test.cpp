@@ -162,7 +162,7 @@ TEST_P(ScenarioOnEachHost, NamedControlsAreDrivenAndShown) {
   const Outcome run =
       Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
           "double-click-item K1\nchoose tSpread 3 2 #0\nchoose cmbVchGroup 转\nfocus txtTplName\n"
-          "dump cmbVchGroup txtTplName lblSystem\nclose\nclose\n");
+          "dump cmbVchGroup txtTplName lblSystem\nanswer No\nclose\nclose\n");
   EXPECT_EQ(run.status, 0) << run.transcript;
   EXPECT_NE(run.transcript.find("> dump cmbVchGroup txtTplName lblSystem\n"
                                 "  cmbVchGroup 记|收|付|转, chosen \"转\"\n"
@@ -213,7 +213,7 @@ TEST_P(ScenarioOnEachHost, TheControlsOfTheEntryDialogsAreDrivenAndShown) {
       "double-click-item K1\ncell-button tSpread 5 1\ncaret txtNote 2 2\nchoose lstNoteUnit 合同\n"
       "double-click lstNoteUnit #4\ndump txtNote lstNoteUnit\nclick cmdCancel\n"
       "cell-button tSpread 6 1\nchoose SSTab1 核算项目\ndump SSTab1\nclick "
-      "cmdCancel\nclose\nclose\n");
+      "cmdCancel\nanswer No\nclose\nclose\n");
   EXPECT_EQ(run.status, 0) << run.transcript;
   EXPECT_NE(run.transcript.find(
                 "> dump txtNote lstNoteUnit\n"
@@ -237,7 +237,7 @@ TEST_P(ScenarioOnEachHost, TheCaretGoesWhereTheUserPutsItInEitherKindOfTextBox) 
           "double-click-item K1\ncaret txtTplName 2 2\ntype txtTplName 付款\ncaret txtTplName 8\n"
           "type txtTplName x\ndump txtTplName\ncell-button tSpread 5 1\ncaret txtNote 2\n"
           "key Enter\ncaret txtNote 1 3\ndump txtNote\ntype txtNote 与\ndump txtNote\n"
-          "click cmdCancel\nclose\nanswer No\nclose\n");
+          "click cmdCancel\nanswer No\nclose\nclose\n");
   EXPECT_EQ(run.status, 0) << run.transcript;
   EXPECT_NE(
       run.transcript.find("> dump txtTplName\n"
@@ -284,6 +284,51 @@ TEST_P(ScenarioOnEachHost, AFailureOfShowIsShownAndTheRunGoesOn) {
   EXPECT_NE(run.transcript.find("> show\n  failed: 6 Overflow\n> dump templates\n"),
             std::string::npos)
       << run.transcript;
+}
+
+// A mistake in a line run inside a window the suite opened (the account
+// picker, opened from the editor's F7) stops the run there, although the
+// window's caller swallows failures: no line after it runs.
+TEST_P(ScenarioOnEachHost, AMistakeInsideAWindowOfTheSuiteStopsTheRunAtItsLine) {
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=a\nshow\nclick-node R1gi101\n"
+          "double-click-item K1\nclick-cell tSpread 2 1\nkey F7\ndump nonsense\nkey Enter\n"
+          "dump templates\n");
+  EXPECT_EQ(run.status, 2);
+  const std::string end = "> dump nonsense\ntest.scn:8: the window has no control \"nonsense\"\n";
+  ASSERT_GE(run.transcript.size(), end.size()) << run.transcript;
+  EXPECT_EQ(run.transcript.substr(run.transcript.size() - end.size()), end) << run.transcript;
+  EXPECT_NE(run.transcript.find("  window frmAccountLookup opened\n"), std::string::npos);
+}
+
+TEST_P(ScenarioOnEachHost, TheClockTheReferenceAccountSetAndTheButtonsAreSetByTheirCommands) {
+  const struct {
+    const char* name;
+    const char* scenario;
+    const char* lastLine;
+  } cases[] = {
+      {"a time it cannot read", "now 明天\n",
+       "test.scn:1: expected a time like 2024-05-06 14:05:09, got \"明天\""},
+      {"a reference account set before the database", "ref-database demo\n",
+       "test.scn:1: ref-database comes after database"},
+      {"a click on what is no button",
+       "database demo\nlogin UserID=1;UserName=a\nshow\nclick tvwTplType\n",
+       "test.scn:4: \"tvwTplType\" is no command button"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = Run(c.scenario);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.transcript.find(c.lastLine), std::string::npos) << run.transcript;
+  }
+
+  // The props string shows the demo database by its label, wherever it lies.
+  const Outcome run =
+      Run("database demo\nlogin UserID=2;UserName=张会计\nref-database demo\ndump props\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.transcript,
+            "> database demo\n> login UserID=2;UserName=张会计\n> ref-database demo\n"
+            "> dump props\n  PropsString: UserID=2;UserName=张会计;Database=<demo-1>;\n");
 }
 
 // Whatever goes wrong, the driver says so and ends with status 2; it never

@@ -260,6 +260,13 @@ TEST_P(DemoDataTest, HoldsUsersWithAndWithoutEachRightAndTheProfile) {
   EXPECT_TRUE(ledger(Variant(), Variant(), 0x20000));
   EXPECT_TRUE(ledger(Variant(int16_t{155}), Variant(int16_t{1}), 0x20000));
   EXPECT_FALSE(ledger(Variant(int16_t{155}), Variant(int16_t{1}), 0x200000));
+  // The accountant: kind 1 only for templates begun as new, kind 2 any.
+  platform::SharedPropertyStore::Global().Set(static_cast<int32_t>(platform::GetCurrentProcessId()),
+                                              "PropsString",
+                                              Variant(PropsFor(suite::demo::kAccountant)));
+  EXPECT_FALSE(ledger(Variant(), Variant(), 0x400000));
+  EXPECT_TRUE(ledger(Variant(), Variant(), 0x20000));
+  EXPECT_TRUE(ledger(Variant(int16_t{155}), Variant(int16_t{1}), 0x200000));
 
   const ObjectRef info = Create(platform::class_id::kSystemInfo);
   EXPECT_EQ(Call(info, "FetchActuralSysProfileValue",

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/controls/form.h"
+#include "suite/db/store.h"
+#include "suite/ledger/chart.h"
+
+namespace platform::controls {
+class CommandButton;
+class ImageList;
+class Label;
+class Node;
+class TextBox;
+class TreeView;
+}  // namespace platform::controls
+
+namespace suite::ledger {
+
+// The ledger's account picker "会计科目": the chart of accounts as a tree by
+// level, a search box that filters as the user types (an account shows when
+// its number begins with the text or its name holds it, with the accounts
+// above it), OK (the default button) and Cancel (the cancel button). Enter
+// or a double-click picks the selected account, Esc or the close box
+// cancels. With data access the user may also add an account (新增科目).
+//
+// Controls: txtSearch, tvwAccount (nodes keyed "A" and the account id,
+// captioned "number name"), lblCount, cmdAdd, cmdOK, cmdCancel.
+class frmAccountLookup : public platform::controls::Form {
+ public:
+  // `accounts` in number order; `props` names the database accounts are added to.
+  frmAccountLookup(std::vector<db::AccountRow> accounts, bool dataAccess, std::string props);
+  ~frmAccountLookup() override;
+
+  // The account picked, once the window is closed; nothing when cancelled.
+  const std::optional<db::AccountRow>& Picked() const { return picked_; }
+
+ private:
+  void Form_Load();
+  void Fill();
+  void txtSearch_Change();
+  void cmdOK_Click();
+  void cmdCancel_Click();
+  void cmdAdd_Click();
+  std::optional<std::size_t> SelectedAccount() const;
+  std::string KeyOf(std::size_t i) const;
+
+  Chart chart_;
+  bool dataAccess_;
+  std::string props_;
+  std::optional<db::AccountRow> picked_;
+
+  // Controls. Owned by the window.
+  platform::controls::TextBox* txtSearch = nullptr;
+  platform::controls::ImageList* imlAccount = nullptr;
+  platform::controls::TreeView* tvwAccount = nullptr;
+  platform::controls::Label* lblCount = nullptr;
+  platform::controls::CommandButton* cmdAdd = nullptr;
+  platform::controls::CommandButton* cmdOK = nullptr;
+  platform::controls::CommandButton* cmdCancel = nullptr;
+};
+
+}  // namespace suite::ledger

@@ -1,0 +1,81 @@
+#include <memory>
+#include <optional>
+
+#include "platform/class_ids.h"
+#include "platform/controls/window_host.h"
+#include "platform/error.h"
+#include "suite/db/database.h"
+#include "suite/db/store.h"
+#include "suite/ledger/frm_account_lookup.h"
+#include "suite/services/arguments.h"
+#include "suite/services/service_object.h"
+#include "suite/services/services.h"
+
+namespace suite::services {
+namespace {
+
+using platform::Args;
+using platform::Variant;
+
+// The account a lookup gives back: ID, Number and Name.
+class LedgerAccount : public platform::DispatchObject {
+ public:
+  explicit LedgerAccount(db::AccountRow row)
+      : DispatchObject("LedgerAccount"), row_(std::move(row)) {
+    AddGet("ID", [this](Args&) { return Variant(row_.id); });
+    AddGet("Number", [this](Args&) { return Variant(row_.number); });
+    AddGet("Name", [this](Args&) { return Variant(row_.name); });
+  }
+
+ private:
+  db::AccountRow row_;
+};
+
+// What AccountLookup returns: ReturnOK (True when an account was picked) and
+// ReturnObject (the account, or Nothing).
+class LookupResult : public platform::DispatchObject {
+ public:
+  explicit LookupResult(const std::optional<db::AccountRow>& picked)
+      : DispatchObject("LookupResult") {
+    if (picked) account_ = std::make_shared<LedgerAccount>(*picked);
+    AddGet("ReturnOK", [this](Args&) { return Variant(account_ != nullptr); });
+    AddGet("ReturnObject", [this](Args&) { return Variant(account_); });
+  }
+
+ private:
+  platform::ObjectRef account_;
+};
+
+// The option "DataAccess" of the options record; false when it has none.
+bool DataAccess(const Variant& options) {
+  if (!options.IsObject() || !options.ToObject()) return false;
+  try {
+    return platform::Get(options.ToObject(), "Value", {"DataAccess"}).ToBool();
+  } catch (const platform::ComError&) {
+    return false;
+  }
+}
+
+class LedgerView : public ServiceObject {
+ public:
+  LedgerView() : ServiceObject(platform::class_id::kGLView) {
+    // AccountLookup(unused, unused, options): the picker on the chart of the
+    // database the process's props string names now, shown modally.
+    AddOperation("AccountLookup", 0, 3, [](Args& a) {
+      const std::string props = CurrentProcessPropsString();
+      std::vector<db::AccountRow> accounts =
+          db::WithPropsDatabase(props, [](soci::session& sql) { return db::Accounts(sql); });
+      ledger::frmAccountLookup picker(std::move(accounts), DataAccess(platform::Arg(a, 2)), props);
+      platform::ShowModal(picker);
+      return Variant(std::make_shared<LookupResult>(picker.Picked()));
+    });
+  }
+};
+
+}  // namespace
+
+platform::ObjectRef NewLedgerView() {
+  return std::make_shared<LedgerView>();
+}
+
+}  // namespace suite::services
