@@ -7,8 +7,11 @@
 #include "component/mmts.h"
 #include "component/outside/common_util.h"
 #include "component/outside/error_report.h"
+#include "component/process_state.h"
 #include "component/publics.h"
 #include "component/xr_module.h"
+#include "correspondence/frm_aduit_select.h"
+#include "correspondence/frm_correspond.h"
 #include "editor/frm_template.h"
 #include "platform/class_ids.h"
 #include "platform/controls/image_list.h"
@@ -402,7 +405,12 @@ void frmTplList::mnuFileExit_Click() {
 }
 
 void frmTplList::mnuEditCorrespond_Click() {
-  OpenAccountCorrespondence();
+  try {
+    if (!component::AskRight(component::right::kAccountCorrespond)) return;
+    OpenAccountCorrespondence();
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
 }
 
 void frmTplList::mnuEditProjectCorrespond_Click() {
@@ -466,9 +474,26 @@ void frmTplList::OpenEditor(const EditorValues& values) {
   mnuFileReresh_Click();
 }
 
-void frmTplList::OpenAccountCorrespondence() {}
+void frmTplList::OpenAccountCorrespondence() {
+  platform::ObjectRef& held = component::detail::Objects().correspondWindow;
+  if (!held) held = std::make_shared<correspondence::FrmCorrespond>();
+  const auto window = std::dynamic_pointer_cast<correspondence::FrmCorrespond>(held);
+  if (!window) platform::Raise(platform::err::kTypeMismatch);
+  // A load that failed leaves the window loaded but not shown: it is
+  // unloaded, so that the next opening loads it again.
+  struct UnloadIfNotShown {
+    correspondence::FrmCorrespond& window;
+    ~UnloadIfNotShown() {
+      if (window.IsLoaded() && !window.Visible()) window.Discard();
+    }
+  } unload{*window};
+  platform::ShowModal(*window);  // no owner window
+}
 
-void frmTplList::OpenProjectCorrespondence() {}
+void frmTplList::OpenProjectCorrespondence() {
+  const auto dialog = std::make_shared<correspondence::frmAduitSelect>();
+  platform::ShowModal(*dialog);  // no owner window
+}
 
 // ---- layout -------------------------------------------------------------------
 

@@ -127,10 +127,12 @@ class frmTplList : public platform::controls::Form {
   // Edit and double-click: the editor on the selected template, when there
   // is one and its id is not 0.
   void EditSelectedTemplate();
-  // Where the account correspondence window will open (mnuEditCorrespond and
-  // the toolbar's "Correspond"); nothing opens yet.
+  // The account correspondence window (mnuEditCorrespond and the toolbar's
+  // "Correspond"), shown modally with no owner: one window for the process,
+  // made at its first use; each opening loads it afresh. A failure of its
+  // load goes to the caller, and the window is left unloaded.
   void OpenAccountCorrespondence();
-  // Where the project item correspondence window will open; nothing opens yet.
+  // The project item dialog: a new one each time, shown modally with no owner.
   void OpenProjectCorrespondence();
 
   // Controls. Owned by the window.

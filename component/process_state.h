@@ -29,13 +29,14 @@ namespace detail {
 // The objects the component holds from their first use until it unloads.
 // Empty references until created.
 struct ProcessObjects {
-  platform::ObjectRef systemInfo;    // "XRS_System.SystemInfo"
-  platform::ObjectRef help;          // help object
-  platform::ObjectRef ledgerView;    // "LdgView.GLView"
-  platform::ObjectRef ledgerData;    // "LdgView.GLData"
-  platform::ObjectRef errorHandler;  // global ErrorHandler
-  platform::ObjectRef commonUtil;    // global CommonUtil
-  platform::ObjectRef publishStore;  // the store of the last PropsString publish
+  platform::ObjectRef systemInfo;        // "XRS_System.SystemInfo"
+  platform::ObjectRef help;              // help object
+  platform::ObjectRef ledgerView;        // "LdgView.GLView"
+  platform::ObjectRef ledgerData;        // "LdgView.GLData"
+  platform::ObjectRef errorHandler;      // global ErrorHandler
+  platform::ObjectRef commonUtil;        // global CommonUtil
+  platform::ObjectRef publishStore;      // the store of the last PropsString publish
+  platform::ObjectRef correspondWindow;  // the account correspondence window, one for every browser
 };
 
 ProcessObjects& Objects();

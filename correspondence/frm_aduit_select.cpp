@@ -1,0 +1,154 @@
+#include "correspondence/frm_aduit_select.h"
+
+#include <string>
+
+#include "component/mmts.h"
+#include "component/publics.h"
+#include "component/xr_module.h"
+#include "dialogs/cls_aduit.h"
+#include "platform/class_ids.h"
+#include "platform/controls/command_button.h"
+#include "platform/controls/grid.h"
+#include "platform/controls/picture.h"
+#include "platform/controls/tab_control.h"
+#include "platform/error.h"
+#include "platform/registry.h"
+#include "platform/variant.h"
+
+namespace correspondence {
+namespace {
+
+namespace ctl = platform::controls;
+
+// Grid columns.
+constexpr int32_t kTickCol = 3;
+constexpr int32_t kClassIdCol = 4;
+
+constexpr const char* kProfileKey = "ProjectItemCorrespond";
+constexpr const char* kNoClass = "0";
+
+bool Ticked(const ctl::Grid& grid, int32_t row) {
+  return grid.CellText(kTickCol, row) == "1";
+}
+
+}  // namespace
+
+frmAduitSelect::frmAduitSelect() : Form("frmAduitSelect") {
+  SetCaption("核算项目取数");
+  SetClientSize(6180, 4200);
+  SetSizable(false);
+
+  SSTab1 = &Add<ctl::TabControl>("SSTab1");
+  SSTab1->SetTabCaption(0, "核算项目");
+  SSTab1->Move(120, 120, 5940, 3480);
+  Picture1 = &Add<ctl::PictureBox>("Picture1");
+  Picture1->Move(180, 480, 5820, 3060);
+  iSpread = &Add<ctl::Grid>("iSpread");
+  iSpread->Move(240, 540, 5700, 2940);
+  SSTab1->PlaceOnTab(*Picture1, 0);
+  SSTab1->PlaceOnTab(*iSpread, 0);
+  cmdOk = &Add<ctl::CommandButton>("cmdOk");
+  cmdOk->SetCaption("确定(&O)");
+  cmdOk->Move(3660, 3720, 1100, 350);
+  cmdCancel = &Add<ctl::CommandButton>("cmdCancel");
+  cmdCancel->SetCaption("取消(&C)");
+  cmdCancel->Move(4920, 3720, 1100, 350);
+
+  ctl::Grid& grid = *iSpread;
+  grid.SetMaxCols(7);
+  grid.SetMaxRows(2);
+  grid.SetColWidth(0, 3.25);
+  struct ColumnSpec {
+    const char* header;
+    ctl::CellType type;
+    double width;
+  };
+  const ColumnSpec columns[] = {
+      {"类别代码", ctl::CellType::StaticText, 10.5},
+      {"类别名称", ctl::CellType::StaticText, 18},
+      {"工程项目对应", ctl::CellType::CheckBox, 11.75},
+      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
+      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
+      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
+      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
+  };
+  for (int c = 1; c <= 7; ++c) {
+    const ColumnSpec& column = columns[c - 1];
+    grid.SetCellText(c, 0, column.header);
+    grid.SetColumnCellType(c, column.type);
+    grid.SetColWidth(c, column.width);
+  }
+  grid.SetBlockMode(true);
+  grid.SetCol(kClassIdCol);
+  grid.SetCol2(7);
+  grid.SetColHidden(true);
+  grid.SetBlockMode(false);
+  grid.SetCol(1);
+  grid.SetRow(1);
+
+  Load.Connect([this] { Form_Load(); });
+  iSpread->ButtonClicked.Connect(
+      [this](int c, int r, int down) { iSpread_ButtonClicked(c, r, down); });
+  cmdOk->Click.Connect([this] { cmdOk_Click(); });
+  cmdCancel->Click.Connect([this] { cmdCancel_Click(); });
+}
+
+frmAduitSelect::~frmAduitSelect() = default;
+
+void frmAduitSelect::Form_Load() {
+  mAduit = std::make_unique<dialogs::clsAduit>();
+  mAduit->PutSpead(iSpread);
+  int32_t allAccounts = 0;  // account 0: every item class
+  mAduit->FillAduit(allAccounts);
+  LoadProjectItem();
+  mUpdating = false;
+}
+
+void frmAduitSelect::LoadProjectItem() {
+  const std::string stored = component::GetSysProfile(kProfileKey);
+  if (stored == kNoClass) return;
+  ctl::Grid& grid = *iSpread;
+  for (int32_t row = 1; row <= grid.MaxRows(); ++row) {
+    if (grid.CellText(kClassIdCol, row) == stored) grid.SetCellText(kTickCol, row, "1");
+  }
+}
+
+void frmAduitSelect::iSpread_ButtonClicked(int32_t col, int32_t row, int32_t buttonDown) {
+  if (buttonDown == 0 || mUpdating || col != kTickCol) return;
+  ctl::Grid& grid = *iSpread;
+  if (!Ticked(grid, row)) return;  // unticking leaves the others as they are
+  mUpdating = true;
+  for (int32_t other = 1; other <= grid.MaxRows(); ++other) {
+    if (other != row) grid.SetCellText(kTickCol, other, "");
+  }
+  mUpdating = false;
+}
+
+void frmAduitSelect::cmdOk_Click() {
+  try {
+    const ctl::Grid& grid = *iSpread;
+    std::string chosen = kNoClass;
+    for (int32_t row = 1; row <= grid.MaxRows(); ++row) {
+      if (Ticked(grid, row)) {
+        chosen = grid.CellText(kClassIdCol, row);
+        break;
+      }
+    }
+    {
+      const platform::ObjectRef update = platform::CreateObject(platform::class_id::kSystemUpdate);
+      platform::Args args{component::CurrentPropsString(), "FDC", kProfileKey,
+                          platform::Variant(chosen), ""};  // the value goes by reference
+      platform::CallByRef(update, "FreshSysProfile", args);
+    }
+    Close();
+  } catch (const platform::ComError& e) {
+    // The dialog stays: the user may try again or cancel.
+    component::HandleCommandError(e);
+  }
+}
+
+void frmAduitSelect::cmdCancel_Click() {
+  Close();
+}
+
+}  // namespace correspondence

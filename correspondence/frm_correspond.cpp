@@ -1,0 +1,322 @@
+#include "correspondence/frm_correspond.h"
+
+#include <functional>
+
+#include "component/mmts.h"
+#include "component/outside/brl.h"
+#include "component/publics.h"
+#include "component/sys_objects.h"
+#include "component/xr_module.h"
+#include "platform/class_ids.h"
+#include "platform/controls/grid.h"
+#include "platform/controls/image_list.h"
+#include "platform/controls/keys.h"
+#include "platform/controls/toolbar.h"
+#include "platform/error.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace correspondence {
+namespace {
+
+namespace ctl = platform::controls;
+
+// Design size of the inner area, in twips.
+constexpr int kClientWidth = 11970;
+constexpr int kClientHeight = 8505;
+constexpr int kMargin = 10;  // around the grid
+
+// Grid columns.
+constexpr int32_t kCodeCol = 1;
+constexpr int32_t kNameCol = 2;
+constexpr int32_t kAccountCol = 3;
+constexpr int32_t kAccountNameCol = 4;
+constexpr int32_t kDescriptionCol = 5;
+constexpr int32_t kStatusCol = 6;
+
+constexpr const char* kSaveQuestion = "科目对应关系已改变,要保存新的科目对应关系吗?";
+constexpr const char* kDescriptionTooLong = "说明最多 500 个字符, 多出的字符没有输入。";
+
+}  // namespace
+
+FrmCorrespond::FrmCorrespond() : Form("FrmCorrespond") {
+  SetCaption("科目对应关系设置");
+  SetFontName("宋体");
+  SetFontSize(9);
+  SetClientSize(kClientWidth, kClientHeight);
+  BuildControls();
+  ConnectHandlers();
+}
+
+FrmCorrespond::~FrmCorrespond() = default;
+
+void FrmCorrespond::BuildControls() {
+  ilsTool1 = &Add<ctl::ImageList>("ilsTool1");
+  tbToolBar = &Add<ctl::Toolbar>("tbToolBar");
+  tbToolBar->SetImages(ilsTool1);
+  const char* const buttons[][4] = {{"Save", "保存", "保存科目对应关系", "save"},
+                                    {"Exit", "退出", "退出", "exit"}};
+  for (const auto& b : buttons) {
+    const int image = ilsTool1->AddImage(b[0], b[3]);
+    tbToolBar->AddButton(b[0], b[1], ctl::ButtonStyle::Default, image).SetToolTipText(b[2]);
+  }
+
+  spdCorrespone = &Add<ctl::Grid>("spdCorrespone");
+  ctl::Grid& grid = *spdCorrespone;
+  grid.Move(kMargin, tbToolBar->Height() + kMargin, kClientWidth - 2 * kMargin,
+            kClientHeight - tbToolBar->Height() - 2 * kMargin);
+  grid.SetMaxCols(kStatusCol);
+  grid.SetMaxRows(0);
+  struct ColumnSpec {
+    const char* header;
+    ctl::CellType type;
+    double width;
+  };
+  const ColumnSpec columns[] = {
+      {"成本科目代码", ctl::CellType::StaticText, 20.5},
+      {"成本科目名称", ctl::CellType::StaticText, 26.75},
+      {"会计科目代码", ctl::CellType::Edit, 14.5},
+      {"会计科目名称", ctl::CellType::StaticText, 19.75},
+      {"说明", ctl::CellType::Edit, 21.25},
+      {"FStatus", ctl::CellType::Edit, 11.75},
+  };
+  for (int32_t c = kCodeCol; c <= kStatusCol; ++c) {
+    const ColumnSpec& column = columns[c - 1];
+    grid.SetCellText(c, 0, column.header);
+    grid.SetColumnCellType(c, column.type);
+    grid.SetColWidth(c, column.width);
+  }
+  grid.SetCol(kStatusCol);
+  grid.SetColHidden(true);
+  grid.SetCol(1);
+  grid.SetRow(1);
+}
+
+void FrmCorrespond::ConnectHandlers() {
+  Load.Connect([this] { Form_Load(); });
+  KeyDown.Connect([this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); });
+  Resize.Connect([this] { Form_Resize(); });
+  Unload.Connect([this](bool& cancel) { Form_Unload(cancel); });
+  spdCorrespone->Change.Connect([this](int c, int r) { spdCorrespone_Change(c, r); });
+  spdCorrespone->LeaveCell.Connect([this](int c, int r, int nc, int nr, bool& cancel) {
+    spdCorrespone_LeaveCell(c, r, nc, nr, cancel);
+  });
+  spdCorrespone->KeyDown.Connect(
+      [this](int& keyCode, int shift) { spdCorrespone_KeyDown(keyCode, shift); });
+  spdCorrespone->KeyPress.Connect([this](int& keyAscii) { spdCorrespone_KeyPress(keyAscii); });
+  tbToolBar->ButtonClick.Connect(
+      [this](ctl::ToolbarButton& button) { tbToolBar_ButtonClick(button); });
+}
+
+// ---- life cycle ---------------------------------------------------------------
+
+void FrmCorrespond::Form_Load() {
+  SetKeyPreview(true);  // F1 reaches the window whatever control has the focus
+  SetChanged(false);
+  LoadCorrespondence();
+}
+
+void FrmCorrespond::LoadCorrespondence() {
+  platform::ObjectRef accounts;
+  {
+    const platform::ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
+    platform::Args charges{component::CurrentPropsString()};
+    const platform::ObjectRef result =
+        platform::CallByRef(service, "GetChargeCorrespond", charges).ToObject();
+    mCostCharges = component::RecordValue(result, "CostCharge").ToObject();
+    platform::Args reference{component::RefAccountPropsString()};
+    accounts = platform::CallByRef(service, "GetAccount", reference).ToObject();
+  }
+  // One index per opening: every stored mapping, and every number typed
+  // later, is resolved in it.
+  mAccounts.Build(accounts);
+
+  ctl::Grid& grid = *spdCorrespone;
+  const int32_t n = component::ListSize(mCostCharges);
+  grid.SetReDraw(false);
+  // Rows of an earlier opening go: every row starts blank.
+  grid.SetMaxRows(0);
+  grid.SetMaxRows(n);
+  bool stale = false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const platform::ObjectRef charge = component::ListItem(mCostCharges, i).ToObject();
+    grid.SetCellText(kCodeCol, i, component::RecordValue(charge, "FChargeCode").ToText());
+    grid.SetCellText(kNameCol, i, component::RecordValue(charge, "FChargeName").ToText());
+    const std::string number = component::RecordValue(charge, "FChargeCode2").ToText();
+    if (number.empty()) continue;
+    const std::optional<std::string> name = ResolveAccountName(number);
+    if (!name) {
+      // The account is gone: the row shows none, and the next save drops it.
+      stale = true;
+      continue;
+    }
+    grid.SetCellText(kAccountCol, i, number);
+    grid.SetCellText(kAccountNameCol, i, *name);
+    grid.SetCellText(kDescriptionCol, i, component::RecordValue(charge, "FDescription").ToText());
+  }
+  if (n > 0) grid.SetActiveCell(kCodeCol, 1);
+  grid.SetTopRow(1);
+  grid.SetReDraw(true);
+  if (stale) SetChanged(true);
+}
+
+std::optional<std::string> FrmCorrespond::ResolveAccountName(const std::string& number) const {
+  return mAccounts.NameOf(number);
+}
+
+void FrmCorrespond::Form_Resize() {
+  try {
+    spdCorrespone->Move(kMargin, tbToolBar->Top() + tbToolBar->Height() + kMargin,
+                        ScaleWidth() - 2 * kMargin,
+                        ScaleHeight() - tbToolBar->Height() - 2 * kMargin);
+  } catch (const platform::ComError&) {
+    // A window too small for the grid (minimised, say) leaves it as it was.
+  }
+}
+
+void FrmCorrespond::Form_KeyDown(int& keyCode, int /*shift*/) {
+  try {
+    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0, "",
+                            0);
+  } catch (const platform::ComError& e) {
+    // Help that cannot be shown is told to the user rather than left to end the host.
+    component::ShowErrorBox(e);
+  }
+}
+
+void FrmCorrespond::Form_Unload(bool& cancel) {
+  // A number still being typed is resolved first, as leaving its cell would:
+  // closing never stores a number that names no account.
+  LeaveActiveCell();
+  if (!mChanged) return;
+  const platform::MsgResult answer =
+      platform::MsgBox(kSaveQuestion, platform::MsgButtons::YesNoCancel,
+                       platform::MsgIcon::Information, component::kMessageTitle);
+  if (answer == platform::MsgResult::Cancel) {
+    cancel = true;
+  } else if (answer == platform::MsgResult::Yes) {
+    // A save that failed was reported: the window stays with its edits.
+    if (!SaveCorrespondence()) cancel = true;
+  }
+}
+
+void FrmCorrespond::CloseWindow() {
+  Close(ctl::UnloadMode::Code);
+}
+
+void FrmCorrespond::SetChanged(bool changed) {
+  mChanged = changed;
+  tbToolBar->ButtonByKey("Save").SetEnabled(changed);
+}
+
+// ---- the grid -----------------------------------------------------------------
+
+void FrmCorrespond::spdCorrespone_Change(int32_t col, int32_t row) {
+  SetChanged(true);
+  if (col == kDescriptionCol) LimitDescription(row);
+}
+
+void FrmCorrespond::LimitDescription(int32_t row) {
+  const std::string text = spdCorrespone->CellText(kDescriptionCol, row);
+  if (platform::text::Length(text) <= kMaxDescriptionLength) return;
+  spdCorrespone->SetCellText(kDescriptionCol, row,
+                             platform::text::Left(text, kMaxDescriptionLength));
+  platform::MsgBox(kDescriptionTooLong, platform::MsgButtons::OK, platform::MsgIcon::Information,
+                   component::kMessageTitle);
+}
+
+void FrmCorrespond::spdCorrespone_LeaveCell(int32_t col, int32_t row, int32_t /*newCol*/,
+                                            int32_t /*newRow*/, bool& /*cancel*/) {
+  // The move itself is never refused.
+  if (col == kAccountCol) CheckAccountCell(row);
+}
+
+void FrmCorrespond::CheckAccountCell(int32_t row) {
+  ctl::Grid& grid = *spdCorrespone;
+  if (row < 1 || row > grid.MaxRows()) return;
+  const std::optional<std::string> name = ResolveAccountName(grid.CellText(kAccountCol, row));
+  if (name) {
+    grid.SetCellText(kAccountNameCol, row, *name);
+  } else {
+    grid.SetCellText(kAccountCol, row, "");
+    grid.SetCellText(kAccountNameCol, row, "");
+  }
+}
+
+void FrmCorrespond::LeaveActiveCell() {
+  if (spdCorrespone->ActiveCol() == kAccountCol) CheckAccountCell(spdCorrespone->ActiveRow());
+}
+
+void FrmCorrespond::spdCorrespone_KeyDown(int& keyCode, int /*shift*/) {
+  if (keyCode == ctl::key::kF7 && spdCorrespone->ActiveCol() == kAccountCol) LookUpAccount();
+}
+
+void FrmCorrespond::LookUpAccount() {
+  const int32_t row = spdCorrespone->ActiveRow();
+  if (row < 1 || row > spdCorrespone->MaxRows()) return;
+  const std::optional<component::PickedAccount> picked = component::AccountLookup();
+  if (!picked) return;
+  // The picker may have added the account: it resolves from now on.
+  mAccounts.Add(picked->number, picked->name);
+  spdCorrespone->SetCellText(kAccountCol, row, picked->number);
+  spdCorrespone->SetCellText(kAccountNameCol, row, picked->name);
+  SetChanged(true);
+}
+
+void FrmCorrespond::spdCorrespone_KeyPress(int& keyAscii) {
+  if (keyAscii != ctl::chr::kEnter) return;
+  ctl::Grid& grid = *spdCorrespone;
+  const int32_t col = grid.ActiveCol();
+  const int32_t row = grid.ActiveRow();
+  if (col == kAccountCol) {
+    CheckAccountCell(row);
+    if (grid.CellText(kAccountCol, row).empty()) return;
+    grid.SetActiveCell(kDescriptionCol, row);
+  } else if (col == kDescriptionCol && row < grid.MaxRows()) {
+    grid.SetActiveCell(kAccountCol, row + 1);
+    grid.ShowCell(kAccountCol, row + 1);
+  }
+}
+
+// ---- the toolbar --------------------------------------------------------------
+
+void FrmCorrespond::tbToolBar_ButtonClick(ctl::ToolbarButton& button) {
+  LeaveActiveCell();
+  if (button.Key() == "Save") {
+    SaveCorrespondence();
+  } else if (button.Key() == "Exit") {
+    CloseWindow();
+  }
+}
+
+bool FrmCorrespond::SaveCorrespondence() {
+  try {
+    const ctl::Grid& grid = *spdCorrespone;
+    const platform::ObjectRef rows = component::NewBrlCollection();
+    for (int32_t i = 1; i <= grid.MaxRows(); ++i) {
+      const std::string number = grid.CellText(kAccountCol, i);
+      if (number.empty()) continue;
+      const platform::ObjectRef charge = component::ListItem(mCostCharges, i).ToObject();
+      const platform::ObjectRef rec = component::NewBrlRecord();
+      component::SetRecordValue(rec, "FCostChargeCode",
+                                component::RecordValue(charge, "FChargeCode"));
+      component::SetRecordValue(rec, "FChargeCode", number);
+      component::SetRecordValue(rec, "FDescription", grid.CellText(kDescriptionCol, i));
+      component::AppendToList(rows, rec);
+    }
+    {
+      const platform::ObjectRef update =
+          platform::CreateObject(platform::class_id::kTemplateUpdate);
+      platform::Args args{component::CurrentPropsString(), rows};
+      platform::CallByRef(update, "SaveChargeCorrespond", args);
+    }
+    SetChanged(false);
+    return true;
+  } catch (platform::ComError& e) {
+    component::ShowAccessDenied(e);
+    return false;
+  }
+}
+
+}  // namespace correspondence

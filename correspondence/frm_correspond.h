@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "correspondence/account_index.h"
+#include "platform/controls/form.h"
+#include "platform/object.h"
+
+namespace platform::controls {
+class Grid;
+class ImageList;
+class Toolbar;
+class ToolbarButton;
+}  // namespace platform::controls
+
+namespace correspondence {
+
+// "科目对应关系设置": every cost charge of the cost side with the account of
+// the reference account set it corresponds to. One row a cost charge, in the
+// order the server lists them:
+//   column 1 code, 2 name (both read-only), 3 account number (typed or F7),
+//   4 account name (looked up), 5 description (at most 500 characters),
+//   6 hidden.
+// "Save" stores the whole mapping in one call; closing with unsaved changes
+// asks first. Shown modally; every opening loads the lists afresh.
+//
+// Controls: tbToolBar (buttons "Save" and "Exit", pictures from ilsTool1)
+// and the grid spdCorrespone below it.
+class FrmCorrespond : public platform::controls::Form {
+ public:
+  static constexpr int kMaxDescriptionLength = 500;  // characters
+
+  FrmCorrespond();
+  ~FrmCorrespond() override;
+
+  bool IsChanged() const { return mChanged; }
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
+
+  void Form_Load();
+  void Form_KeyDown(int& keyCode, int shift);
+  void Form_Resize();
+  void Form_Unload(bool& cancel);
+  void spdCorrespone_Change(int32_t col, int32_t row);
+  void spdCorrespone_LeaveCell(int32_t col, int32_t row, int32_t newCol, int32_t newRow,
+                               bool& cancel);
+  void spdCorrespone_KeyDown(int& keyCode, int shift);
+  void spdCorrespone_KeyPress(int& keyAscii);
+  void tbToolBar_ButtonClick(platform::controls::ToolbarButton& button);
+
+  // Reads the cost charges (current database) and the accounts (reference
+  // account set) and fills the grid. A mapping to an account the set no
+  // longer has shows empty and leaves the window changed, so that the next
+  // save drops it. Failures go to the caller.
+  void LoadCorrespondence();
+  // The name of the account with this number, or none.
+  std::optional<std::string> ResolveAccountName(const std::string& number) const;
+  // Sends every row with an account number. True when stored; a failure is
+  // reported and leaves the window changed.
+  bool SaveCorrespondence();
+  void CloseWindow();
+  // What leaving an account cell does: its number resolved, the name shown,
+  // or both cleared when no account has that number.
+  void CheckAccountCell(int32_t row);
+  // The check for the active cell, as if the user left it.
+  void LeaveActiveCell();
+  void LookUpAccount();
+  // A description longer than the limit is cut back to it, and the user told.
+  void LimitDescription(int32_t row);
+  void SetChanged(bool changed);
+
+  // Controls. Owned by the window.
+  platform::controls::ImageList* ilsTool1 = nullptr;
+  platform::controls::Toolbar* tbToolBar = nullptr;
+  platform::controls::Grid* spdCorrespone = nullptr;
+
+  bool mChanged = false;
+  platform::ObjectRef mCostCharges;  // "CostCharge" of GetChargeCorrespond; item i is row i
+  AccountIndex mAccounts;            // GetAccount of the reference account set, by number
+};
+
+}  // namespace correspondence
