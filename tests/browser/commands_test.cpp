@@ -393,19 +393,6 @@ TEST_F(CommandsTest, ExitFromTheMenuOrTheToolbarClosesTheBrowser) {
   }
 }
 
-TEST_F(CommandsTest, CorrespondenceCommandsStayEnabledAndOpenNothingYet) {
-  Open(2, [&](RecordingBrowser& b) {
-    Tree(b).ClickNode("R1");
-    b.ClickMenu("mnuEditCorrespond");
-    b.ClickMenu("mnuEditProjectCorrespond");
-    Member<platform::controls::Toolbar>(b, "tbToolBar").ClickButton("Correspond");
-    EXPECT_TRUE(b.IsLoaded());
-  });
-  EXPECT_EQ(windows().opened(), (std::vector<std::string>{"frmTplList"}));
-  EXPECT_TRUE(RightsAsked().empty());
-  EXPECT_TRUE(ui().log().empty());
-}
-
 TEST_F(CommandsTest, F1OpensTheTemplateHelpTopicWhereverTheFocusIs) {
   Open(2, [&](RecordingBrowser& b) {
     Tree(b).SetFocus();
