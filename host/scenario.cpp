@@ -578,6 +578,14 @@ class Runner : public platform::WindowHost {
         Indent(control_commands::DumpStoredTemplate(what.substr(9)));
         return true;
       }
+      if (what == "correspondence") {
+        Indent(control_commands::DumpStoredCorrespondence());
+        return true;
+      }
+      if (what.rfind("profile ", 0) == 0) {
+        Indent(control_commands::DumpStoredProfile(platform::text::Trim(what.substr(8))));
+        return true;
+      }
       if (windows_.empty()) return false;
       Indent(control_commands::DumpControls(Window(), User(), what));
       return true;

@@ -284,4 +284,48 @@ std::string DumpStoredTemplate(const std::string& idText) {
   return out;
 }
 
+namespace {
+
+std::string CurrentProps() {
+  return platform::SharedPropertyStore::Global()
+      .Get(static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString")
+      .ToText();
+}
+
+}  // namespace
+
+std::string DumpStoredCorrespondence() {
+  platform::ObjectRef charges;
+  {
+    const platform::ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
+    platform::Args args{CurrentProps()};
+    const platform::ObjectRef result =
+        platform::CallByRef(service, "GetChargeCorrespond", args).ToObject();
+    charges = platform::Get(result, "Value", {"CostCharge"}).ToObject();
+  }
+  const int32_t n = platform::Get(charges, "Size").ToLong();
+  std::string lines;
+  int mapped = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    const platform::ObjectRef c = platform::Get(charges, "", {i}).ToObject();
+    const auto value = [&c](const char* name) {
+      return platform::Get(c, "Value", {name}).ToText();
+    };
+    if (value("FChargeCode2").empty()) continue;
+    ++mapped;
+    lines += "  " + value("FChargeCode") + " " + value("FChargeName") + " -> " + value("FChargeCode2") +
+             " \"" + value("FDescription") + "\"\n";
+  }
+  return "correspondence: " + std::to_string(mapped) + " of " + std::to_string(n) +
+         " cost charges\n" + lines;
+}
+
+std::string DumpStoredProfile(const std::string& key) {
+  if (key.empty()) throw UsageError("expected a profile key");
+  const platform::ObjectRef info = platform::CreateObject(platform::class_id::kSystemInfo);
+  platform::Args args{CurrentProps(), "FDC", key};
+  const std::string value = platform::CallByRef(info, "FetchActuralSysProfileValue", args).ToText();
+  return key + " = \"" + value + "\"\n";
+}
+
 }  // namespace host::control_commands

@@ -61,4 +61,13 @@ std::string DumpControls(const platform::controls::Form& window, UserActions& us
 // database of the current props string.
 std::string DumpStoredTemplate(const std::string& id);
 
+// The stored correspondence of cost charges to accounts, as the template
+// service's GetChargeCorrespond reads it: one line a cost charge that has an
+// account ("01.01 土地出让金 -> 5001.01.01 \"description\"").
+std::string DumpStoredCorrespondence();
+
+// The system profile value of category "FDC" under that key, as the system
+// service reads it ("ProjectItemCorrespond = \"5\"").
+std::string DumpStoredProfile(const std::string& key);
+
 }  // namespace host::control_commands
