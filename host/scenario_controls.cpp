@@ -313,8 +313,8 @@ std::string DumpStoredCorrespondence() {
     };
     if (value("FChargeCode2").empty()) continue;
     ++mapped;
-    lines += "  " + value("FChargeCode") + " " + value("FChargeName") + " -> " + value("FChargeCode2") +
-             " \"" + value("FDescription") + "\"\n";
+    lines += "  " + value("FChargeCode") + " " + value("FChargeName") + " -> " +
+             value("FChargeCode2") + " \"" + value("FDescription") + "\"\n";
   }
   return "correspondence: " + std::to_string(mapped) + " of " + std::to_string(n) +
          " cost charges\n" + lines;
