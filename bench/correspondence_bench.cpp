@@ -47,7 +47,7 @@ void BM_CorrespondenceLoad(benchmark::State& state) {
   Timings t;
   for (auto _ : state) {
     t = Interleaved(
-        7, [] {}, [&] { platform::ShowModal(window); }, [] {},
+        15, [] {}, [&] { platform::ShowModal(window); }, [] {},
         [&] {
           const auto chargeRows = suite::db::ChargeCorrespondence(*session);
           const auto accountRows = suite::db::Accounts(*session);

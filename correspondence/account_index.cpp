@@ -1,6 +1,7 @@
 #include "correspondence/account_index.h"
 
 #include "component/outside/brl.h"
+#include "platform/variant.h"
 
 namespace correspondence {
 
@@ -8,13 +9,17 @@ void AccountIndex::Build(const platform::ObjectRef& accounts) {
   positions_.clear();
   added_.clear();
   accounts_.reset();
-  const int32_t n = component::ListSize(accounts);
+  const platform::Variant list = component::ListItems(accounts);
+  const platform::VariantArray& items = list.ToArray();
   std::unordered_map<std::string, int32_t> positions;
-  positions.reserve(static_cast<std::size_t>(n));
-  for (int32_t i = 1; i <= n; ++i) {
-    const platform::ObjectRef rec = component::ListItem(accounts, i).ToObject();
+  positions.reserve(items.size());
+  // One index list for every read: a long chart costs no allocation per read.
+  platform::Args number{platform::Variant("Number")};
+  int32_t position = 0;
+  for (const platform::Variant& item : items) {
+    ++position;
     // emplace keeps the first position a number was seen at.
-    positions.emplace(component::RecordValue(rec, "Number").ToText(), i);
+    positions.emplace(platform::GetByRef(item.ToObject(), "Value", number).TakeText(), position);
   }
   positions_ = std::move(positions);
   accounts_ = accounts;

@@ -6,6 +6,7 @@
 #include "component/publics.h"
 #include "component/xr_module.h"
 #include "dialogs/cls_aduit.h"
+#include "dialogs/item_class_window.h"
 #include "platform/class_ids.h"
 #include "platform/controls/command_button.h"
 #include "platform/controls/grid.h"
@@ -34,57 +35,21 @@ bool Ticked(const ctl::Grid& grid, int32_t row) {
 }  // namespace
 
 frmAduitSelect::frmAduitSelect() : Form("frmAduitSelect") {
-  SetCaption("核算项目取数");
-  SetClientSize(6180, 4200);
-  SetSizable(false);
-
-  SSTab1 = &Add<ctl::TabControl>("SSTab1");
-  SSTab1->SetTabCaption(0, "核算项目");
-  SSTab1->Move(120, 120, 5940, 3480);
-  Picture1 = &Add<ctl::PictureBox>("Picture1");
-  Picture1->Move(180, 480, 5820, 3060);
-  iSpread = &Add<ctl::Grid>("iSpread");
-  iSpread->Move(240, 540, 5700, 2940);
-  SSTab1->PlaceOnTab(*Picture1, 0);
-  SSTab1->PlaceOnTab(*iSpread, 0);
-  cmdOk = &Add<ctl::CommandButton>("cmdOk");
-  cmdOk->SetCaption("确定(&O)");
-  cmdOk->Move(3660, 3720, 1100, 350);
-  cmdCancel = &Add<ctl::CommandButton>("cmdCancel");
-  cmdCancel->SetCaption("取消(&C)");
-  cmdCancel->Move(4920, 3720, 1100, 350);
-
-  ctl::Grid& grid = *iSpread;
-  grid.SetMaxCols(7);
-  grid.SetMaxRows(2);
-  grid.SetColWidth(0, 3.25);
-  struct ColumnSpec {
-    const char* header;
-    ctl::CellType type;
-    double width;
-  };
-  const ColumnSpec columns[] = {
-      {"类别代码", ctl::CellType::StaticText, 10.5},
-      {"类别名称", ctl::CellType::StaticText, 18},
-      {"工程项目对应", ctl::CellType::CheckBox, 11.75},
-      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
-      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
-      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
-      {"", ctl::CellType::Edit, ctl::Grid::kDefaultColWidth},
-  };
-  for (int c = 1; c <= 7; ++c) {
-    const ColumnSpec& column = columns[c - 1];
-    grid.SetCellText(c, 0, column.header);
-    grid.SetColumnCellType(c, column.type);
-    grid.SetColWidth(c, column.width);
-  }
-  grid.SetBlockMode(true);
-  grid.SetCol(kClassIdCol);
-  grid.SetCol2(7);
-  grid.SetColHidden(true);
-  grid.SetBlockMode(false);
-  grid.SetCol(1);
-  grid.SetRow(1);
+  // Columns 5 to 7 carry nothing here.
+  const double hiddenWidth = ctl::Grid::kDefaultColWidth;
+  const dialogs::ItemClassWindow w =
+      dialogs::ItemClassWindow::Build(*this, {{{"类别代码", ctl::CellType::StaticText, 10.5},
+                                               {"类别名称", ctl::CellType::StaticText, 18},
+                                               {"工程项目对应", ctl::CellType::CheckBox, 11.75},
+                                               {"", ctl::CellType::Edit, hiddenWidth},
+                                               {"", ctl::CellType::Edit, hiddenWidth},
+                                               {"", ctl::CellType::Edit, hiddenWidth},
+                                               {"", ctl::CellType::Edit, hiddenWidth}}});
+  SSTab1 = w.SSTab1;
+  Picture1 = w.Picture1;
+  iSpread = w.iSpread;
+  cmdOk = w.cmdOk;
+  cmdCancel = w.cmdCancel;
 
   Load.Connect([this] { Form_Load(); });
   iSpread->ButtonClicked.Connect(

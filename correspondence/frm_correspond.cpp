@@ -133,27 +133,37 @@ void FrmCorrespond::LoadCorrespondence() {
   mAccounts.Build(accounts);
 
   ctl::Grid& grid = *spdCorrespone;
-  const int32_t n = component::ListSize(mCostCharges);
+  const platform::Variant list = component::ListItems(mCostCharges);
+  const platform::VariantArray& items = list.ToArray();
+  const auto n = static_cast<int32_t>(items.size());
   grid.SetReDraw(false);
   // Rows of an earlier opening go: every row starts blank.
   grid.SetMaxRows(0);
   grid.SetMaxRows(n);
+  // One index list per field, kept for every row.
+  platform::Args code{platform::Variant("FChargeCode")};
+  platform::Args name{platform::Variant("FChargeName")};
+  platform::Args account{platform::Variant("FChargeCode2")};
+  platform::Args description{platform::Variant("FDescription")};
   bool stale = false;
   for (int32_t i = 1; i <= n; ++i) {
-    const platform::ObjectRef charge = component::ListItem(mCostCharges, i).ToObject();
-    grid.SetCellText(kCodeCol, i, component::RecordValue(charge, "FChargeCode").ToText());
-    grid.SetCellText(kNameCol, i, component::RecordValue(charge, "FChargeName").ToText());
-    const std::string number = component::RecordValue(charge, "FChargeCode2").ToText();
+    const platform::ObjectRef charge = items[static_cast<std::size_t>(i - 1)].ToObject();
+    const auto field = [&charge](platform::Args& key) {
+      return platform::GetByRef(charge, "Value", key).TakeText();
+    };
+    grid.SetCellText(kCodeCol, i, field(code));
+    grid.SetCellText(kNameCol, i, field(name));
+    const std::string number = field(account);
     if (number.empty()) continue;
-    const std::optional<std::string> name = ResolveAccountName(number);
-    if (!name) {
+    const std::optional<std::string> accountName = ResolveAccountName(number);
+    if (!accountName) {
       // The account is gone: the row shows none, and the next save drops it.
       stale = true;
       continue;
     }
     grid.SetCellText(kAccountCol, i, number);
-    grid.SetCellText(kAccountNameCol, i, *name);
-    grid.SetCellText(kDescriptionCol, i, component::RecordValue(charge, "FDescription").ToText());
+    grid.SetCellText(kAccountNameCol, i, *accountName);
+    grid.SetCellText(kDescriptionCol, i, field(description));
   }
   if (n > 0) grid.SetActiveCell(kCodeCol, 1);
   grid.SetTopRow(1);

@@ -39,6 +39,12 @@ platform::Variant ListItem(const platform::ObjectRef& list, int32_t position) {
   return platform::Get(list, "", {position});
 }
 
+platform::Variant ListItems(const platform::ObjectRef& list) {
+  platform::Variant items = platform::Get(list, "_NewEnum");
+  if (!items.IsArray()) platform::Raise(platform::err::kTypeMismatch);
+  return items;
+}
+
 void AppendToList(const platform::ObjectRef& list, platform::Variant item) {
   platform::Call(list, "Add", {std::move(item)});
 }

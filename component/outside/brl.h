@@ -25,5 +25,8 @@ void SetRecordValue(const platform::ObjectRef& record, const std::string& name,
 int32_t ListSize(const platform::ObjectRef& list);
 platform::Variant ListItem(const platform::ObjectRef& list, int32_t position);
 void AppendToList(const platform::ObjectRef& list, platform::Variant item);
+// Every record of a list in order, as an array, in one call (For Each over
+// _NewEnum): a long list is walked without a call per position.
+platform::Variant ListItems(const platform::ObjectRef& list);
 
 }  // namespace component
