@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "tests/component/component_fixture.h"
+#include "tests/controls/com_error.h"
 #include "tests/support/fake_object.h"
 
 namespace component {
@@ -107,6 +108,18 @@ TEST_F(OutsideObjectsTest, RecordValuesAndListsGoThroughTheirMembers) {
   EXPECT_EQ(DescribeArgs(puts[0].args), "String \"FName\", String \"模板\"");
   EXPECT_EQ(puts[1].type, CallType::PropertyPutRef);  // a list is stored as a reference
   EXPECT_EQ(DescribeArgs(list.object->CallsTo("Add")[0].args), "Object Entry");
+}
+
+TEST_F(OutsideObjectsTest, AWholeListComesInOneCallAndAnythingButAnArrayIsRefused) {
+  FakeClass list;
+  list.object->Returns("_NewEnum", Variant(platform::VariantArray{Variant("甲"), Variant("乙")}));
+  const platform::ObjectRef l = list.object;
+  const Variant items = ListItems(l);
+  EXPECT_EQ(items.ToArray(), (platform::VariantArray{Variant("甲"), Variant("乙")}));
+  EXPECT_EQ(list.object->calls().size(), 1u);
+
+  list.object->Returns("_NewEnum", Variant(int32_t{2}));
+  EXPECT_COM_ERROR(ListItems(l), platform::err::kTypeMismatch, "Type mismatch");
 }
 
 }  // namespace
