@@ -5,10 +5,14 @@
 
 namespace correspondence {
 
-void AccountIndex::Build(const platform::ObjectRef& accounts) {
+void AccountIndex::Clear() {
   positions_.clear();
   added_.clear();
   accounts_.reset();
+}
+
+void AccountIndex::Build(const platform::ObjectRef& accounts) {
+  Clear();
   const platform::Variant list = component::ListItems(accounts);
   const platform::VariantArray& items = list.ToArray();
   std::unordered_map<std::string, int32_t> positions;

@@ -24,6 +24,8 @@ class AccountIndex {
   // An account the list did not hold when it was read (one added in the
   // picker since). A number already known keeps its first account.
   void Add(const std::string& number, const std::string& name);
+  // Lets the list go: nothing resolves until the next Build.
+  void Clear();
 
  private:
   platform::ObjectRef accounts_;

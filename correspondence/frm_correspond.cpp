@@ -98,6 +98,11 @@ void FrmCorrespond::ConnectHandlers() {
   KeyDown.Connect([this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); });
   Resize.Connect([this] { Form_Resize(); });
   Unload.Connect([this](bool& cancel) { Form_Unload(cancel); });
+  // The window lives as long as the process: a closed one keeps no lists.
+  Unloaded.Connect([this] {
+    mCostCharges.reset();
+    mAccounts.Clear();
+  });
   spdCorrespone->Change.Connect([this](int c, int r) { spdCorrespone_Change(c, r); });
   spdCorrespone->LeaveCell.Connect([this](int c, int r, int nc, int nr, bool& cancel) {
     spdCorrespone_LeaveCell(c, r, nc, nr, cancel);

@@ -391,5 +391,25 @@ TEST_F(FrmCorrespondTest, EachOpeningReadsTheListsAfresh) {
   EXPECT_EQ(service_.object->CallsTo("GetAccount").size(), 2u);
 }
 
+// The window lives as long as the process: a closed one holds no lists.
+TEST_F(FrmCorrespondTest, AClosedWindowLetsItsListsGo) {
+  std::weak_ptr<suite::BrlCollection> chart;
+  service_.object->On("GetAccount", [&chart](platform::Args&) {
+    auto list = suite::NewCollection();
+    auto rec = suite::NewRecord();
+    rec->set("ID", int32_t{3});
+    rec->set("Number", "6603");
+    rec->set("Name", "财务费用");
+    list->add(platform::Variant(rec));
+    chart = list;
+    return platform::Variant(list);
+  });
+  Open([&](FrmCorrespond& w) {
+    EXPECT_FALSE(chart.expired());
+    EXPECT_EQ(Row(w, 4), "02 | 前期工程费 | 6603 | 财务费用 | ");
+  });
+  EXPECT_TRUE(chart.expired());
+}
+
 }  // namespace
 }  // namespace correspondence_testing
