@@ -1,11 +1,11 @@
 #include "frontend/item_views.h"
 
 #include <QHeaderView>
-#include <QStyle>
-#include <QStyleOption>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QTreeWidget>
 
