@@ -56,10 +56,16 @@ class HelpWindow {
     return out;
   }
   // The first-level lines of the contents list, joined by " | ".
-  std::string TopContents() const {
+  std::string TopContents() const { return ContentsAt(0); }
+  // The lines of the contents list `depth` levels down (0 the first level),
+  // in the order the list shows them, joined by " | ".
+  std::string ContentsAt(int depth) const {
     std::string out;
-    for (int i = 0; i < contents()->topLevelItemCount(); ++i) {
-      out += (i > 0 ? " | " : "") + Text(contents()->topLevelItem(i)->text(0));
+    for (QTreeWidgetItemIterator it(contents()); *it != nullptr; ++it) {
+      int level = 0;
+      for (const QTreeWidgetItem* p = (*it)->parent(); p != nullptr; p = p->parent()) ++level;
+      if (level != depth) continue;
+      out += (out.empty() ? "" : " | ") + Text((*it)->text(0));
     }
     return out;
   }
