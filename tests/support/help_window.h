@@ -47,9 +47,7 @@ class HelpWindow {
   std::string Contents() const {
     std::string out;
     for (QTreeWidgetItemIterator it(contents()); *it != nullptr; ++it) {
-      int depth = 0;
-      for (const QTreeWidgetItem* p = (*it)->parent(); p != nullptr; p = p->parent()) ++depth;
-      out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + Text((*it)->text(0));
+      out += std::string(static_cast<std::size_t>(Depth(*it)) * 2, ' ') + Text((*it)->text(0));
       if ((*it)->isSelected()) out += " *";
       out += '\n';
     }
@@ -62,9 +60,7 @@ class HelpWindow {
   std::string ContentsAt(int depth) const {
     std::string out;
     for (QTreeWidgetItemIterator it(contents()); *it != nullptr; ++it) {
-      int level = 0;
-      for (const QTreeWidgetItem* p = (*it)->parent(); p != nullptr; p = p->parent()) ++level;
-      if (level != depth) continue;
+      if (Depth(*it) != depth) continue;
       out += (out.empty() ? "" : " | ") + Text((*it)->text(0));
     }
     return out;
@@ -151,6 +147,12 @@ class HelpWindow {
     auto* action = viewer_->findChild<QAction*>(QLatin1String(name));
     if (action == nullptr) Fail(std::string("the help window has no button ") + name);
     return action;
+  }
+  // How many levels down the contents list a line stands (0 the first level).
+  static int Depth(const QTreeWidgetItem* item) {
+    int depth = 0;
+    for (const QTreeWidgetItem* p = item->parent(); p != nullptr; p = p->parent()) ++depth;
+    return depth;
   }
   static void Click(QWidget* w, QPoint at) {
     QWidget* top = w->window();
