@@ -381,6 +381,7 @@ bool frmTemplate::LoadTemplate(int32_t interId) {
     mTemplate.IsSystem = Value(record, "FIsSystem").ToInteger();
     mTemplate.InterID = Value(record, "FInterID").ToLong();
     mTemplate.BillerID = Value(record, "FBillerID").ToLong();
+    mVersion = VersionOf(record);
 
     Spreads().FillCmbAmountSource(mTemplate.TplType,
                                   static_cast<int16_t>(mTemplate.CountPrice - 1));
@@ -469,6 +470,7 @@ void frmTemplate::BeginNewTemplate() {
     mTemplate.MaxEntryID = 0;
     mTemplate.IsSystem = 0;
     mTemplate.IsDefault = 0;
+    mVersion.reset();
 
     txtCountPrice->SetText(CostingText(mCountPrice));
     txtTranType->SetText(mTplTypeName);

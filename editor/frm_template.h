@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ class frmTemplate : public platform::controls::Form {
   // Whether the voucher kind's ledger right allows this save.
   bool SaveAllowed();
   platform::ObjectRef TemplateRecordToSend();
+  // The version a template record carries ("FVersion"), none when it has none.
+  static std::optional<int32_t> VersionOf(const platform::ObjectRef& record);
 
   // Commands.
   void Form_KeyDown(int& keyCode, int shift);
@@ -188,6 +191,9 @@ class frmTemplate : public platform::controls::Form {
   bool mIsNew = false;
   bool mOpenedAsNew = false;
   bool mChanged = false;
+  // The stored template's version as loaded or last saved. Sent back with the
+  // save, so that a template another user changed meanwhile is not overwritten.
+  std::optional<int32_t> mVersion;
   bool mBusy = false;  // re-entry guard of the cell-leave handler and the lookup
   bool mToolbarShown = true;
   bool mStatusbarShown = true;

@@ -75,6 +75,7 @@ platform::ObjectRef frmTemplate::TemplateRecordToSend() {
   SetRecordValue(record, "FDate",
                  platform::FormatDate(platform::Date::Now(), "yyyy/mm/dd hh:mm:ss"));
   SetRecordValue(record, "FBillerID", mTemplate.BillerID);
+  if (!mIsNew && mVersion) SetRecordValue(record, "FVersion", *mVersion);
   const platform::ObjectRef entries = component::NewBrlCollection();
   for (std::size_t i = 0; i < mEntries.size(); ++i) {
     const component::TemplateEntry& e = mEntries[i];
@@ -94,6 +95,17 @@ platform::ObjectRef frmTemplate::TemplateRecordToSend() {
   }
   SetRecordValue(record, "Entrys", Variant(entries));
   return record;
+}
+
+std::optional<int32_t> frmTemplate::VersionOf(const platform::ObjectRef& record) {
+  try {
+    const Variant version = component::RecordValue(record, "FVersion");
+    if (version.IsEmpty() || version.IsNull()) return std::nullopt;
+    return version.ToLong();
+  } catch (const platform::ComError&) {
+    // A record without the field: a service that keeps no versions.
+    return std::nullopt;
+  }
 }
 
 bool frmTemplate::SaveTemplate() {
@@ -132,6 +144,8 @@ bool frmTemplate::SaveTemplate() {
                           Variant(record)};  // by reference
       mTemplate.InterID = platform::CallByRef(update, "Save", args).ToLong();
     }
+    // The service hands back the version the template has now: the next save checks against it.
+    mVersion = VersionOf(record);
     // Stored: whatever happens to the message, the next save updates this template.
     mIsNew = false;
     mChanged = false;

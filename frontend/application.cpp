@@ -11,6 +11,7 @@
 
 #include "frontend/fonts.h"
 #include "frontend/form_window.h"
+#include "frontend/help_viewer.h"
 #include "frontend/qt_hosts.h"
 #include "frontend/qt_text.h"
 #include "platform/controls/window_host.h"
@@ -67,6 +68,7 @@ int RunApplication(int argc, char** argv, const std::function<void()>& body) {
       status = EXIT_FAILURE;
     }
   }
+  HelpViewer::Discard();  // before the QApplication it belongs to goes
   QApplication::setFont(previousFont);
   return status;
 }

@@ -4,6 +4,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -323,6 +325,28 @@ class TreeViewView : public ItemWidgetView {
 
 // ---------------------------------------------------------------- list view
 
+// The list's column headers. Qt measures a header section in the bold face,
+// in case it is ever drawn highlighted; these never are, and the bold face is
+// one more font file to open while the window first shows.
+class ListHeader : public QHeaderView {
+ public:
+  explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+ protected:
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    ensurePolished();
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.section = logicalIndex;
+    option.fontMetrics = fontMetrics();
+    option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    option.icon =
+        qvariant_cast<QIcon>(model()->headerData(logicalIndex, orientation(), Qt::DecorationRole));
+    if (isSortIndicatorShown()) option.sortIndicator = QStyleOptionHeader::SortDown;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+  }
+};
+
 class ListViewView : public ItemWidgetView {
  public:
   ListViewView(FormWindow& window, ctl::ListView& list)
@@ -371,6 +395,7 @@ class ListViewView : public ItemWidgetView {
     widget_->setAllColumnsShowFocus(true);
     widget_->setSelectionBehavior(QAbstractItemView::SelectRows);
     widget_->setSortingEnabled(false);  // the model sorts
+    widget_->setHeader(new ListHeader(widget_));
     QHeaderView* header = widget_->header();
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);

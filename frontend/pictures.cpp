@@ -234,13 +234,17 @@ void DrawRefresh(QPainter& p) {
   p.drawPolygon(QPolygonF({QPointF(8, 0.5), QPointF(11.5, 3), QPointF(8, 5.5)}));
 }
 
+// A bold letter, drawn as the regular face's outline filled and stroked:
+// a bold face would be one more font file to open at start-up.
 void DrawLetter(QPainter& p, const QRectF& box, QChar letter, const QColor& colour) {
   QFont font = p.font();
-  font.setBold(true);
   font.setPixelSize(11);
-  p.setFont(font);
-  p.setPen(colour);
-  p.drawText(box, Qt::AlignCenter, QString(letter));
+  QPainterPath path;
+  path.addText(0, 0, font, QString(letter));
+  path.translate(box.center() - path.boundingRect().center());
+  p.setPen(QPen(colour, 0.9));
+  p.setBrush(colour);
+  p.drawPath(path);
 }
 
 void DrawHelp(QPainter& p) {

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "frontend/form_window.h"
+#include "frontend/help_viewer.h"
 #include "frontend/qt_text.h"
 #include "frontend/user_action.h"
 #include "platform/controls/update_batch.h"
@@ -264,10 +265,10 @@ void QtUiHost::HandleError(const platform::HandledError& error) {
       Told([&](platform::UiHost& script) { script.HandleError(error); }));
 }
 
-void QtUiHost::ShowHelpTopic(int32_t topic) {
-  const QString text = QStringLiteral("此处将打开帮助主题 %1。").arg(topic);
-  Ask(QMessageBox::Information, "帮助", ToUtf8(text), MsgButtons::OK, "Help",
-      Told([&](platform::UiHost& script) { script.ShowHelpTopic(topic); }));
+void QtUiHost::ShowHelp(int32_t topic, const platform::HelpBook& book) {
+  // Not modal: nothing waits for the user, scripted or not.
+  HelpViewer::Open(book);
+  if (answers_) answers_->ShowHelp(topic, book);
 }
 
 }  // namespace frontend

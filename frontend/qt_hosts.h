@@ -45,12 +45,13 @@ class QtWindowHost : public platform::WindowHost {
 
 // The Qt host's own windows: message boxes with the title, icon and buttons
 // asked for (Chinese button texts), the beep, the error-report window, the
-// error handler's dialog and a help window that names the topic.
+// error handler's dialog, and the help window (HelpViewer), which is not modal.
 //
 // With `answers` (the scenario driver's scripted host), every dialog is still
 // made and shown over the windows as they stand, but instead of waiting for a
 // user it is answered by `answers` (which also keeps its log): the button of
-// that answer is clicked and the answer returned.
+// that answer is clicked and the answer returned. The help is shown and
+// `answers` told of it.
 class QtUiHost : public platform::UiHost {
  public:
   explicit QtUiHost(std::shared_ptr<platform::UiHost> answers = nullptr)
@@ -60,7 +61,7 @@ class QtUiHost : public platform::UiHost {
   void Beep() override;
   void ShowErrorReport(const platform::ErrorReportInfo& report) override;
   void HandleError(const platform::HandledError& error) override;
-  void ShowHelpTopic(int32_t topic) override;
+  void ShowHelp(int32_t topic, const platform::HelpBook& book) override;
 
  private:
   // For a dialog with only an OK button: the script is told, the dialog answered OK.

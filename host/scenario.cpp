@@ -288,9 +288,36 @@ class Runner : public platform::WindowHost {
   }
 
   void Login(const std::string& rest) {
+    CheckLoginPairs(rest);
     login_ = rest;
     if (!login_.empty() && login_.back() != ';') login_ += ';';
     Publish();
+  }
+
+  // The pairs are pasted in front of the database's pair: a brace left open
+  // would swallow it, and a database of their own would compete with it.
+  static void CheckLoginPairs(const std::string& pairs) {
+    std::size_t at = 0;
+    while (at < pairs.size()) {
+      const std::size_t equals = pairs.find('=', at);
+      const std::size_t semicolon = pairs.find(';', at);
+      if (equals == std::string::npos || equals > semicolon) {
+        at = semicolon == std::string::npos ? pairs.size() : semicolon + 1;
+        continue;
+      }
+      const std::string key = platform::text::Trim(pairs.substr(at, equals - at));
+      if (platform::text::EqualsNoCase(key, "Database")) {
+        throw ScenarioError("login names no Database: the scenario's database is added to it");
+      }
+      std::size_t end = pairs.find_first_not_of(' ', equals + 1);
+      if (end != std::string::npos && pairs[end] == '{') {
+        end = pairs.find('}', end);
+        if (end == std::string::npos)
+          throw ScenarioError("login: the value of " + key + " opens a { that no } closes");
+      }
+      end = end == std::string::npos ? std::string::npos : pairs.find(';', end);
+      at = end == std::string::npos ? pairs.size() : end + 1;
+    }
   }
 
   // The login pairs as written, then the database as a pair of its own that

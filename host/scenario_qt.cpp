@@ -34,6 +34,7 @@
 #include "frontend/fonts.h"
 #include "frontend/form_window.h"
 #include "frontend/grid_view.h"
+#include "frontend/help_viewer.h"
 #include "frontend/key_map.h"
 #include "frontend/qt_hosts.h"
 #include "frontend/qt_text.h"
@@ -852,7 +853,10 @@ QtApplication::QtApplication() {
   QApplication::setFont(frontend::WindowFont("宋体", 9));
 }
 
-QtApplication::~QtApplication() = default;
+QtApplication::~QtApplication() {
+  // The help window goes before the QApplication it belongs to.
+  if (own_) frontend::HelpViewer::Discard();
+}
 
 bool SaveWindowPicture(ctl::Form& window, const std::string& path) {
   return frontend::SaveScreenshot(window, path);

@@ -119,8 +119,9 @@ void HeadlessUi::HandleError(const HandledError& error) {
                                error.source + ")"});
 }
 
-void HeadlessUi::ShowHelpTopic(int32_t topic) {
+void HeadlessUi::ShowHelp(int32_t topic, const HelpBook& book) {
   helpTopics_.push_back(topic);
+  helpBooks_.push_back(book);
   log_.push_back({"help", std::to_string(topic)});
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/help_book.h"
+
 namespace platform {
 
 enum class MsgButtons : int {
@@ -68,7 +70,9 @@ class UiHost {
   virtual void Beep() = 0;
   virtual void ShowErrorReport(const ErrorReportInfo& report) = 0;
   virtual void HandleError(const HandledError& error) = 0;
-  virtual void ShowHelpTopic(int32_t topic) = 0;
+  // Opens the help of a topic on its pages (a topic without pages comes
+  // with a page that says so).
+  virtual void ShowHelp(int32_t topic, const HelpBook& book) = 0;
 };
 
 // The host in use. Until one is set, a process-wide HeadlessUi.
@@ -98,12 +102,14 @@ class HeadlessUi : public UiHost {
   void Beep() override;
   void ShowErrorReport(const ErrorReportInfo& report) override;
   void HandleError(const HandledError& error) override;
-  void ShowHelpTopic(int32_t topic) override;
+  void ShowHelp(int32_t topic, const HelpBook& book) override;
 
   const std::vector<MessageBoxInfo>& boxes() const { return boxes_; }
   const std::vector<ErrorReportInfo>& reports() const { return reports_; }
   const std::vector<HandledError>& handledErrors() const { return handled_; }
   const std::vector<int32_t>& helpTopics() const { return helpTopics_; }
+  // The books handed over with those topics, in the same order.
+  const std::vector<HelpBook>& helpBooks() const { return helpBooks_; }
   int beeps() const { return beeps_; }
   // Every event in order, as readable lines.
   const std::vector<Entry>& log() const { return log_; }
@@ -118,6 +124,7 @@ class HeadlessUi : public UiHost {
   std::vector<ErrorReportInfo> reports_;
   std::vector<HandledError> handled_;
   std::vector<int32_t> helpTopics_;
+  std::vector<HelpBook> helpBooks_;
   std::vector<Entry> log_;
   int beeps_ = 0;
 };

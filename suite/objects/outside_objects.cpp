@@ -10,6 +10,7 @@
 #include "platform/list_item.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "suite/help/help_books.h"
 #include "suite/objects/brl.h"
 
 namespace suite {
@@ -78,12 +79,15 @@ class CommonUtil : public platform::DispatchObject {
   }
 };
 
+// Opens the help of a topic: the pages built into the suite go to the UI
+// host, which shows them (the arguments after the topic are not read).
 class HelpObject : public platform::DispatchObject {
  public:
   HelpObject() : DispatchObject("ClsCHMHelp") {
     AddMethod("ShowHELP", [](Args& a) {
       ExpectArgs(a, 1, 6);
-      platform::Ui().ShowHelpTopic(a[0].ToLong());
+      const int32_t topic = a[0].ToLong();
+      platform::Ui().ShowHelp(topic, help::HelpBookFor(topic));
       return Variant();
     });
   }

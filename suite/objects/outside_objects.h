@@ -6,7 +6,8 @@ namespace suite {
 
 // Registers the suite's foundation objects under their class identities:
 // BrlCollection, BrlRecord, ErrorReport, ErrorHandler, CommonUtil and the
-// help object. Reports, handled errors and help topics go to the UI host.
+// help object. Reports, handled errors and help topics (with their pages,
+// suite/help) go to the UI host.
 //
 // Members, as the component calls them:
 //   ErrorReport:  AddMessage(text) (any number of times), SetErrorText(text),

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "component/mmts.h"
+#include "component/outside/brl.h"
 #include "component/process_state.h"
 #include "component/registration.h"
+#include "editor/frm_template.h"
 #include "platform/class_ids.h"
 #include "platform/controls/controls.h"
 #include "platform/object.h"
@@ -187,6 +189,59 @@ TEST_F(DemoDatabaseTest, SetDefaultMovesTheDefaultInTheDatabaseAndTheList) {
   EXPECT_EQ(Listed(1, 101), "T101-1-01 T101-1-02 T101-1-03* ");
   EXPECT_EQ(Listed(2, 101), "T101-2-01* T101-2-02 T101-2-03 ")
       << "the other method keeps its default";
+}
+
+// Another user saves the template while it is open in the editor: the
+// editor's next save is refused, names who changed it, and keeps what the
+// user typed; the other user's change stays in the database.
+TEST_F(DemoDatabaseTest, ASaveOverAnotherUsersChangeIsRefusedAndTheEditorKeepsItsContents) {
+  const auto renameAsAccountant = [&](const std::string& name) {
+    const std::string props = "Database={" + path_ + "};UserID=2;UserName=张会计;";
+    const platform::ObjectRef reader = platform::CreateObject(platform::class_id::kTemplate);
+    platform::Args load{props, int32_t{2}};
+    const platform::ObjectRef record = platform::CallByRef(reader, "Load", load).ToObject();
+    platform::Put(record, "Value", name, {platform::Variant("FName")});
+    // Load names an entry's account number as the save does not.
+    const platform::ObjectRef entries = component::RecordValue(record, "Entrys").ToObject();
+    for (int32_t i = 1; i <= component::ListSize(entries); ++i) {
+      const platform::ObjectRef entry = component::ListItem(entries, i).ToObject();
+      component::SetRecordValue(entry, "FAccNum", component::RecordValue(entry, "FAccNumber"));
+    }
+    const platform::ObjectRef update = platform::CreateObject(platform::class_id::kTemplateUpdate);
+    platform::Args save{props, false, platform::Variant(record)};
+    platform::CallByRef(update, "Save", save);
+  };
+  std::string nameAfterRefusal;
+  bool changedAfterRefusal = false;
+  windows().WhenOpened("frmTemplate", [&](Form& form) {
+    auto& e = dynamic_cast<editor::frmTemplate&>(form);
+    auto* name = e.FindAs<platform::controls::TextBox>("txtTplName");
+    // The editor's own saves follow one another: each hands back the new version.
+    name->Type("一");
+    e.ClickMenu("mnuFileSave");
+    name->Type("二");
+    e.ClickMenu("mnuFileSave");
+    renameAsAccountant("张会计的名称");
+    name->Type("三");
+    e.ClickMenu("mnuFileSave");
+    nameAfterRefusal = name->Text();
+    changedAfterRefusal = e.IsChanged();
+    form.PressCloseBox();  // the question: No
+  });
+  ui().Answer(MsgResult::OK);
+  ui().Answer(MsgResult::OK);
+  ui().Answer(MsgResult::No);
+  ShowBrowser(2, [&](Form& b) { List(b).DoubleClickItem("K2"); });
+
+  EXPECT_EQ(nameAfterRefusal, "一二三合同登记(按项目)");
+  EXPECT_TRUE(changedAfterRefusal);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find("模板“T101-1-02”已被张会计在 "), std::string::npos) << Reports()[0];
+  EXPECT_NE(Reports()[0].find("修改, 您的修改没有保存"), std::string::npos) << Reports()[0];
+  const platform::ObjectRef reader = platform::CreateObject(platform::class_id::kTemplate);
+  platform::Args load{component::CurrentPropsString(), int32_t{2}};
+  const platform::ObjectRef stored = platform::CallByRef(reader, "Load", load).ToObject();
+  EXPECT_EQ(platform::Get(stored, "Value", {platform::Variant("FName")}).ToText(), "张会计的名称");
 }
 
 TEST_F(DemoDatabaseTest, EveryShowOpensANewBrowserAndReturnsEmpty) {

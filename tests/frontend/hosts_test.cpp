@@ -368,7 +368,7 @@ TEST_F(FrontendTest, TheErrorReportListsEveryMessageAndTheErrorText) {
   EXPECT_EQ(error, "Object variable not set");
 }
 
-TEST_F(FrontendTest, TheErrorHandlerAndHelpDialogsSayWhatTheyWereGiven) {
+TEST_F(FrontendTest, TheErrorHandlerDialogSaysWhatItWasGiven) {
   QtUiHost host;
   std::string errorText;
   WhenModalShows([&](QWidget* modal) {
@@ -378,14 +378,6 @@ TEST_F(FrontendTest, TheErrorHandlerAndHelpDialogsSayWhatTheyWereGiven) {
   host.HandleError({static_cast<int32_t>(0x80044010u), "没有权限", "XRC_VchTemplate"});
   EXPECT_EQ(errorText,
             "错误号：-2147205104 (0x80044010)\n错误描述：没有权限\n错误来源：XRC_VchTemplate");
-
-  std::string helpText;
-  WhenModalShows([&](QWidget* modal) {
-    helpText = Text(qobject_cast<QMessageBox*>(modal)->text());
-    ClickButton(modal, QStringLiteral("确定"));
-  });
-  host.ShowHelpTopic(450062);
-  EXPECT_NE(helpText.find("450062"), std::string::npos) << helpText;
 }
 
 }  // namespace

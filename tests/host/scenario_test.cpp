@@ -73,6 +73,11 @@ TEST(ScenarioDriver, ReportsMistakesInArguments) {
        "test.scn:4: expected a number from 0 to 1000000 for the width, got \"2147483647\""},
       {"a negative height", "database demo\nlogin UserID=1;UserName=a\nshow\nresize 9000 -1\n",
        "test.scn:4: expected a number from 0 to 1000000 for the height, got \"-1\""},
+      {"a login brace left open", "database demo\nlogin UserID=1;UserName={王\n",
+       "test.scn:2: login: the value of UserName opens a { that no } closes"},
+      {"a login with a database of its own",
+       "database demo\nlogin UserID=1; database ={/tmp/x.db};UserName=a\n",
+       "test.scn:2: login names no Database: the scenario's database is added to it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,6 +71,10 @@ TEST_F(OutsideObjectsTest, ListItemIdGivesBackTheIdOfMakeListItem) {
 TEST_F(OutsideObjectsTest, HelpObjectOpensTheTopic) {
   Call(CreateObject(id::kHelp), "ShowHELP", {450062, int16_t{0}, "", 0, "", 0});
   EXPECT_EQ(ui().helpTopics(), std::vector<int32_t>{450062});
+  // With the topic go its pages, built into the suite.
+  ASSERT_EQ(ui().helpBooks().size(), 1u);
+  EXPECT_EQ(ui().helpBooks().front().title, "凭证模板维护 帮助");
+  EXPECT_NE(ui().helpBooks().front().File("editor.html"), nullptr);
 }
 
 TEST_F(OutsideObjectsTest, CollectionsHoldRecordsByPosition) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/fonts.h"
+#include "frontend/help_viewer.h"
 #include "frontend/qt_text.h"
 
 namespace testing_support {
@@ -27,7 +28,10 @@ class QtEnvironment : public ::testing::Environment {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setFont(frontend::WindowFont("宋体", 9));
   }
-  void TearDown() override { app_.reset(); }
+  void TearDown() override {
+    frontend::HelpViewer::Discard();  // the one of the process, before its QApplication
+    app_.reset();
+  }
 
  private:
   int argc_ = 1;

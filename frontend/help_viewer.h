@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <map>
+#include <string>
+
+#include "platform/help_book.h"
+
+class QAction;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QTextBrowser;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QUrl;
+
+namespace frontend {
+
+// The help window: a help book's pages in a browser, its contents list
+// beside them, back, forward and the start page, and a find box that
+// searches the text of every page (F3 the next place, Shift+F3 the one
+// before). It is not modal: the user reads it beside the windows and goes on
+// working in them, though those are modal (see StayReachable). One for the
+// process; the next F1 shows it again on top.
+//
+// Object names, for tests and scripts: "contents" (the list), "page" (the
+// browser), "find" (the box), "findStatus", and the actions "back",
+// "forward", "home", "findNext", "findPrevious".
+class HelpViewer : public QMainWindow {
+ public:
+  // Shows `book` at its start page in the viewer of the process (made at the
+  // first call), raised above the other windows. Needs a QApplication.
+  static HelpViewer& Open(const platform::HelpBook& book);
+  // The viewer of the process, or null before the first Open.
+  static HelpViewer* Instance();
+  // Deletes the viewer, e.g. before the QApplication goes.
+  static void Discard();
+
+  const platform::HelpBook& book() const { return book_; }
+  // The page shown, with the place in it when a link gave one: "editor.html#grid".
+  std::string CurrentPage() const;
+
+  // Finds the find box's text after (or before) the selection: on the page
+  // shown, then on the following (or preceding) pages in the order of the
+  // contents, coming round to the page shown. Returns false, and says so
+  // below the box, when no page holds it.
+  bool Find(bool backward);
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  HelpViewer();
+  void Show(const platform::HelpBook& book);
+  void FillContents();
+  void MarkInContents(const std::string& shown);
+  QString PlainTextOf(const std::string& page);
+  bool FindOnPage(const QString& text, bool backward, bool fromEdge);
+  // A modal window blocks every window that is not its own: the viewer
+  // makes itself belong to the innermost one, so that it can still be used.
+  void StayReachable();
+  void StayReachableLater();
+
+  platform::HelpBook book_;
+  std::map<std::string, QString> plainTexts_;  // page -> its text, made at its first search
+  QTextBrowser* page_ = nullptr;
+  QTreeWidget* contents_ = nullptr;
+  QLineEdit* find_ = nullptr;
+  QLabel* findStatus_ = nullptr;
+  QAction* back_ = nullptr;
+  QAction* forward_ = nullptr;
+  QMetaObject::Connection ownerClosed_;
+  bool marking_ = false;  // the contents follow the page: no page change back
+};
+
+}  // namespace frontend
