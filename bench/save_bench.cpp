@@ -65,23 +65,39 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
   int templates = 0;
   sql << "SELECT COUNT(*) FROM xr_template", soci::into(templates);
 
+  // The bare writes stand for another writer: they move the template's
+  // version on. Before the editor's round the version is set back to the one
+  // its last save gave it, so that its saves are stored, not refused.
+  int editorVersion = tpl.version;
+  const auto giveTheEditorItsVersion = [&] {
+    sql << "UPDATE xr_template SET fversion = :v WHERE finterid = 1", soci::use(editorVersion);
+  };
+  const auto noteTheEditorsVersion = [&] {
+    sql << "SELECT fversion FROM xr_template WHERE finterid = 1", soci::into(editorVersion);
+  };
+
   constexpr int kSaves = 20;
   bench::Timings t;
   for (auto _ : state) {
     t = bench::Interleaved(
-        9, [] {},
+        9, giveTheEditorItsVersion,
         [&] {
           for (int i = 0; i < kSaves; ++i) {
             ui->Answer(platform::MsgResult::OK);  // 模板保存成功!
             editor.ClickMenu("mnuFileSave");
           }
         },
-        [] {},
+        noteTheEditorsVersion,
         [&] {
           for (int i = 0; i < kSaves; ++i) RawSave(sql, tpl);
         });
   }
-  if (!ui->reports().empty()) state.SkipWithError(ui->reports().front().errorText.c_str());
+  // A save refused or failed costs next to nothing: no figure then.
+  if (!ui->reports().empty()) {
+    state.SkipWithError(ui->reports().front().errorText.c_str());
+    editor.Discard();
+    return;
+  }
   state.counters["templates"] = templates;
   bench::Report(state, "editor/raw", t);
   bench::ReportRatio(state, "save: editor / raw transaction", t.Ratio(), 2.0);
