@@ -28,6 +28,24 @@ namespace ctl = platform::controls;
 
 constexpr int kKeyRole = Qt::UserRole;
 
+// An item of a tree or list view that knows the key of its node or row. The
+// key is kept as it is, not as item data, which would cost a conversion and a
+// search of the item's values for every row filled; it still answers as the
+// data of kKeyRole.
+class KeyedItem : public QTreeWidgetItem {
+ public:
+  explicit KeyedItem(std::string key) : key_(std::move(key)) {}
+  const std::string& key() const { return key_; }
+
+  QVariant data(int column, int role) const override {
+    if (column == 0 && role == kKeyRole) return ToQString(key_);
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  std::string key_;
+};
+
 // No painting while the widget changes; one repaint after.
 class PaintingSuspended {
  public:
@@ -88,15 +106,12 @@ class ItemWidgetView : public ControlView {
   // The user clicked an item: tell the model, then draw what it made of it.
   virtual void Clicked(QTreeWidgetItem* item) = 0;
 
+  // Every item of these views is made by NewItem.
   static std::string KeyOf(const QTreeWidgetItem* item) {
-    return ToUtf8(item->data(0, kKeyRole).toString());
+    return static_cast<const KeyedItem*>(item)->key();
   }
 
-  static QTreeWidgetItem* NewItem(const std::string& key) {
-    auto* item = new QTreeWidgetItem;
-    item->setData(0, kKeyRole, ToQString(key));
-    return item;
-  }
+  static QTreeWidgetItem* NewItem(const std::string& key) { return new KeyedItem(key); }
 
   // Picture `index` of `images`, made once per view.
   const QIcon& Icon(const ctl::ImageList* images, int index) {
