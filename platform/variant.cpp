@@ -381,11 +381,16 @@ std::string FormatDate(Date d, std::string_view pattern) {
       ++i;
       continue;
     }
-    const std::string_view rest = pattern.substr(i);
-    auto starts = [&rest](std::string_view tok) {
-      return rest.size() >= tok.size() && text::EqualsNoCase(rest.substr(0, tok.size()), tok);
+    // A token is its letter repeated, in either case: `c` then n - 1 more.
+    auto starts = [&](std::size_t n) {
+      if (pattern.size() - i < n) return false;
+      for (std::size_t k = 1; k < n; ++k) {
+        const char next = pattern[i + k];
+        if (next != c && next != static_cast<char>(c - 32)) return false;
+      }
+      return true;
     };
-    if (starts("yyyy")) {
+    if (c == 'y' && starts(4)) {
       if (p.year >= 0 && p.year <= 9999) {
         two(p.year / 100);
         two(p.year % 100);
@@ -395,22 +400,22 @@ std::string FormatDate(Date d, std::string_view pattern) {
         out += buf;
       }
       i += 4;
-    } else if (starts("mm")) {
+    } else if (c == 'm' && starts(2)) {
       two(afterHour ? p.minute : p.month);
       afterHour = false;
       i += 2;
-    } else if (starts("dd")) {
+    } else if (c == 'd' && starts(2)) {
       two(p.day);
       i += 2;
-    } else if (starts("hh")) {
+    } else if (c == 'h' && starts(2)) {
       two(p.hour);
       afterHour = true;
       i += 2;
-    } else if (starts("nn")) {
+    } else if (c == 'n' && starts(2)) {
       two(p.minute);
       afterHour = false;
       i += 2;
-    } else if (starts("ss")) {
+    } else if (c == 's' && starts(2)) {
       two(p.second);
       i += 2;
     } else {

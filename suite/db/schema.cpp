@@ -173,6 +173,16 @@ const std::vector<Migration>& Migrations() {
            "CREATE UNIQUE INDEX xr_template_default ON xr_template"
            " (ftpltype, (CASE WHEN fcountprice = 2 THEN 2 ELSE 1 END)) WHERE fisdefault <> 0",
        }},
+      {3,
+       {
+           // A type's templates are listed by number: read in that order
+           // from the index instead of sorted on every click, so the list of
+           // a large type costs in proportion to its rows.
+           "CREATE INDEX xr_template_list ON xr_template (ftpltype, fbillno, finterid)",
+           // The browser's tree of types, read at start from the index alone.
+           "CREATE INDEX xr_tpltypelist_tree ON xr_tpltypelist"
+           " (fvouchertype, fposition, ftpltype, fgroupname)",
+       }},
   };
   return steps;
 }

@@ -1,5 +1,7 @@
 #include "suite/objects/record_set.h"
 
+#include <stdexcept>
+
 #include "platform/error.h"
 #include "platform/text.h"
 #include "suite/objects/brl.h"
@@ -9,8 +11,11 @@ namespace suite {
 using platform::Args;
 using platform::Variant;
 
-RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows)
-    : DispatchObject("RecordSet"), columns_(std::move(columns)), rows_(std::move(rows)) {
+RecordSet::RecordSet(std::vector<std::string> columns, std::vector<Variant> values)
+    : DispatchObject("RecordSet"),
+      columns_(std::move(columns)),
+      values_(std::move(values)),
+      rowCount_(columns_.empty() ? 0 : values_.size() / columns_.size()) {
   AddGet("EOF", [this](Args&) { return Variant(eof()); });
   AddMethod("MoveNext", [this](Args&) {
     moveNext();
@@ -20,10 +25,45 @@ RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<V
     platform::ExpectArgs(a, 1, 1);
     return field(a[0].ToString());
   });
-  AddGet("RecordCount", [this](Args&) { return Variant(static_cast<int32_t>(rows_.size())); });
+  AddGet("RecordCount", [this](Args&) { return Variant(static_cast<int32_t>(rowCount_)); });
   AddMethod("Close", [](Args&) { return Variant(); });
   SetDefaultMember("Fields");
 }
+
+Variant RecordSet::Invoke(std::string_view member, platform::CallType type, Args& args) {
+  using platform::text::EqualsNoCase;
+  if (type == platform::CallType::Method || type == platform::CallType::PropertyGet) {
+    if (member.empty() || EqualsNoCase(member, "Fields")) {
+      platform::ExpectArgs(args, 1, 1);
+      return field(args[0].ToString());
+    }
+    if (EqualsNoCase(member, "EOF")) return Variant(eof());
+    if (EqualsNoCase(member, "MoveNext")) {
+      moveNext();
+      return {};
+    }
+  }
+  return DispatchObject::Invoke(member, type, args);
+}
+
+namespace {
+
+std::vector<Variant> Flatten(std::size_t width, const std::vector<std::vector<Variant>>& rows) {
+  std::vector<Variant> values;
+  values.reserve(rows.size() * width);
+  for (const std::vector<Variant>& row : rows) {
+    if (row.size() != width)
+      throw std::invalid_argument("a record set row needs a value per column");
+    values.insert(values.end(), row.begin(), row.end());
+  }
+  return values;
+}
+
+}  // namespace
+
+RecordSet::RecordSet(std::vector<std::string> columns,
+                     const std::vector<std::vector<Variant>>& rows)
+    : RecordSet(columns, Flatten(columns.size(), rows)) {}
 
 void RecordSet::moveNext() {
   if (eof()) platform::Raise(kErrFieldNotFound, "记录集已到末尾", "RecordSet");
@@ -33,7 +73,8 @@ void RecordSet::moveNext() {
 const Variant& RecordSet::field(const std::string& name) const {
   if (eof()) platform::Raise(kErrFieldNotFound, "记录集已到末尾", "RecordSet");
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (platform::text::EqualsNoCase(columns_[i], name)) return rows_[position_][i];
+    if (platform::text::EqualsNoCase(columns_[i], name))
+      return values_[position_ * columns_.size() + i];
   }
   platform::Raise(kErrFieldNotFound, "记录集中没有字段“" + name + "”", "RecordSet");
 }

@@ -105,7 +105,7 @@ class AppConnection : public ServiceObject {
       }
       return db::WithPropsDatabase(CurrentProcessPropsString(), [&](soci::session& sql) {
         std::vector<std::string> columns;
-        std::vector<std::vector<Variant>> rows;
+        std::vector<Variant> values;
         // A SELECT may still write (SELECT INTO, a function with effects):
         // the database itself keeps it from changing anything.
         db::BeginReadOnly(sql);
@@ -117,9 +117,7 @@ class AppConnection : public ServiceObject {
                 columns.push_back(row.get_properties(i).get_name());
               }
             }
-            std::vector<Variant> values;
             for (std::size_t i = 0; i < row.size(); ++i) values.push_back(CellValue(row, i));
-            rows.push_back(std::move(values));
           }
         } catch (const std::exception& e) {
           db::EndReadOnly(sql);
@@ -130,7 +128,7 @@ class AppConnection : public ServiceObject {
           throw;
         }
         db::EndReadOnly(sql);
-        return Variant(std::make_shared<RecordSet>(std::move(columns), std::move(rows)));
+        return Variant(std::make_shared<RecordSet>(std::move(columns), std::move(values)));
       });
     });
   }

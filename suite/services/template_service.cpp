@@ -259,23 +259,21 @@ class TemplateService : public ServiceObject {
       const int32_t tplType = ArgLong(a, 2, "事务类型");
       return db::WithPropsDatabase(props, [&](soci::session& sql) {
         std::vector<db::TemplateListRow> listed = db::ListTemplates(sql, countPrice, tplType);
-        std::vector<std::vector<Variant>> rows;
-        rows.reserve(listed.size());
+        std::vector<Variant> values;
+        values.reserve(listed.size() * 7);
         for (db::TemplateListRow& t : listed) {
-          std::vector<Variant>& row = rows.emplace_back();
-          row.reserve(7);
-          row.emplace_back(L(t.interId));
-          row.emplace_back(std::move(t.billNo));
-          row.emplace_back(std::move(t.name));
-          row.emplace_back(t.date);
-          row.emplace_back(std::move(t.billerName));
-          row.emplace_back(I(t.isDefault));
-          row.emplace_back(I(t.isSystem));
+          values.emplace_back(L(t.interId));
+          values.emplace_back(std::move(t.billNo));
+          values.emplace_back(std::move(t.name));
+          values.emplace_back(t.date);
+          values.emplace_back(std::move(t.billerName));
+          values.emplace_back(I(t.isDefault));
+          values.emplace_back(I(t.isSystem));
         }
         return Variant(std::make_shared<RecordSet>(
             std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName",
                                      "FIsDefault", "FIsSystem"},
-            std::move(rows)));
+            std::move(values)));
       });
     });
 

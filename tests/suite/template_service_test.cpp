@@ -705,7 +705,9 @@ TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault)
   // Given a database as the previous version of the program left it, where
   // two programs once made two defaults of one type and method
   Sql([](soci::session& sql) {
-    sql << "DROP INDEX xr_template_default";
+    for (const char* index : {"xr_template_default", "xr_template_list", "xr_tpltypelist_tree"}) {
+      sql << std::string("DROP INDEX ") + index;
+    }
     for (const char* column : {"fversion", "fmodifierid", "fmodified"}) {
       sql << std::string("ALTER TABLE xr_template DROP COLUMN ") + column;
     }
