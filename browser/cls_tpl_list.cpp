@@ -49,33 +49,43 @@ Node& AddTypeNode(TreeView& tree, const std::string& parentKey, int method, int3
                       image::kTypeNodeSelected);
 }
 
-// One record of the service's type list.
-struct TypeRecord {
-  ObjectRef record;
+// The service's type list. A list of 2,000 types is read at start, so its
+// records are taken in one call and each field's name is made into an
+// argument list once, not once per read.
+class TypeRecords {
+ public:
+  explicit TypeRecords(const ObjectRef& list) : records_(component::ListItems(list).ToArray()) {}
 
-  int32_t TplType() const { return component::RecordValue(record, "TplType").ToLong(); }
-  int16_t CountPrice() const { return component::RecordValue(record, "CountPrice").ToInteger(); }
-  std::string Name() const { return component::RecordValue(record, "Name").ToText(); }
-  std::string GroupName() const { return component::RecordValue(record, "GroupName").ToText(); }
+  int32_t size() const { return static_cast<int32_t>(records_.size()); }
+  // Fields of the record at 1-based position i.
+  int32_t TplType(int32_t i) { return Field(i, tplType_).ToLong(); }
+  int16_t CountPrice(int32_t i) { return Field(i, countPrice_).ToInteger(); }
+  std::string Name(int32_t i) { return Field(i, name_).ToText(); }
+  std::string GroupName(int32_t i) { return Field(i, groupName_).ToText(); }
+
+ private:
+  Variant Field(int32_t i, platform::Args& name) {
+    return platform::GetByRef(records_.at(static_cast<std::size_t>(i - 1)).ToObject(), "Value",
+                              name);
+  }
+
+  platform::VariantArray records_;
+  platform::Args tplType_{"TplType"}, countPrice_{"CountPrice"}, name_{"Name"},
+      groupName_{"GroupName"};
 };
 
-TypeRecord RecordAt(const ObjectRef& list, int32_t i) {
-  return TypeRecord{component::ListItem(list, i).ToObject()};
-}
-
 // Layout 1: all of the actual-cost root, then all of the planned-cost root.
-void AddCostingMethodLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
+void AddCostingMethodLayout(TreeView& tree, TypeRecords& records) {
   const char* const captions[] = {"实际成本法部分", "计划成本法部分"};
   for (int method = 1; method <= 2; ++method) {
     const std::string root = RootKey(method);
     tree.AddNode("", root, captions[method - 1], image::kTypeNode, image::kTypeNodeSelected);
-    for (int32_t i = 1; i <= n; ++i) {
-      const TypeRecord rec = RecordAt(list, i);
-      const int32_t tplType = rec.TplType();
+    for (int32_t i = 1; i <= records.size(); ++i) {
+      const int32_t tplType = records.TplType(i);
       if (tplType == kCostSharingType || tplType == kSettlementType) continue;
-      const int16_t countPrice = rec.CountPrice();
+      const int16_t countPrice = records.CountPrice(i);
       if (countPrice != method - 1 && countPrice != kBothMethods) continue;
-      Node& node = AddTypeNode(tree, root, method, tplType, rec.Name());
+      Node& node = AddTypeNode(tree, root, method, tplType, records.Name(i));
       if (i == 1 && method == 1) node.EnsureVisible();
     }
   }
@@ -85,27 +95,27 @@ void AddCostingMethodLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
 // the run's first record; a group that comes back starts a further root. The
 // first record always opens a root, even when its group name is empty, so
 // that no type is left without a parent.
-void AddGroupLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
+void AddGroupLayout(TreeView& tree, TypeRecords& records) {
   std::optional<std::string> group;
   std::string root;
-  for (int32_t i = 1; i <= n; ++i) {
-    const TypeRecord rec = RecordAt(list, i);
-    const std::string groupName = rec.GroupName();
+  for (int32_t i = 1; i <= records.size(); ++i) {
+    const std::string groupName = records.GroupName(i);
     if (!group || groupName != *group) {
       group = groupName;
       root = RootKey(i);
       tree.AddNode("", root, groupName, image::kTypeNode, image::kTypeNodeSelected);
     }
-    const int32_t tplType = rec.TplType();
-    const std::string name = rec.Name();
+    const int32_t tplType = records.TplType(i);
+    const std::string name = records.Name(i);
+    const int16_t countPrice = records.CountPrice(i);
     Node* last = nullptr;
-    if (rec.CountPrice() == kBothMethods) {
+    if (countPrice == kBothMethods) {
       AddTypeNode(tree, root, 1, tplType, name + "(实际成本)");
       last = &AddTypeNode(tree, root, 2, tplType, name + "(计划成本)");
     } else {
       // A type of one method only gets that method's digit, so that its node
       // lists its templates and New begins one of its method.
-      const int method = rec.CountPrice() == kPlannedOnly ? 2 : 1;
+      const int method = countPrice == kPlannedOnly ? 2 : 1;
       last = &AddTypeNode(tree, root, method, tplType, name);
     }
     if (i == 1) last->EnsureVisible();
@@ -113,12 +123,11 @@ void AddGroupLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
 }
 
 // Any other voucher kind: one root with every type, unfiltered.
-void AddSingleRootLayout(TreeView& tree, const ObjectRef& list, int32_t n) {
+void AddSingleRootLayout(TreeView& tree, TypeRecords& records) {
   const std::string root = RootKey(1);
   tree.AddNode("", root, "事务类型", image::kTypeNode, image::kTypeNodeSelected);
-  for (int32_t i = 1; i <= n; ++i) {
-    const TypeRecord rec = RecordAt(list, i);
-    Node& node = AddTypeNode(tree, root, 1, rec.TplType(), rec.Name());
+  for (int32_t i = 1; i <= records.size(); ++i) {
+    Node& node = AddTypeNode(tree, root, 1, records.TplType(i), records.Name(i));
     if (i == 1) node.EnsureVisible();
   }
   if (tree.NodeCount() > 1) tree.NodeAt(2).SetSelected(true);
@@ -137,17 +146,16 @@ void clsTplList::SetTreeView() {
     TreeView& tree = Require(tree_);
     const ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
     platform::Args args{component::CurrentPropsString(), component::gVoucherType};
-    const ObjectRef list = platform::CallByRef(service, "GetVoucherTplType", args).ToObject();
-    const int32_t n = component::ListSize(list);
+    TypeRecords records(platform::CallByRef(service, "GetVoucherTplType", args).ToObject());
     switch (component::gVoucherType) {
       case 1:
-        AddCostingMethodLayout(tree, list, n);
+        AddCostingMethodLayout(tree, records);
         break;
       case 2:
-        AddGroupLayout(tree, list, n);
+        AddGroupLayout(tree, records);
         break;
       default:
-        AddSingleRootLayout(tree, list, n);
+        AddSingleRootLayout(tree, records);
         break;
     }
   } catch (const platform::ComError& e) {

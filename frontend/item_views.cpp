@@ -32,18 +32,52 @@ constexpr int kKeyRole = Qt::UserRole;
 // key is kept as it is, not as item data, which would cost a conversion and a
 // search of the item's values for every row filled; it still answers as the
 // data of kKeyRole.
+//
+// The caption and picture of the first column are kept the same way: setting
+// them as item data would cost a search of the item's values and a change
+// notice each, for every row filled.
 class KeyedItem : public QTreeWidgetItem {
  public:
   explicit KeyedItem(std::string key) : key_(std::move(key)) {}
   const std::string& key() const { return key_; }
 
+  void SetCaption(QString caption) {
+    if (caption == caption_) return;
+    caption_ = std::move(caption);
+    Changed();
+  }
+  void SetPicture(const QIcon& picture) {
+    if (picture.cacheKey() == picture_.cacheKey()) return;
+    picture_ = picture;
+    Changed();
+  }
+
   QVariant data(int column, int role) const override {
-    if (column == 0 && role == kKeyRole) return ToQString(key_);
+    if (column == 0) {
+      switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          return caption_;
+        case Qt::DecorationRole:
+          return picture_;
+        case kKeyRole:
+          return ToQString(key_);
+        default:
+          break;
+      }
+    }
     return QTreeWidgetItem::data(column, role);
   }
 
  private:
+  // An item in a widget tells it to draw the item again (and to sort it).
+  void Changed() {
+    if (treeWidget() != nullptr) emitDataChanged();
+  }
+
   std::string key_;
+  QString caption_;
+  QIcon picture_;
 };
 
 // No painting while the widget changes; one repaint after.
@@ -223,10 +257,10 @@ class TreeViewView : public ItemWidgetView {
 
   // Caption and picture (the selected one while selected).
   void Draw(const ctl::Node& node, QTreeWidgetItem& item) {
-    item.setText(0, ToQString(node.Text()));
+    static_cast<KeyedItem&>(item).SetCaption(ToQString(node.Text()));
     const int image =
         node.Selected() && node.SelectedImage() != 0 ? node.SelectedImage() : node.Image();
-    item.setIcon(0, Icon(tree_.Images(), image));
+    static_cast<KeyedItem&>(item).SetPicture(Icon(tree_.Images(), image));
   }
 
   // The tooltip of a node is its caption, while the tree's tooltip window is
@@ -443,11 +477,12 @@ class ListViewView : public ItemWidgetView {
   // Texts of every column and the picture of the view.
   void Draw(const ctl::ListItem& row, QTreeWidgetItem& item) {
     const int columns = Columns();
-    for (int k = 0; k < columns; ++k) item.setText(k, ToQString(row.ColumnText(k)));
+    static_cast<KeyedItem&>(item).SetCaption(ToQString(row.ColumnText(0)));
+    for (int k = 1; k < columns; ++k) item.setText(k, ToQString(row.ColumnText(k)));
     // The icon view shows the large pictures, the other views the small ones.
     const bool large = list_.View() == ctl::ListViewMode::Icon;
-    item.setIcon(
-        0, Icon(large ? list_.Icons() : list_.SmallIcons(), large ? row.Icon() : row.SmallIcon()));
+    static_cast<KeyedItem&>(item).SetPicture(
+        Icon(large ? list_.Icons() : list_.SmallIcons(), large ? row.Icon() : row.SmallIcon()));
   }
 
   QTreeWidgetItem* Make(const ctl::ListItem& row) {

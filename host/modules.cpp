@@ -14,6 +14,18 @@ namespace {
 
 using RegisterFunction = void (*)(platform::ClassRegistry*);
 
+// A module and the libraries it brings (the database's among them) look up
+// their own symbols among themselves first: most of what loading them costs
+// is otherwise the search of every library the program has already loaded.
+// The modules export only their entry point, so nothing of theirs is meant to
+// be shared that way. The address sanitizer's runtime must see every call to
+// the allocator, which this would bypass.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 // The folder of the running program.
 std::filesystem::path ProgramFolder() {
   std::error_code ec;
@@ -54,7 +66,7 @@ std::vector<std::string> LoadModules(platform::ClassRegistry& registry) {
   std::vector<std::string> names;
   for (const auto& file : files) {
     void*& handle = Loaded()[file.string()];
-    if (handle == nullptr) handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) handle = ::dlopen(file.c_str(), kOpenFlags);
     if (handle == nullptr) {
       const char* why = ::dlerror();
       Loaded().erase(file.string());
