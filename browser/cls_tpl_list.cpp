@@ -60,8 +60,8 @@ class TypeRecords {
   // Fields of the record at 1-based position i.
   int32_t TplType(int32_t i) { return Field(i, tplType_).ToLong(); }
   int16_t CountPrice(int32_t i) { return Field(i, countPrice_).ToInteger(); }
-  std::string Name(int32_t i) { return Field(i, name_).ToText(); }
-  std::string GroupName(int32_t i) { return Field(i, groupName_).ToText(); }
+  std::string Name(int32_t i) { return Field(i, name_).TakeText(); }
+  std::string GroupName(int32_t i) { return Field(i, groupName_).TakeText(); }
 
  private:
   Variant Field(int32_t i, platform::Args& name) {

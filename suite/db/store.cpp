@@ -169,7 +169,7 @@ std::vector<TypeRow> TypesForVoucherKind(soci::session& sql, int32_t voucherKind
   while (st.fetch()) {
     row.tplType = Narrow32(tplType, "xr_tpltypelist.ftpltype");
     row.countPrice = Narrow16(countPrice, "xr_tpltype.fcountprice");
-    rows.push_back(row);
+    rows.push_back(std::move(row));  // the next fetch fills `row` again
   }
   return rows;
 }

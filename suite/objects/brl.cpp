@@ -9,8 +9,6 @@ using platform::Args;
 using platform::ExpectArgs;
 using platform::Variant;
 
-BrlRecord::BrlRecord() : DispatchObject("BrlRecord") {}
-
 Variant BrlRecord::Invoke(std::string_view member, platform::CallType type, Args& args) {
   using platform::CallType;
   using platform::text::EqualsNoCase;
@@ -38,8 +36,10 @@ Variant BrlRecord::Invoke(std::string_view member, platform::CallType type, Args
     }
     return Variant(fields_[static_cast<std::size_t>(i - 1)].first);
   }
-  // Anything else is no member of a record: the table answers that.
-  return DispatchObject::Invoke(member, type, args);
+  platform::Raise(
+      platform::err::kNoSuchMember,
+      platform::StandardDescription(platform::err::kNoSuchMember) + ": " + std::string(member),
+      "BrlRecord");
 }
 
 const Variant& BrlRecord::value(const std::string& name) const {

@@ -16,14 +16,13 @@ inline constexpr int32_t kErrFieldNotFound = 3265;
 // compared without regard to case, kept in the order they were first set.
 //
 // Records come by the thousand (a list of 2,000 types), so a record answers
-// its members (Value, the default; Count; Name(i)) itself instead of building
-// a member table of its own.
-class BrlRecord : public platform::DispatchObject {
+// its members (Value, the default; Count; Name(i)) itself, with no member
+// table of its own: it holds its values and little else.
+class BrlRecord : public platform::Object {
  public:
-  BrlRecord();
-
   platform::Variant Invoke(std::string_view member, platform::CallType type,
                            platform::Args& args) override;
+  std::string TypeName() const override { return "BrlRecord"; }
 
   // Raises 3265 when there is no value under the name.
   const platform::Variant& value(const std::string& name) const;

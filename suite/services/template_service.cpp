@@ -241,12 +241,12 @@ class TemplateService : public ServiceObject {
       const int32_t kind = ArgLong(a, 1, "凭证类型");
       return db::WithPropsDatabase(props, [&](soci::session& sql) {
         auto list = NewCollection();
-        for (const auto& t : db::TypesForVoucherKind(sql, kind)) {
+        for (auto& t : db::TypesForVoucherKind(sql, kind)) {
           auto rec = NewRecord();
           rec->set("TplType", L(t.tplType));
           rec->set("CountPrice", I(t.countPrice));
-          rec->set("Name", Variant(t.name));
-          rec->set("GroupName", Variant(t.groupName));
+          rec->set("Name", Variant(std::move(t.name)));
+          rec->set("GroupName", Variant(std::move(t.groupName)));
           list->add(Variant(rec));
         }
         return Variant(list);
