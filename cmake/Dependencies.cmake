@@ -2,10 +2,12 @@
 find_path(SOCI_INCLUDE_DIR soci/soci.h REQUIRED)
 find_library(SOCI_CORE_LIBRARY soci_core REQUIRED)
 find_library(SOCI_SQLITE3_LIBRARY soci_sqlite3 REQUIRED)
+# SQLite itself too: a list read at start goes to it directly.
+find_package(SQLite3 REQUIRED)
 add_library(soci::sqlite3 INTERFACE IMPORTED)
 set_target_properties(soci::sqlite3 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${SOCI_INCLUDE_DIR}"
-  INTERFACE_LINK_LIBRARIES "${SOCI_SQLITE3_LIBRARY};${SOCI_CORE_LIBRARY}")
+  INTERFACE_LINK_LIBRARIES "${SOCI_SQLITE3_LIBRARY};${SOCI_CORE_LIBRARY};SQLite::SQLite3")
 # The PostgreSQL backend, for a team's database on a server; its header needs libpq's.
 find_library(SOCI_POSTGRESQL_LIBRARY soci_postgresql REQUIRED)
 find_path(LIBPQ_INCLUDE_DIR libpq-fe.h PATH_SUFFIXES postgresql REQUIRED)

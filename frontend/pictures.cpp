@@ -1,12 +1,20 @@
 #include "frontend/pictures.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStyle>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>  // std::sin, std::cos
+#include <map>
+#include <string>
+#include <utility>
 
 #include "frontend/qt_text.h"
 
@@ -404,14 +412,58 @@ QPixmap DrawPicture(std::string_view name, int size, bool disabled) {
   return disabled ? Greyed(pixmap) : pixmap;
 }
 
-QIcon PictureIcon(std::string_view name) {
-  QIcon icon;
-  for (const int size : {16, 32}) {
-    const QPixmap pixmap = DrawPicture(name, size);
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(Greyed(pixmap), QIcon::Disabled);
+namespace {
+
+// Draws a picture when it is first shown, at the size and in the mode it is
+// shown in, and keeps it: a window's pictures are many, and most are only
+// ever shown small and enabled.
+class PictureEngine : public QIconEngine {
+ public:
+  explicit PictureEngine(std::string name) : name_(std::move(name)) {}
+
+  QIconEngine* clone() const override { return new PictureEngine(*this); }
+  QString key() const override { return QStringLiteral("vt-picture"); }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return {side, side};
   }
-  return icon;
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {QSize(16, 16), QSize(32, 32)};
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0) return {};
+    QPixmap& kept = drawn_[{side, mode}];
+    if (kept.isNull()) kept = Draw(side, mode);
+    return kept;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
+    painter->drawPixmap(rect, pixmap((QSizeF(rect.size()) * scale).toSize(), mode, state));
+  }
+
+ private:
+  QPixmap Draw(int side, QIcon::Mode mode) {
+    const QPixmap normal = DrawPicture(name_, side);
+    if (mode == QIcon::Normal) return normal;
+    if (mode == QIcon::Disabled) return Greyed(normal);
+    // Active and selected pictures are the style's, as for any icon.
+    QStyleOption option;
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, normal, &option);
+  }
+
+  std::string name_;
+  std::map<std::pair<int, QIcon::Mode>, QPixmap> drawn_;
+};
+
+}  // namespace
+
+QIcon PictureIcon(std::string_view name) {
+  return QIcon(new PictureEngine(std::string(name)));
 }
 
 }  // namespace frontend

@@ -30,7 +30,8 @@ bool IsKnownPicture(std::string_view name);
 // The picture at `size` pixels square; a disabled picture is drawn in greys.
 QPixmap DrawPicture(std::string_view name, int size, bool disabled = false);
 
-// The picture as an icon at 16 and 32 pixels, with its grey disabled form.
+// The picture as an icon of any size, with its grey disabled form; each size
+// and form is drawn when first shown.
 QIcon PictureIcon(std::string_view name);
 
 }  // namespace frontend

@@ -11,6 +11,7 @@
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
+#include "suite/db/sqlite_rows.h"
 #include "suite/db/transaction.h"
 
 namespace suite::db {
@@ -151,20 +152,32 @@ void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, in
 
 // ---- transaction types --------------------------------------------------------
 
+// The types a voucher kind lists, in its order.
+constexpr const char* kTypesQuery =
+    "SELECT l.ftpltype, t.fcountprice, t.fname, l.fgroupname"
+    " FROM xr_tpltypelist l JOIN xr_tpltype t ON t.ftpltype = l.ftpltype"
+    " WHERE l.fvouchertype = :k ORDER BY l.fposition";
+
 std::vector<TypeRow> TypesForVoucherKind(soci::session& sql, int32_t voucherKind) {
   int count = 0;
   sql << "SELECT COUNT(*) FROM xr_tpltypelist WHERE fvouchertype = :k", soci::use(voucherKind),
       soci::into(count);
   const int32_t kind = count > 0 ? voucherKind : 0;
   std::vector<TypeRow> rows;
+  if (BackendOf(sql) == Backend::kSqlite) {
+    SqliteRows st(sql, kTypesQuery);
+    st.Bind(1, kind);
+    while (st.Next()) {
+      rows.push_back(TypeRow{Narrow32(st.Integer(0), "xr_tpltypelist.ftpltype"),
+                             Narrow16(st.Integer(1), "xr_tpltype.fcountprice"), st.Text(2),
+                             st.Text(3)});
+    }
+    return rows;
+  }
   TypeRow row;
   Stored tplType = 0, countPrice = 0;
-  soci::statement st =
-      (sql.prepare << "SELECT l.ftpltype, t.fcountprice, t.fname, l.fgroupname"
-                      " FROM xr_tpltypelist l JOIN xr_tpltype t ON t.ftpltype = l.ftpltype"
-                      " WHERE l.fvouchertype = :k ORDER BY l.fposition",
-       soci::use(kind), soci::into(tplType), soci::into(countPrice), soci::into(row.name),
-       soci::into(row.groupName));
+  soci::statement st = (sql.prepare << kTypesQuery, soci::use(kind), soci::into(tplType),
+                        soci::into(countPrice), soci::into(row.name), soci::into(row.groupName));
   st.execute();
   while (st.fetch()) {
     row.tplType = Narrow32(tplType, "xr_tpltypelist.ftpltype");

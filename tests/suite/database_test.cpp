@@ -376,35 +376,61 @@ TEST_F(DatabaseFailureTest, ADamagedFileIsToldAsSuch) {
 TEST_F(DatabaseFailureTest, ValuesOutOfRangeAreReportedAsDamagedData) {
   struct Case {
     const char* name;
-    const char* damage;
+    std::vector<const char*> damage;
+    bool typeList;  // read by the browser's tree, else by its list
     const char* text;
   };
   const Case cases[] = {
       {"a template id beyond 32 bits",
-       "UPDATE xr_template SET finterid = 4294967296 WHERE finterid = 1",
+       {"UPDATE xr_template SET finterid = 4294967296 WHERE finterid = 1"},
+       false,
        "数据库中的数据已损坏: xr_template.finterid 的值 4294967296 超出范围"},
       {"a year of 2147483647",
-       "UPDATE xr_template SET fdate = '2147483647-01-01 00:00:00' WHERE finterid = 1",
+       {"UPDATE xr_template SET fdate = '2147483647-01-01 00:00:00' WHERE finterid = 1"},
+       false,
        "数据库中的日期已损坏: 2147483647-01-01 00:00:00"},
-      {"a year beyond 9999", "UPDATE xr_template SET fdate = '10000-01-01' WHERE finterid = 1",
+      {"a year beyond 9999",
+       {"UPDATE xr_template SET fdate = '10000-01-01' WHERE finterid = 1"},
+       false,
        "数据库中的日期已损坏: 10000-01-01"},
-      {"a flag beyond 16 bits", "UPDATE xr_template SET fisdefault = 65536 WHERE finterid = 1",
+      {"a flag beyond 16 bits",
+       {"UPDATE xr_template SET fisdefault = 65536 WHERE finterid = 1"},
+       false,
        "数据库中的数据已损坏: xr_template.fisdefault 的值 65536 超出范围"},
+      {"a type number beyond 32 bits",
+       {"UPDATE xr_tpltype SET ftpltype = 4294967296 WHERE ftpltype = -4000",
+        "UPDATE xr_tpltypelist SET ftpltype = 4294967296 WHERE ftpltype = -4000"},
+       true,
+       "数据库中的数据已损坏: xr_tpltypelist.ftpltype 的值 4294967296 超出范围"},
+      {"a costing method beyond 16 bits",
+       {"UPDATE xr_tpltype SET fcountprice = 70000 WHERE ftpltype = -4000"},
+       true,
+       "数据库中的数据已损坏: xr_tpltype.fcountprice 的值 70000 超出范围"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sql([&c](soci::session& sql) {
       sql << "SAVEPOINT damage";
-      sql << c.damage;
+      for (const char* statement : c.damage) sql << statement;
     });
-    EXPECT_COM_ERROR(platform::Call(Reader(), "GetVchTplList",
-                                    {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})}),
-                     suite::err::kDamagedData, c.text);
+    if (c.typeList) {
+      EXPECT_COM_ERROR(
+          platform::Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(int32_t{0})}),
+          suite::err::kDamagedData, c.text);
+    } else {
+      EXPECT_COM_ERROR(
+          platform::Call(Reader(), "GetVchTplList",
+                         {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})}),
+          suite::err::kDamagedData, c.text);
+    }
     Sql([](soci::session& sql) {
       sql << "ROLLBACK TO damage";
       sql << "RELEASE damage";
     });
   }
+  // Once mended, the list reads again.
+  EXPECT_NO_THROW(
+      platform::Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(int32_t{0})}));
 }
 
 }  // namespace
