@@ -152,28 +152,41 @@ void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, in
 
 // ---- transaction types --------------------------------------------------------
 
-// The types a voucher kind lists, in its order.
+// The types a voucher kind lists, in its order; a kind without a list of its
+// own shows kind 0's.
+constexpr const char* kListedTypesCount =
+    "SELECT COUNT(*) FROM xr_tpltypelist WHERE fvouchertype = :k";
 constexpr const char* kTypesQuery =
     "SELECT l.ftpltype, t.fcountprice, t.fname, l.fgroupname"
     " FROM xr_tpltypelist l JOIN xr_tpltype t ON t.ftpltype = l.ftpltype"
     " WHERE l.fvouchertype = :k ORDER BY l.fposition";
 
+namespace {
+
+// The same read straight from SQLite: it is the list read at start.
+std::vector<TypeRow> TypesFromSqlite(soci::session& sql, int32_t voucherKind) {
+  SqliteRows count(sql, kListedTypesCount);
+  count.Bind(1, voucherKind);
+  const int32_t kind = count.Next() && count.Integer(0) > 0 ? voucherKind : 0;
+  std::vector<TypeRow> rows;
+  SqliteRows st(sql, kTypesQuery);
+  st.Bind(1, kind);
+  while (st.Next()) {
+    rows.push_back(TypeRow{Narrow32(st.Integer(0), "xr_tpltypelist.ftpltype"),
+                           Narrow16(st.Integer(1), "xr_tpltype.fcountprice"), st.Text(2),
+                           st.Text(3)});
+  }
+  return rows;
+}
+
+}  // namespace
+
 std::vector<TypeRow> TypesForVoucherKind(soci::session& sql, int32_t voucherKind) {
+  if (BackendOf(sql) == Backend::kSqlite) return TypesFromSqlite(sql, voucherKind);
   int count = 0;
-  sql << "SELECT COUNT(*) FROM xr_tpltypelist WHERE fvouchertype = :k", soci::use(voucherKind),
-      soci::into(count);
+  sql << kListedTypesCount, soci::use(voucherKind), soci::into(count);
   const int32_t kind = count > 0 ? voucherKind : 0;
   std::vector<TypeRow> rows;
-  if (BackendOf(sql) == Backend::kSqlite) {
-    SqliteRows st(sql, kTypesQuery);
-    st.Bind(1, kind);
-    while (st.Next()) {
-      rows.push_back(TypeRow{Narrow32(st.Integer(0), "xr_tpltypelist.ftpltype"),
-                             Narrow16(st.Integer(1), "xr_tpltype.fcountprice"), st.Text(2),
-                             st.Text(3)});
-    }
-    return rows;
-  }
   TypeRow row;
   Stored tplType = 0, countPrice = 0;
   soci::statement st = (sql.prepare << kTypesQuery, soci::use(kind), soci::into(tplType),

@@ -27,6 +27,12 @@ class BrlRecord : public platform::Object {
   // Raises 3265 when there is no value under the name.
   const platform::Variant& value(const std::string& name) const;
   void set(const std::string& name, platform::Variant v);
+  // Adds a value under a name the record does not hold yet, as the suite
+  // fills a record it has just made.
+  void reserve(std::size_t n) { fields_.reserve(n); }
+  void append(std::string name, platform::Variant v) {
+    fields_.emplace_back(std::move(name), std::move(v));
+  }
   bool has(const std::string& name) const;
   const std::vector<std::pair<std::string, platform::Variant>>& fields() const { return fields_; }
 

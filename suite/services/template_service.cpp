@@ -243,10 +243,11 @@ class TemplateService : public ServiceObject {
         auto list = NewCollection();
         for (auto& t : db::TypesForVoucherKind(sql, kind)) {
           auto rec = NewRecord();
-          rec->set("TplType", L(t.tplType));
-          rec->set("CountPrice", I(t.countPrice));
-          rec->set("Name", Variant(std::move(t.name)));
-          rec->set("GroupName", Variant(std::move(t.groupName)));
+          rec->reserve(4);
+          rec->append("TplType", L(t.tplType));
+          rec->append("CountPrice", I(t.countPrice));
+          rec->append("Name", Variant(std::move(t.name)));
+          rec->append("GroupName", Variant(std::move(t.groupName)));
           list->add(Variant(rec));
         }
         return Variant(list);
