@@ -157,17 +157,37 @@ class PlainList {
   QIcon icon_ = frontend::PictureIcon("template");
 };
 
-// The browser's fill of a type on real widgets against the plain list filled
-// with the same cells.
-Timings FillOnScreen(BrowserOnScreen& screen, PlainList& plain, int32_t tplType, int runs) {
-  screen.Click(kSmallType);
-  const auto small = screen.Cells();
-  screen.Click(tplType);
-  const auto cells = screen.Cells();
-  Require(screen.RowsShown() == static_cast<int>(cells.size()), "every row is drawn");
-  return Interleaved(
-      runs, [&] { screen.Click(kSmallType); }, [&] { screen.Click(tplType); },
-      [&] { plain.Fill(small); }, [&] { plain.Fill(cells); });
+// The browser's fills of two types on real widgets against the plain list
+// filled with the same cells. The four are taken in turn in every round, so
+// that a change in the machine's speed during the run weighs on all alike;
+// the best of each counts.
+struct FillTimings {
+  Timings large, small;
+};
+
+FillTimings FillsOnScreen(BrowserOnScreen& screen, PlainList& plain, int32_t largeType,
+                          int32_t smallType, int rounds) {
+  const auto cellsOf = [&screen](int32_t tplType) {
+    screen.Click(tplType);
+    auto cells = screen.Cells();
+    Require(screen.RowsShown() == static_cast<int>(cells.size()), "every row is drawn");
+    return cells;
+  };
+  const auto before = cellsOf(kSmallType);
+  const auto largeCells = cellsOf(largeType);
+  const auto smallCells = cellsOf(smallType);
+  std::vector<double> ourLarge, plainLarge, ourSmall, plainSmall;
+  for (int i = 0; i < rounds; ++i) {
+    screen.Click(kSmallType);
+    ourLarge.push_back(Seconds([&] { screen.Click(largeType); }));
+    plain.Fill(before);
+    plainLarge.push_back(Seconds([&] { plain.Fill(largeCells); }));
+    screen.Click(kSmallType);
+    ourSmall.push_back(Seconds([&] { screen.Click(smallType); }));
+    plain.Fill(before);
+    plainSmall.push_back(Seconds([&] { plain.Fill(smallCells); }));
+  }
+  return {{Best(ourLarge), Best(plainLarge)}, {Best(ourSmall), Best(plainSmall)}};
 }
 
 void BM_ListFillOnScreen(benchmark::State& state) {
@@ -176,17 +196,14 @@ void BM_ListFillOnScreen(benchmark::State& state) {
   const TypeSize hundred = TypeNear(database, 100);
   BrowserOnScreen screen(database);
   PlainList plain(screen.listWidget());
-  Timings large, small;
-  for (auto _ : state) {
-    large = FillOnScreen(screen, plain, largest.tplType, 25);
-    small = FillOnScreen(screen, plain, hundred.tplType, 61);
-  }
+  FillTimings t;
+  for (auto _ : state) t = FillsOnScreen(screen, plain, largest.tplType, hundred.tplType, 61);
   state.counters["rows"] = largest.count;
   state.counters["rows_small"] = hundred.count;
-  Report(state, "fill/plain", large);
-  ReportRatio(state, "Qt fill / plain QTreeWidget", large.Ratio(), 3.0);
-  ReportRatio(state, "  the same at ~100 rows", small.Ratio(), 3.0);
-  ReportRatio(state, "  growth (largest / ~100)", large.Ratio() / small.Ratio(), 1.5);
+  Report(state, "fill/plain", t.large);
+  ReportRatio(state, "Qt fill / plain QTreeWidget", t.large.Ratio(), 3.0);
+  ReportRatio(state, "  the same at ~100 rows", t.small.Ratio(), 3.0);
+  ReportRatio(state, "  growth (largest / ~100)", t.large.Ratio() / t.small.Ratio(), 1.5);
 }
 BENCHMARK(BM_ListFillOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 

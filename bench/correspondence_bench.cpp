@@ -28,7 +28,8 @@ namespace ctl = platform::controls;
 class FirstLook : public platform::WindowHost {
  public:
   void RunModal(ctl::Form& form) override {
-    rows = form.FindAs<ctl::Grid>("spdCorrespone")->MaxRows();
+    const auto* grid = form.FindAs<ctl::Grid>("spdCorrespone");
+    rows = grid != nullptr ? grid->MaxRows() : -1;  // -1: no grid, which the run reports
     form.Discard();
   }
   int rows = 0;

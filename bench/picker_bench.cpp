@@ -27,7 +27,8 @@ namespace {
 class Picker : public platform::WindowHost {
  public:
   void RunModal(platform::controls::Form& form) override {
-    nodes = form.FindAs<platform::controls::TreeView>("tvwAccount")->NodeCount();
+    const auto* tree = form.FindAs<platform::controls::TreeView>("tvwAccount");
+    nodes = tree != nullptr ? tree->NodeCount() : -1;  // -1: no tree, which the run reports
     form.PressKey(platform::controls::key::kEscape);
   }
   int nodes = 0;

@@ -34,13 +34,13 @@ std::string DataFile(const std::string& name) {
   return (folder / fmt::format("{}-v{}.db", name, kDataVersion)).string();
 }
 
+}  // namespace
+
 // The best of the runs: other work on the machine only ever adds time, so
 // the fastest run is the one nearest the work's own cost.
 double Best(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
-
-}  // namespace
 
 int BenchScale() {
   const char* scale = std::getenv("VT_BENCH_SCALE");

@@ -75,6 +75,9 @@ double Seconds(const std::function<void()>& work);
 
 // Runs `ours` and `baseline` alternately `runs` times (each after its own
 // `prepare`, untimed) and returns the best time of each.
+// The fastest of some runs.
+double Best(const std::vector<double>& values);
+
 struct Timings {
   double ours = 0;
   double baseline = 0;
