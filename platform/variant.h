@@ -127,6 +127,8 @@ class Variant {
   // ToText that moves a String's text out instead of copying it (the Variant
   // is left holding an empty String): for values read once and let go.
   std::string TakeText();
+  // The text of a String, read in place; nullptr for any other type.
+  const std::string* StringIf() const { return std::get_if<std::string>(&value_); }
 
   // Same type and same value (objects: same reference). For tests and lookups.
   friend bool operator==(const Variant& a, const Variant& b);

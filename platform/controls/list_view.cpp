@@ -106,12 +106,24 @@ ColumnHeader& ListView::ColumnAt(int index) {
 }
 
 ListItem& ListView::AddItem(std::string key, std::string caption, int icon, int smallIcon) {
-  std::string lower = text::ToLowerAscii(key);
-  if (!key.empty() && byKey_.count(lower) != 0) RaiseKeyNotUnique();
-  // Not sorted here: the order is settled once, when it is read.
-  items_.push_back(std::make_unique<ListItem>(*this, std::move(key), std::move(caption)));
+  // The key's place is taken first: one search both refuses a key in use and
+  // finds where the new item goes.
+  ListItem** place = nullptr;
+  const std::string lower = text::ToLowerAscii(key);
+  if (!key.empty()) {
+    const auto [it, fresh] = byKey_.try_emplace(lower, nullptr);
+    if (!fresh) RaiseKeyNotUnique();
+    place = &it->second;
+  }
+  try {
+    // Not sorted here: the order is settled once, when it is read.
+    items_.push_back(std::make_unique<ListItem>(*this, std::move(key), std::move(caption)));
+  } catch (...) {
+    if (place != nullptr) byKey_.erase(lower);
+    throw;
+  }
   ListItem* item = items_.back().get();
-  if (!item->key_.empty()) byKey_.emplace(std::move(lower), item);
+  if (place != nullptr) *place = item;
   if (ColumnCount() > 1) item->subItems_.reserve(static_cast<std::size_t>(ColumnCount() - 1));
   item->icon_ = icon;
   item->smallIcon_ = smallIcon;

@@ -33,9 +33,10 @@ RecordSet::RecordSet(std::vector<std::string> columns, std::vector<Variant> valu
 Variant RecordSet::Invoke(std::string_view member, platform::CallType type, Args& args) {
   using platform::text::EqualsNoCase;
   if (type == platform::CallType::Method || type == platform::CallType::PropertyGet) {
-    if (member.empty() || EqualsNoCase(member, "Fields")) {
+    if (member.empty() || member == "Fields" || EqualsNoCase(member, "Fields")) {
       platform::ExpectArgs(args, 1, 1);
-      return field(args[0].ToString());
+      const std::string* name = args[0].StringIf();
+      return name != nullptr ? field(*name) : field(args[0].ToString());
     }
     if (EqualsNoCase(member, "EOF")) return Variant(eof());
     if (EqualsNoCase(member, "MoveNext")) {
@@ -72,9 +73,14 @@ void RecordSet::moveNext() {
 
 const Variant& RecordSet::field(const std::string& name) const {
   if (eof()) platform::Raise(kErrFieldNotFound, "记录集已到末尾", "RecordSet");
+  // Callers name fields as the columns are spelled, nearly always: that is
+  // looked for first, and case is ignored only when it finds nothing.
+  const Variant* row = &values_[position_ * columns_.size()];
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (platform::text::EqualsNoCase(columns_[i], name))
-      return values_[position_ * columns_.size() + i];
+    if (columns_[i] == name) return row[i];
+  }
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (platform::text::EqualsNoCase(columns_[i], name)) return row[i];
   }
   platform::Raise(kErrFieldNotFound, "记录集中没有字段“" + name + "”", "RecordSet");
 }
