@@ -1,4 +1,6 @@
 #include "suite/objects/outside_objects.h"
+#include "suite/objects/brl.h"
+#include "suite/objects/record_set.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,33 @@ TEST_F(OutsideObjectsTest, CollectionsHoldRecordsByPosition) {
   } catch (const platform::ComError& err) {
     EXPECT_EQ(err.number(), 3265);
     EXPECT_EQ(err.description(), "记录中没有字段“FNumber”");
+  }
+}
+
+TEST_F(OutsideObjectsTest, ARecordSetIsReadRowByRowAndByNameInAnyCase) {
+  const platform::ObjectRef set = std::make_shared<RecordSet>(
+      std::vector<std::string>{"FInterID", "FName"},
+      std::vector<Variant>{Variant(7), Variant("甲"), Variant(8), Variant("乙")});
+  EXPECT_EQ(Get(set, "RecordCount"), Variant(2));
+  std::vector<std::string> read;
+  while (!Get(set, "EOF").ToBool()) {
+    read.push_back(Get(set, "Fields", {"FInterID"}).ToString() + ":" +
+                   Get(set, "fields", {"fname"}).ToString() + ":" +
+                   Get(set, "", {"FNAME"}).ToString());
+    Call(set, "MoveNext");
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"7:甲:甲", "8:乙:乙"}));
+  // A field past the end, or one the set does not have, is no value at all.
+  const platform::ObjectRef fresh = std::make_shared<RecordSet>(
+      std::vector<std::string>{"FName"}, std::vector<Variant>{Variant("丙")});
+  const std::pair<platform::ObjectRef, const char*> asked[] = {{set, "FName"}, {fresh, "FDate"}};
+  for (const auto& [records, name] : asked) {
+    try {
+      Get(records, "Fields", {name});
+      ADD_FAILURE() << name << ": no error raised";
+    } catch (const platform::ComError& err) {
+      EXPECT_EQ(err.number(), kErrFieldNotFound) << name;
+    }
   }
 }
 
