@@ -1,6 +1,7 @@
 #include "platform/controls/image_list.h"
 
 #include "platform/controls/errors.h"
+#include "platform/controls/key_place.h"
 #include "platform/text.h"
 
 namespace platform::controls {
@@ -8,11 +9,10 @@ namespace platform::controls {
 ImageList::ImageList(std::string name) : ControlBase("ImageList", std::move(name)) {}
 
 int ImageList::AddImage(std::string key, std::string picture) {
-  const std::string lower = text::ToLowerAscii(key);
-  if (!key.empty() && byKey_.count(lower) != 0) RaiseKeyNotUnique();
+  KeyPlace place(byKey_, key);
   const int index = ImageCount() + 1;
-  if (!key.empty()) byKey_[lower] = index;
   images_.push_back(ListImage{index, std::move(key), std::move(picture)});
+  place.Fill(index);
   NotifyChanged("ListImages");
   return index;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/errors.h"
+#include "platform/controls/key_place.h"
 #include "platform/text.h"
 
 namespace platform::controls {
@@ -106,24 +107,11 @@ ColumnHeader& ListView::ColumnAt(int index) {
 }
 
 ListItem& ListView::AddItem(std::string key, std::string caption, int icon, int smallIcon) {
-  // The key's place is taken first: one search both refuses a key in use and
-  // finds where the new item goes.
-  ListItem** place = nullptr;
-  const std::string lower = text::ToLowerAscii(key);
-  if (!key.empty()) {
-    const auto [it, fresh] = byKey_.try_emplace(lower, nullptr);
-    if (!fresh) RaiseKeyNotUnique();
-    place = &it->second;
-  }
-  try {
-    // Not sorted here: the order is settled once, when it is read.
-    items_.push_back(std::make_unique<ListItem>(*this, std::move(key), std::move(caption)));
-  } catch (...) {
-    if (place != nullptr) byKey_.erase(lower);
-    throw;
-  }
+  KeyPlace place(byKey_, key);
+  // Not sorted here: the order is settled once, when it is read.
+  items_.push_back(std::make_unique<ListItem>(*this, std::move(key), std::move(caption)));
   ListItem* item = items_.back().get();
-  if (place != nullptr) *place = item;
+  place.Fill(item);
   if (ColumnCount() > 1) item->subItems_.reserve(static_cast<std::size_t>(ColumnCount() - 1));
   item->icon_ = icon;
   item->smallIcon_ = smallIcon;

@@ -1,6 +1,7 @@
 #include "platform/controls/status_bar.h"
 
 #include "platform/controls/errors.h"
+#include "platform/controls/key_place.h"
 #include "platform/text.h"
 
 namespace platform::controls {
@@ -20,12 +21,11 @@ StatusBar::StatusBar(std::string name) : Control("StatusBar", std::move(name)) {
 }
 
 StatusPanel& StatusBar::AddPanel(std::string key, std::string content) {
-  const std::string lower = text::ToLowerAscii(key);
-  if (!key.empty() && byKey_.count(lower) != 0) RaiseKeyNotUnique();
+  KeyPlace place(byKey_, key);
   panels_.push_back(
       std::make_unique<StatusPanel>(*this, PanelCount() + 1, std::move(key), std::move(content)));
   StatusPanel* panel = panels_.back().get();
-  if (!panel->Key().empty()) byKey_[lower] = panel;
+  place.Fill(panel);
   NotifyChanged("Panels");
   return *panel;
 }

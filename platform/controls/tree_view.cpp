@@ -1,6 +1,7 @@
 #include "platform/controls/tree_view.h"
 
 #include "platform/controls/errors.h"
+#include "platform/controls/key_place.h"
 #include "platform/text.h"
 
 namespace platform::controls {
@@ -69,26 +70,13 @@ Node& TreeView::AddNode(std::string_view parentKey, std::string key, std::string
                         int selectedImage) {
   Node* parent = nullptr;
   if (!parentKey.empty()) parent = &NodeByKey(parentKey);
-  // The key's place is taken first: one search both refuses a key in use and
-  // finds where the new node goes.
-  Node** place = nullptr;
-  const std::string lower = text::ToLowerAscii(key);
-  if (!key.empty()) {
-    const auto [it, fresh] = byKey_.try_emplace(lower, nullptr);
-    if (!fresh) RaiseKeyNotUnique();
-    place = &it->second;
-  }
-  try {
-    nodes_.push_back(std::make_unique<Node>(*this, parent, std::move(key), std::move(caption),
-                                            static_cast<int>(nodes_.size()) + 1));
-  } catch (...) {
-    if (place != nullptr) byKey_.erase(lower);
-    throw;
-  }
+  KeyPlace place(byKey_, key);
+  nodes_.push_back(std::make_unique<Node>(*this, parent, std::move(key), std::move(caption),
+                                          static_cast<int>(nodes_.size()) + 1));
   Node* node = nodes_.back().get();
+  place.Fill(node);
   node->image_ = image;
   node->selectedImage_ = selectedImage;
-  if (place != nullptr) *place = node;
   (parent != nullptr ? parent->children_ : roots_).push_back(node);
   node->recorded_ = record_;
   changes_.added.push_back(node);

@@ -117,6 +117,9 @@ TEST_F(ListViewTest, WrongKeysAndIndexesRaiseTheControlsErrors) {
                    "Key is not unique in collection");
   EXPECT_COM_ERROR(list.AddItem("k3", "again"), err::kKeyNotUnique,
                    "Key is not unique in collection");
+  // A refused item leaves the list as it was, its key still the first item's.
+  EXPECT_EQ(list.ItemCount(), 5);
+  EXPECT_EQ(list.ItemByKey("k3").Text(), "T9");
   EXPECT_COM_ERROR(list.ItemAt(6), err::kIndexOutOfBounds, "Index out of bounds");
   EXPECT_COM_ERROR(list.ItemByKey("K7"), err::kElementNotFound, "Element not found");
   EXPECT_COM_ERROR(list.ItemAt(1).SetSubItem(6, "x"), err::kIndexOutOfBounds,
