@@ -144,6 +144,7 @@ class ItemWidgetView : public ControlView {
   static std::string KeyOf(const QTreeWidgetItem* item) {
     return static_cast<const KeyedItem*>(item)->key();
   }
+  static KeyedItem& Keyed(QTreeWidgetItem& item) { return static_cast<KeyedItem&>(item); }
 
   static QTreeWidgetItem* NewItem(const std::string& key) { return new KeyedItem(key); }
 
@@ -257,10 +258,10 @@ class TreeViewView : public ItemWidgetView {
 
   // Caption and picture (the selected one while selected).
   void Draw(const ctl::Node& node, QTreeWidgetItem& item) {
-    static_cast<KeyedItem&>(item).SetCaption(ToQString(node.Text()));
+    Keyed(item).SetCaption(ToQString(node.Text()));
     const int image =
         node.Selected() && node.SelectedImage() != 0 ? node.SelectedImage() : node.Image();
-    static_cast<KeyedItem&>(item).SetPicture(Icon(tree_.Images(), image));
+    Keyed(item).SetPicture(Icon(tree_.Images(), image));
   }
 
   // The tooltip of a node is its caption, while the tree's tooltip window is
@@ -477,11 +478,11 @@ class ListViewView : public ItemWidgetView {
   // Texts of every column and the picture of the view.
   void Draw(const ctl::ListItem& row, QTreeWidgetItem& item) {
     const int columns = Columns();
-    static_cast<KeyedItem&>(item).SetCaption(ToQString(row.ColumnText(0)));
+    Keyed(item).SetCaption(ToQString(row.ColumnText(0)));
     for (int k = 1; k < columns; ++k) item.setText(k, ToQString(row.ColumnText(k)));
     // The icon view shows the large pictures, the other views the small ones.
     const bool large = list_.View() == ctl::ListViewMode::Icon;
-    static_cast<KeyedItem&>(item).SetPicture(
+    Keyed(item).SetPicture(
         Icon(large ? list_.Icons() : list_.SmallIcons(), large ? row.Icon() : row.SmallIcon()));
   }
 

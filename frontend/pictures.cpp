@@ -451,6 +451,7 @@ class PictureEngine : public QIconEngine {
     if (mode == QIcon::Normal) return normal;
     if (mode == QIcon::Disabled) return Greyed(normal);
     // Active and selected pictures are the style's, as for any icon.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return normal;
     QStyleOption option;
     option.palette = QGuiApplication::palette();
     return QApplication::style()->generatedIconPixmap(mode, normal, &option);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QImage>
 
 #include <set>
@@ -97,6 +98,22 @@ TEST(Pictures, EveryKnownPictureIsDrawnAndDiffersFromTheOthers) {
   EXPECT_TRUE(frontend::IsKnownPicture("default_template"));
   EXPECT_FALSE(frontend::IsKnownPicture("spreadsheet"));
   EXPECT_FALSE(frontend::DrawPicture("spreadsheet", 16).isNull());
+}
+
+TEST(Pictures, AnIconDrawsItsPictureAtTheSizeAndInTheModeShown) {
+  const QIcon icon = frontend::PictureIcon("template");
+  const auto same = [](const QPixmap& a, const QPixmap& b) {
+    return a.toImage().convertToFormat(QImage::Format_ARGB32) ==
+           b.toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  EXPECT_TRUE(same(icon.pixmap(16, QIcon::Normal), frontend::DrawPicture("template", 16)));
+  EXPECT_TRUE(same(icon.pixmap(32, QIcon::Normal), frontend::DrawPicture("template", 32)));
+  EXPECT_TRUE(same(icon.pixmap(16, QIcon::Disabled), frontend::DrawPicture("template", 16, true)));
+  EXPECT_EQ(icon.pixmap(24).size(), QSize(24, 24));
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+  // A copy shows the same picture.
+  const QIcon copy(icon);
+  EXPECT_TRUE(same(copy.pixmap(16), frontend::DrawPicture("template", 16)));
 }
 
 }  // namespace
