@@ -16,6 +16,9 @@ RecordSet::RecordSet(std::vector<std::string> columns, std::vector<Variant> valu
       columns_(std::move(columns)),
       values_(std::move(values)),
       rowCount_(columns_.empty() ? 0 : values_.size() / columns_.size()) {
+  if (rowCount_ * columns_.size() != values_.size()) {
+    throw std::invalid_argument("a record set needs a value per column in every row");
+  }
   AddGet("EOF", [this](Args&) { return Variant(eof()); });
   AddMethod("MoveNext", [this](Args&) {
     moveNext();
@@ -53,8 +56,9 @@ std::vector<Variant> Flatten(std::size_t width, const std::vector<std::vector<Va
   std::vector<Variant> values;
   values.reserve(rows.size() * width);
   for (const std::vector<Variant>& row : rows) {
-    if (row.size() != width)
-      throw std::invalid_argument("a record set row needs a value per column");
+    if (row.size() != width) {
+      throw std::invalid_argument("a record set needs a value per column in every row");
+    }
     values.insert(values.end(), row.begin(), row.end());
   }
   return values;

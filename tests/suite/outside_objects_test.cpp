@@ -116,6 +116,11 @@ TEST_F(OutsideObjectsTest, ARecordSetIsReadRowByRowAndByNameInAnyCase) {
     Call(set, "MoveNext");
   }
   EXPECT_EQ(read, (std::vector<std::string>{"7:甲:甲", "8:乙:乙"}));
+  // Values that do not fill whole rows make no record set.
+  EXPECT_THROW(RecordSet({"A", "B"}, std::vector<Variant>{Variant(1), Variant(2), Variant(3)}),
+               std::invalid_argument);
+  EXPECT_THROW(RecordSet({"A"}, std::vector<std::vector<Variant>>{{Variant(1), Variant(2)}}),
+               std::invalid_argument);
   // A field past the end, or one the set does not have, is no value at all.
   const platform::ObjectRef fresh = std::make_shared<RecordSet>(
       std::vector<std::string>{"FName"}, std::vector<Variant>{Variant("丙")});
