@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace soci {
+class session;
+}
+
+// The chart of accounts, the accounting-item classes of its accounts and the
+// bill fields that can fill them.
+namespace suite::db {
+
+// ---- accounts and accounting items -----------------------------------------
+
+struct AccountRow {
+  int32_t id = 0;
+  std::string number;
+  std::string name;
+};
+// The chart of accounts ordered by number: an account's parent (its number up
+// to the last ".") comes before it.
+std::vector<AccountRow> Accounts(soci::session& sql);
+std::optional<AccountRow> AccountById(soci::session& sql, int32_t id);
+
+// Adds an account under `parentNumber` ("" for a top-level account) in one
+// transaction and returns it with its new id. The number is the parent's, a
+// "." and one more level of digits and letters (a top-level number has no
+// "."); every check is made inside the transaction, so two users cannot add
+// one number twice. Raises kBadArgument for a number or name that breaks
+// these rules, kNotFound for an unknown parent, kDuplicate for a number in use.
+AccountRow AddAccount(soci::session& sql, const std::string& parentNumber,
+                      const std::string& number, const std::string& name);
+
+struct ItemClassRow {
+  int32_t itemClassId = 0;
+  std::string number;
+  std::string name;
+};
+// The item classes of an account in its order; account 0 gives every class.
+std::vector<ItemClassRow> ItemClassesOfAccount(soci::session& sql, int32_t accountId);
+
+struct BillFieldRow {
+  std::string auditName;
+  std::string auditField;
+  int16_t isEntry = 0;
+};
+std::vector<BillFieldRow> BillFields(soci::session& sql, int32_t itemClassId, int32_t billType);
+
+}  // namespace suite::db

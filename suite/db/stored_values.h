@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/variant.h"
+
+namespace soci {
+class session;
+}
+
+// What every kind of stored data shares: whole numbers read as 64 bits and
+// narrowed with a check, keys taken inside a transaction, dates as text.
+namespace suite::db {
+
+// Whole numbers are read as 64 bits and narrowed here, so that a stored
+// value that does not fit (a template id of 4294967296) is reported as
+// damaged data instead of being shown as another number.
+using Stored = long long;
+
+[[noreturn]] void OutOfRange(const char* column, Stored v);
+int16_t Narrow16(Stored v, const char* column);
+int32_t Narrow32(Stored v, const char* column);
+
+// The next id of a key, taken inside the caller's transaction. Never below an
+// id already used, so that rows written by other means do not collide.
+int32_t NextKey(soci::session& sql, const std::string& keyName, const char* table,
+                const char* idColumn);
+
+// Dates are stored as text "yyyy-mm-dd hh:mm:ss".
+std::string DateToText(platform::Date d);
+platform::Date DateFromText(const std::string& text);
+
+}  // namespace suite::db
