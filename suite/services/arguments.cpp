@@ -215,11 +215,11 @@ std::optional<int32_t> RecordReader::OptionalLong(const std::string& name) const
   return LongOf(*v, {err::kBadRecord, fmt::format("{}的字段“{}”", where_, name)}, true);
 }
 
-std::string RecordReader::Text(const std::string& name, std::size_t limit) const {
+std::string RecordReader::Text(const std::string& name, std::size_t limit,
+                               const std::string& shown) const {
   std::string text = Text(name);
   if (platform::text::Length(text) > limit) {
-    platform::Raise(err::kBadRecord,
-                    fmt::format("{}的字段“{}”超过 {} 个字符", where_, name, limit));
+    platform::Raise(err::kBadRecord, fmt::format("{}不能超过 {} 个字符", shown, limit));
   }
   return text;
 }

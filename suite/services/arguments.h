@@ -47,8 +47,9 @@ class RecordReader {
   std::optional<platform::Variant> Find(const std::string& name) const;
   // A whole number the record may leave out; one of the wrong type raises kBadRecord.
   std::optional<int32_t> OptionalLong(const std::string& name) const;
-  // Text of at most `limit` characters: a longer one raises kBadRecord.
-  std::string Text(const std::string& name, std::size_t limit) const;
+  // Text of at most `limit` characters: a longer one raises kBadRecord,
+  // naming the value as the user knows it (`shown`: "模板编号", "第1条分录的摘要").
+  std::string Text(const std::string& name, std::size_t limit, const std::string& shown) const;
 
   const std::string& where() const { return where_; }
 

@@ -141,9 +141,9 @@ SaveRequest TemplateFromRecord(const platform::ObjectRef& record) {
   tpl.interId = r.Long("FInterID");
   tpl.countPrice = r.Integer("FCountPrice");
   tpl.tplType = r.Long("FTplType");
-  tpl.billNo = r.Text("FBillNo", kMaxText);
+  tpl.billNo = r.Text("FBillNo", kMaxText, "模板编号");
   tpl.groupId = r.Long("FGroupID");
-  tpl.name = r.Text("FName", kMaxText);
+  tpl.name = r.Text("FName", kMaxText, "模板名称");
   tpl.isDefault = r.Integer("FIsDefault");
   tpl.isSystem = r.Integer("FIsSystem");
   tpl.date = r.DateTime("FDate");
@@ -159,26 +159,26 @@ SaveRequest TemplateFromRecord(const platform::ObjectRef& record) {
     const RecordReader er(ListRecord(entries, i, "模板记录的分录列表"), where);
     db::EntryRow e;
     e.entryId = er.Long("FEntryID");
-    e.note = er.Text("FNote", kMaxNote);
+    e.note = er.Text("FNote", kMaxNote, where + "的摘要");
     e.accId = er.Long("FAccID");
-    e.accNumber = er.Text("FAccNum", kMaxText);
+    e.accNumber = er.Text("FAccNum", kMaxText, where + "的科目代码");
     e.accProperty = er.Long("FAccProperty");
     e.amountFrom = er.Long("FAmountFrom");
     e.accDc = er.Integer("FAccDC");
-    e.referenceAcct = er.Text("FReferenceAcct", kMaxText);
+    e.referenceAcct = er.Text("FReferenceAcct", kMaxText, where + "的参考科目");
     e.billType = er.Long("FBillType");
     e.isMergeEntry = er.Long("FIsMergeEntry");
     if (const platform::ObjectRef aduit = er.List("Aduit")) {
       const std::string listName = where + "的核算项目列表";
       const int32_t n = ListSize(aduit, listName);
       for (int32_t k = 1; k <= n; ++k) {
-        const RecordReader ar(ListRecord(aduit, k, listName),
-                              fmt::format("{}的第{}个核算项目", where, k));
+        const std::string itemWhere = fmt::format("{}的第{}个核算项目", where, k);
+        const RecordReader ar(ListRecord(aduit, k, listName), itemWhere);
         db::AduitRow a;
-        a.number = ar.Text("Number", kMaxText);
-        a.name = ar.Text("Name", kMaxText);
-        a.itemClassId = ar.Text("ItemClassID", kMaxText);
-        a.fieldName = ar.Text("FieldName", kMaxText);
+        a.number = ar.Text("Number", kMaxText, itemWhere + "的代码");
+        a.name = ar.Text("Name", kMaxText, itemWhere + "的名称");
+        a.itemClassId = ar.Text("ItemClassID", kMaxText, itemWhere + "的类别");
+        a.fieldName = ar.Text("FieldName", kMaxText, itemWhere + "的取数字段");
         a.isEntry = ar.Double("FIsEntry");
         e.aduit.push_back(std::move(a));
       }

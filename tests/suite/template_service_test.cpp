@@ -306,6 +306,28 @@ TEST_P(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
       {"costing method too large",
        [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FCountPrice", Variant(int32_t{70000})); },
        true, suite::err::kBadRecord, "模板记录的字段“FCountPrice”超出范围: 70000"},
+      // Values too long for the database, named as the user knows them.
+      {"number too long",
+       [](std::shared_ptr<suite::BrlRecord>& r) {
+         r->set("FBillNo", Variant(std::string(256, 'N')));
+       },
+       true, suite::err::kBadRecord, "模板编号不能超过 255 个字符"},
+      {"name too long",
+       [](std::shared_ptr<suite::BrlRecord>& r) {
+         std::string name;
+         for (int i = 0; i < 256; ++i) name += "名";
+         r->set("FName", Variant(name));
+       },
+       true, suite::err::kBadRecord, "模板名称不能超过 255 个字符"},
+      {"summary too long",
+       [](std::shared_ptr<suite::BrlRecord>& r) {
+         auto entries = suite::NewCollection();
+         auto entry = EntryRecord(0, 2, 13, "5001.01", 1, 1, Variant());
+         entry->set("FNote", Variant(std::string(2001, 'x')));
+         entries->add(Variant(entry));
+         r->set("Entrys", Variant(entries));
+       },
+       true, suite::err::kBadRecord, "第1条分录的摘要不能超过 2000 个字符"},
       {"unknown type",
        [](std::shared_ptr<suite::BrlRecord>& r) { r->set("FTplType", Variant(int32_t{999})); },
        true, suite::err::kNotFound, "事务类型不存在: 999"},
