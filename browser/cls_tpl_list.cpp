@@ -122,12 +122,15 @@ void AddGroupLayout(TreeView& tree, TypeRecords& records) {
   }
 }
 
-// Any other voucher kind: one root with every type, unfiltered.
+// Any other voucher kind: one root with every type, unfiltered. As in the
+// group layout, a type whose templates are all planned-cost gets that
+// method's digit, so that its node lists them.
 void AddSingleRootLayout(TreeView& tree, TypeRecords& records) {
   const std::string root = RootKey(1);
   tree.AddNode("", root, "事务类型", image::kTypeNode, image::kTypeNodeSelected);
   for (int32_t i = 1; i <= records.size(); ++i) {
-    Node& node = AddTypeNode(tree, root, 1, records.TplType(i), records.Name(i));
+    const int method = records.CountPrice(i) == kPlannedOnly ? 2 : 1;
+    Node& node = AddTypeNode(tree, root, method, records.TplType(i), records.Name(i));
     if (i == 1) node.EnsureVisible();
   }
   if (tree.NodeCount() > 1) tree.NodeAt(2).SetSelected(true);

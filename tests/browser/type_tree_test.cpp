@@ -74,15 +74,16 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
        "  R1gi102 \"合同变更\" 1/2 selected\n"
        "R2 \"付款申请\" 1/2\n"
        "  R1gi201 \"付款申请\" 1/2\n"},
-      {"kind 0: one root with every type, the first selected", 0, kTypes,
+      {"kind 0: one root with every type, the first selected, a planned-only type by digit 2", 0,
+       kTypes,
        "R1 \"事务类型\" 1/2 expanded\n"
        "  R1gi101 \"合同登记\" 1/2 selected\n"
        "  R1gi102 \"合同变更\" 1/2\n"
-       "  R1gi103 \"补充合同\" 1/2\n"
+       "  R2gi103 \"补充合同\" 1/2\n"
        "  R1gi201 \"付款申请\" 1/2\n"
        "  R1gi-4000 \"成本分摊\" 1/2\n"
        "  R1gi301 \"合同结算\" 1/2\n"
-       "  R1gi104 \"合同拆分\" 1/2\n"},
+       "  R2gi104 \"合同拆分\" 1/2\n"},
       {"kind 3 is laid out as kind 0",
        3,
        {{301, 2, "合同结算", "结算"}},
@@ -114,9 +115,10 @@ TEST_F(TypeTreeTest, TreeIsLaidOutByTheVoucherKind) {
   EXPECT_TRUE(ui().reports().empty());
 }
 
-// In the group layout a type of one costing method gets that method's digit:
-// a planned-only type lists its planned templates, and New on it begins one.
-TEST_F(TypeTreeTest, AGroupedPlannedOnlyTypeReachesItsPlannedTemplates) {
+// In the group and the single-root layouts a type of one costing method gets
+// that method's digit: a planned-only type lists its planned templates, and
+// New on it begins one.
+TEST_F(TypeTreeTest, APlannedOnlyTypeReachesItsPlannedTemplates) {
   SetTypes({{103, 1, "补充合同", "合同"}, {102, 0, "合同变更", "合同"}});
   SetTemplates(
       2, 103,
@@ -124,18 +126,22 @@ TEST_F(TypeTreeTest, AGroupedPlannedOnlyTypeReachesItsPlannedTemplates) {
   SetTemplates(
       1, 102,
       {{32, "A102", "合同变更(实际)", platform::Date::FromParts(2024, 3, 2), "管理员", 1, 0}});
-  std::string planned, actual;
-  Open(2, [&](RecordingBrowser& b) {
-    Tree(b).ClickNode("R2gi103");
-    planned = ListKeys(b);
-    b.ClickMenu("mnuFileNew");
-    Tree(b).ClickNode("R1gi102");
-    actual = ListKeys(b);
-  });
-  EXPECT_EQ(planned, "K31");
-  EXPECT_EQ(actual, "K32") << "an actual-only type keeps digit 1";
-  EXPECT_EQ(EditorsOpened(),
-            (std::vector<std::string>{"CountPrice=2 TplType=103 TplTypeName=补充合同 IsNew=true"}));
+  for (const int32_t kind : {2, 0}) {
+    SCOPED_TRACE("voucher kind " + std::to_string(kind));
+    std::string planned, actual;
+    Open(kind, [&](RecordingBrowser& b) {
+      Tree(b).ClickNode("R2gi103");
+      planned = ListKeys(b);
+      b.ClickMenu("mnuFileNew");
+      Tree(b).ClickNode("R1gi102");
+      actual = ListKeys(b);
+    });
+    EXPECT_EQ(planned, "K31");
+    EXPECT_EQ(actual, "K32") << "an actual-only type keeps digit 1";
+    EXPECT_EQ(
+        EditorsOpened(),
+        (std::vector<std::string>{"CountPrice=2 TplType=103 TplTypeName=补充合同 IsNew=true"}));
+  }
 }
 
 TEST_F(TypeTreeTest, ATypeListedTwiceStopsTheFillAtTheCollisionAndIsReported) {
@@ -212,6 +218,7 @@ TEST_F(TypeTreeTest, AFailedTypeFillIsReportedAndTheWindowStillOpens) {
            const platform::ObjectRef list = TypeList({{101, 0, "合同登记", "合同"}});
            auto nameless = suite::NewRecord();
            nameless->set("TplType", 102);
+           nameless->set("CountPrice", int16_t{0});
            platform::As<suite::BrlCollection>(list)->add(platform::Variant(nameless));
            return platform::Variant(list);
          });
