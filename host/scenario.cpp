@@ -196,6 +196,13 @@ class Runner : public platform::WindowHost {
         unexpected_ = true;
       }
     }
+    // An answer the box cannot give is a mistake of the script: the run stops.
+    const auto& misfits = ui_->misfitAnswers();
+    if (shownMisfits_ < misfits.size()) {
+      const platform::MessageBoxInfo& box = misfits[shownMisfits_++];
+      throw ScenarioError("the box \"" + box.text + "\" (" + platform::MsgButtonsName(box.buttons) +
+                          ") was answered with a button it has not");
+    }
   }
 
   ctl::Form& Window() {
@@ -631,6 +638,7 @@ class Runner : public platform::WindowHost {
   std::vector<ctl::Form*> windows_;
   std::size_t next_ = 0;
   std::size_t current_ = 0;
+  std::size_t shownMisfits_ = 0;
   std::size_t shownLog_ = 0;
   bool unexpected_ = false;
   std::unique_ptr<TempFolder> temp_;

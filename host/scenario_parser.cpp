@@ -10,6 +10,8 @@ std::vector<ScenarioLine> ReadScenarioLines(std::istream& in) {
   std::vector<ScenarioLine> lines;
   std::string text;
   for (int number = 1; std::getline(in, text); ++number) {
+    // A byte-order mark, as some editors write at the start of a UTF-8 file.
+    if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string trimmed = platform::text::Trim(text);
     if (trimmed.empty() || trimmed[0] == '#') continue;

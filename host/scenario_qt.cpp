@@ -670,9 +670,14 @@ std::string DescribeGrid(const ctl::Grid& grid, const GridWidget& view) {
   const int rows = model.rowCount();
   const int cols = model.columnCount();
   const QModelIndex current = view.currentIndex();
+  // A table without cells holds no current cell: the grid's own stands, as
+  // the headless dump shows it.
+  const bool noCells = rows == 0 || cols == 0;
+  const int activeCol = noCells ? grid.ActiveCol() : current.column() + 1;
+  const int activeRow = noCells ? grid.ActiveRow() : current.row() + 1;
   std::string out = grid.Name() + ": " + std::to_string(rows) + " rows, " + std::to_string(cols) +
-                    " columns, active cell " + std::to_string(current.column() + 1) + "," +
-                    std::to_string(current.row() + 1) + "\n";
+                    " columns, active cell " + std::to_string(activeCol) + "," +
+                    std::to_string(activeRow) + "\n";
   std::string headers;
   std::string hidden;
   for (int c = 0; c < cols; ++c) {

@@ -66,6 +66,25 @@ std::string MsgButtonsName(MsgButtons b) {
   return "?";
 }
 
+bool HasButton(MsgButtons buttons, MsgResult answer) {
+  switch (buttons) {
+    case MsgButtons::OK:
+      return answer == MsgResult::OK;
+    case MsgButtons::OKCancel:
+      return answer == MsgResult::OK || answer == MsgResult::Cancel;
+    case MsgButtons::AbortRetryIgnore:
+      return answer == MsgResult::Abort || answer == MsgResult::Retry ||
+             answer == MsgResult::Ignore;
+    case MsgButtons::YesNoCancel:
+      return answer == MsgResult::Yes || answer == MsgResult::No || answer == MsgResult::Cancel;
+    case MsgButtons::YesNo:
+      return answer == MsgResult::Yes || answer == MsgResult::No;
+    case MsgButtons::RetryCancel:
+      return answer == MsgResult::Retry || answer == MsgResult::Cancel;
+  }
+  return false;
+}
+
 UiHost& Ui() {
   return *Current();
 }
@@ -88,14 +107,20 @@ MsgResult HeadlessUi::ShowMessageBox(const MessageBoxInfo& box) {
   boxes_.push_back(box);
   std::string line = "[" + box.title + "] " + box.text + " (" + MsgIconName(box.icon) + ", " +
                      MsgButtonsName(box.buttons) + ")";
+  const bool hasOk = box.buttons == MsgButtons::OK || box.buttons == MsgButtons::OKCancel;
+  const MsgResult fallback = hasOk ? MsgResult::OK : MsgResult::Cancel;
   if (answers_.empty()) {
     unexpected_.push_back(box);
     log_.push_back({"box", line + " -> unexpected"});
-    const bool hasOk = box.buttons == MsgButtons::OK || box.buttons == MsgButtons::OKCancel;
-    return hasOk ? MsgResult::OK : MsgResult::Cancel;
+    return fallback;
   }
   const MsgResult answer = answers_.front();
   answers_.pop_front();
+  if (!HasButton(box.buttons, answer)) {
+    misfits_.push_back(box);
+    log_.push_back({"box", line + " -> " + MsgResultName(answer) + ", which it has not"});
+    return fallback;
+  }
   log_.push_back({"box", line + " -> " + MsgResultName(answer)});
   return answer;
 }

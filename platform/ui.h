@@ -39,6 +39,8 @@ enum class MsgResult : int {
 std::string MsgResultName(MsgResult r);
 std::string MsgIconName(MsgIcon i);
 std::string MsgButtonsName(MsgButtons b);
+// Whether a box with these buttons can answer so.
+bool HasButton(MsgButtons buttons, MsgResult answer);
 
 struct MessageBoxInfo {
   std::string text;
@@ -115,12 +117,16 @@ class HeadlessUi : public UiHost {
   const std::vector<Entry>& log() const { return log_; }
   // Boxes that came without a scripted answer.
   const std::vector<MessageBoxInfo>& unexpectedBoxes() const { return unexpected_; }
+  // Boxes given a scripted answer that is none of their buttons (answered as
+  // an unexpected box is): a mistake of the script, not a user's choice.
+  const std::vector<MessageBoxInfo>& misfitAnswers() const { return misfits_; }
   std::size_t unusedAnswers() const { return answers_.size(); }
 
  private:
   std::deque<MsgResult> answers_;
   std::vector<MessageBoxInfo> boxes_;
   std::vector<MessageBoxInfo> unexpected_;
+  std::vector<MessageBoxInfo> misfits_;
   std::vector<ErrorReportInfo> reports_;
   std::vector<HandledError> handled_;
   std::vector<int32_t> helpTopics_;

@@ -273,6 +273,34 @@ TEST_P(ScenarioOnEachHost, AMessageBoxWithNoAnswerMakesTheRunFail) {
       << run.transcript;
 }
 
+TEST_P(ScenarioOnEachHost, AnAnswerTheBoxHasNotIsAMistakeOfTheScript) {
+  // Given delete's Yes/No question, when the script answers OK, then the run
+  // stops at that line as a mistake and deletes nothing.
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+          "select-item K1\nanswer OK\nmenu mnuEditDel\nclose\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.transcript.find("box: [Lumora提示] 确认要删除该模板吗？ (question, YesNo) -> OK, "
+                                "which it has not\n"
+                                "test.scn:7: the box \"确认要删除该模板吗？\" (YesNo) was answered "
+                                "with a button it has not\n"),
+            std::string::npos)
+      << run.transcript;
+}
+
+TEST_P(ScenarioOnEachHost, AGridWithoutRowsReadsTheSameOnBothHosts) {
+  // The accounting items of an account without item classes: a grid of no rows.
+  const Outcome run =
+      Run("database demo\nlogin UserID=1;UserName=管理员\nshow\nclick-node R1gi101\n"
+          "double-click-item K1\nclick-cell tSpread 2 1\ntype tSpread 1002\n"
+          "click-cell tSpread 3 1\ncell-button tSpread 6 1\ndump iSpread\nclick cmdCancel\n"
+          "answer No\nclose\nclose\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(run.transcript.find("> dump iSpread\n  iSpread: 0 rows, 7 columns, active cell 1,1\n"),
+            std::string::npos)
+      << run.transcript;
+}
+
 TEST_P(ScenarioOnEachHost, AWindowLeftOpenIsClosedAndMakesTheRunFail) {
   const Outcome run = Run("database demo\nlogin UserID=1;UserName=管理员\nshow\n");
   EXPECT_EQ(run.status, 1);
@@ -338,6 +366,15 @@ TEST_P(ScenarioOnEachHost, TheClockTheReferenceAccountSetAndTheButtonsAreSetByTh
 
 // Whatever goes wrong, the driver says so and ends with status 2; it never
 // aborts.
+TEST(ScenarioDriver, AByteOrderMarkAtTheStartIsNoPartOfTheFirstCommand) {
+  const Outcome run = RunText(
+      "\xEF\xBB\xBF"
+      "database demo\r\nlogin UserID=1;UserName=a\r\n"
+      "dump props\r\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_EQ(run.transcript.rfind("> database demo\n", 0), 0u) << run.transcript;
+}
+
 TEST(ScenarioDriver, AnUnusableTemporaryFolderIsAMessageNotACrash) {
   testing_support::TempDir dir;
   const std::string notAFolder = dir.File("file");

@@ -33,6 +33,10 @@ class HeadlessTest : public ::testing::Test {
     for (const auto& box : ui_->unexpectedBoxes()) {
       ADD_FAILURE() << "unexpected message box [" << box.title << "] " << box.text;
     }
+    for (const auto& box : ui_->misfitAnswers()) {
+      ADD_FAILURE() << "message box [" << box.title << "] " << box.text
+                    << " answered with a button it has not";
+    }
     EXPECT_EQ(ui_->unusedAnswers(), 0u) << "scripted message-box answers left unused";
     for (const auto& failure : windows_->failures()) {
       ADD_FAILURE() << "window " << failure.form << ": " << failure.reason;
