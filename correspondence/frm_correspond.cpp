@@ -237,6 +237,9 @@ void FrmCorrespond::LimitDescription(int32_t row) {
   if (platform::text::Length(text) <= kMaxDescriptionLength) return;
   spdCorrespone->SetCellText(kDescriptionCol, row,
                              platform::text::Left(text, kMaxDescriptionLength));
+  // One input, one message, however many characters it brought.
+  if (mToldTooLongAt == InputCount()) return;
+  mToldTooLongAt = InputCount();
   platform::MsgBox(kDescriptionTooLong, platform::MsgButtons::OK, platform::MsgIcon::Information,
                    component::kMessageTitle);
 }

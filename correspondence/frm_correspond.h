@@ -79,6 +79,8 @@ class FrmCorrespond : public platform::controls::Form {
   platform::controls::Grid* spdCorrespone = nullptr;
 
   bool mChanged = false;
+  // The input whose surplus was last told: a phrase typed at once is told once.
+  std::optional<uint64_t> mToldTooLongAt;
   platform::ObjectRef mCostCharges;  // "CostCharge" of GetChargeCorrespond; item i is row i
   AccountIndex mAccounts;            // GetAccount of the reference account set, by number
 };

@@ -277,6 +277,7 @@ bool Form::PressKey(int keyCode, int shiftState) {
 
 bool Form::TypeText(std::string_view characters) {
   if (!Available()) return false;
+  ++inputCount_;
   for (const char32_t cp : utf8::Decode(characters)) {
     DeliverCharacterTo(KeyTarget(), static_cast<int>(cp));
   }

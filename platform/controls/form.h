@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,6 +125,9 @@ class Form : public Control {
   bool PressKey(int keyCode, int shiftState = shift::kNone);
   // Types text into the focused control, one KeyPress per character.
   bool TypeText(std::string_view characters);
+  // How many texts the user has typed: a key, or a phrase an input method
+  // commits at once, counts one, whatever number of characters it brings.
+  uint64_t InputCount() const { return inputCount_; }
   // The close box: QueryUnload with ControlMenu, then Unload.
   bool PressCloseBox();
   // Chooses the menu item of that name; an unknown name raises 35601.
@@ -170,6 +174,7 @@ class Form : public Control {
   int scaleHeight_ = 0;
   bool sizable_ = true;
   bool keyPreview_ = false;
+  uint64_t inputCount_ = 0;
   bool loaded_ = false;
   bool shownSinceLoad_ = false;
   bool unloading_ = false;

@@ -353,10 +353,14 @@ TEST_F(FrmCorrespondTest, ADescriptionStopsAt500CharactersAndTheUserIsTold) {
     w.PressKey(key::kBack);
     Grid(w).TypeIntoCell("尾");
     EXPECT_EQ(Grid(w).CellText(5, 3), full + "尾");
+    // A phrase an input method commits at once is one input: one message.
+    ui().Answer(MsgResult::OK);
+    Grid(w).TypeIntoCell("超出的词语");
+    EXPECT_EQ(Grid(w).CellText(5, 3), full + "尾");
   });
-  EXPECT_EQ(Boxes(),
-            (Strings{"[Lumora提示] 说明最多 500 个字符, 多出的字符没有输入。 (information, OK)",
-                     kQuestion}));
+  const std::string told =
+      "[Lumora提示] 说明最多 500 个字符, 多出的字符没有输入。 (information, OK)";
+  EXPECT_EQ(Boxes(), (Strings{told, told, kQuestion}));
 }
 
 TEST_F(FrmCorrespondTest, F1OpensTheHelpTopicWhereverTheFocusIs) {
