@@ -44,7 +44,7 @@ void frmTemplate::tlbTool_ButtonClick(platform::controls::ToolbarButton& button)
 void frmTemplate::mnuFileNew_Click() {
   try {
     if (!component::AskRight(component::right::kNewTemplate)) return;
-    if (mChanged && !ConfirmSave()) return;
+    if (HasUnsavedChanges() && !ConfirmSave()) return;
     BeginNewTemplate();
   } catch (const platform::ComError& e) {
     component::HandleCommandError(e);
@@ -60,14 +60,14 @@ void frmTemplate::mnuFileCheckBal_Click() {
 }
 
 void frmTemplate::mnuFileExit_Click() {
-  if (mChanged && !ConfirmSave()) return;
+  if (HasUnsavedChanges() && !ConfirmSave()) return;
   Close(platform::controls::UnloadMode::Code);  // asked already: the unload asks nothing
 }
 
 void frmTemplate::Form_QueryUnload(bool& cancel, platform::controls::UnloadMode mode) {
   // The close box asks as Exit does, so that closing never drops changes
   // without a word; the host ending the window does not ask.
-  if (mode != platform::controls::UnloadMode::ControlMenu || !mChanged) return;
+  if (mode != platform::controls::UnloadMode::ControlMenu || !HasUnsavedChanges()) return;
   if (!ConfirmSave()) cancel = true;
 }
 
@@ -82,7 +82,7 @@ bool frmTemplate::ConfirmSave() {
 // ---- moving through the browser's list ------------------------------------------
 
 void frmTemplate::mnuEditMove_Click(int32_t turn) {
-  if (mChanged && !ConfirmSave()) return;
+  if (HasUnsavedChanges() && !ConfirmSave()) return;
   MoveTemplate(turn);
 }
 

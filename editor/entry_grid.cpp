@@ -79,6 +79,66 @@ void frmTemplate::EnableLookup(bool enabled) {
   tlbTool->ButtonByKey("LOOKUP").SetEnabled(enabled);
 }
 
+// ---- the account cell ---------------------------------------------------------
+
+void frmTemplate::tSpread_Change(int32_t col, int32_t row) {
+  if (col == kAccountCol) mPendingAccountRow = row;
+}
+
+bool frmTemplate::ResolveAccountText(int32_t row, bool keepUnknown) {
+  component::TemplateEntry* e = EntryAt(row);
+  if (e == nullptr) {
+    mPendingAccountRow = 0;
+    return true;
+  }
+  const std::string text = tSpread->CellText(kAccountCol, row);
+  const platform::ObjectRef account = AccountInfo().LookUpInfo(text, kAccountsKind);
+  if (!account) {
+    if (keepUnknown && !text.empty()) return false;
+    mPendingAccountRow = 0;
+    tSpread->SetCellText(kAccountCol, row, "");
+    // The grid shows no account: neither does the entry, and that is a change.
+    if (e->AcctID != 0) mChanged = true;
+    ClearAccount(*e);
+    return true;
+  }
+  mPendingAccountRow = 0;
+  const int32_t id = component::RecordValue(account, "ID").ToLong();
+  tSpread->SetCellText(kAccountCol, row, component::RecordValue(account, "Name").ToText());
+  if (id != e->AcctID) mChanged = true;
+  e->AcctID = id;
+  e->AcctName = component::RecordValue(account, "Name").ToText();
+  e->AcctNumber = component::RecordValue(account, "Number").ToText();
+  if (ChosenCode(kSourceCol, row) != kAccountGiven) {
+    // An account picked into a locked cell makes the entry's account a given
+    // one: the row shows it as if the user had chosen 指定科目 and typed it.
+    Spreads().SetCurrentSel(kSourceCol, row, Variant(kAccountGiven));
+    tSpread->SetBlockMode(true);
+    SetGridBlock(*tSpread, kAccountCol, kAccountCol, row, row);
+    tSpread->SetLock(false);
+    tSpread->SetBlockMode(false);
+    mChanged = true;
+  }
+  if (e->AcctPropety != kAccountGiven) mChanged = true;
+  e->AcctPropety = kAccountGiven;
+  return true;
+}
+
+bool frmTemplate::ResolvePendingAccount(bool keepUnknown) {
+  if (mPendingAccountRow == 0) return true;
+  return ResolveAccountText(mPendingAccountRow, keepUnknown);
+}
+
+bool frmTemplate::HasUnsavedChanges() {
+  try {
+    if (!ResolvePendingAccount(true)) mChanged = true;
+  } catch (const platform::ComError& err) {
+    component::ReportError({}, err.description());
+    mChanged = true;
+  }
+  return mChanged;
+}
+
 // ---- drop-downs ---------------------------------------------------------------
 
 void frmTemplate::tSpread_ComboSelChange(int32_t col, int32_t row) {
@@ -148,24 +208,9 @@ void frmTemplate::tSpread_LeaveCell(int32_t col, int32_t row, int32_t newCol, in
   try {
     if (newRow >= n + 2) cancel = true;
 
-    if (col == kAccountCol) {
-      if (component::TemplateEntry* e = EntryAt(row)) {
-        const platform::ObjectRef account =
-            AccountInfo().LookUpInfo(tSpread->CellText(kAccountCol, row), kAccountsKind);
-        if (!account) {
-          tSpread->SetCellText(kAccountCol, row, "");
-          ClearAccount(*e);
-        } else {
-          const int32_t id = component::RecordValue(account, "ID").ToLong();
-          tSpread->SetCellText(kAccountCol, row, component::RecordValue(account, "Name").ToText());
-          if (id != e->AcctID) mChanged = true;
-          e->AcctID = id;
-          e->AcctName = component::RecordValue(account, "Name").ToText();
-          e->AcctNumber = component::RecordValue(account, "Number").ToText();
-          e->AcctPropety = kAccountGiven;
-        }
-      }
-    }
+    // Only a text the user changed is looked up again: the cell shows the
+    // account's name, which an earlier account may share.
+    if (col == kAccountCol && row == mPendingAccountRow) ResolveAccountText(row, false);
 
     if (newRow != row && newRow != -1) {
       const component::TemplateEntry* e = EntryAt(row);
@@ -272,12 +317,17 @@ void frmTemplate::tSpread_KeyDown(int& keyCode, int /*shift*/) {
 void frmTemplate::LookUpAccount() {
   // The picker takes the focus and gives it back: leaving the cell meanwhile changes nothing.
   const BusyGuard busy(mBusy);
+  const int32_t row = tSpread->ActiveRow();
+  // Where the source cannot change (a system template), neither can a
+  // locked account.
+  if (tSpread->CellAt(kAccountCol, row).locked && tSpread->CellAt(kSourceCol, row).locked) return;
   try {
     const std::optional<component::PickedAccount> picked = component::AccountLookup();
     if (!picked) return;
     // The picker may have added the account: the next resolution reads the chart again.
     AccountInfo().ClearAcctInfo();
-    tSpread->SetCellText(tSpread->ActiveCol(), tSpread->ActiveRow(), picked->number);
+    tSpread->SetCellText(tSpread->ActiveCol(), row, picked->number);
+    mPendingAccountRow = row;
     mChanged = true;
   } catch (const platform::ComError&) {
     // The lookup fails silently.
@@ -333,6 +383,7 @@ void frmTemplate::InsertEntry(int32_t row) {
     e.AmountFrom = 0;
     e.FNote.clear();
     tSpread->InsertRows(row, 1);
+    if (mPendingAccountRow >= row) ++mPendingAccountRow;  // the text moved down with its row
     Spreads().FillCmbAmountSource(mTemplate.TplType,
                                   static_cast<int16_t>(mTemplate.CountPrice - 1));
     mChanged = true;
@@ -357,6 +408,11 @@ void frmTemplate::DeleteEntry(int32_t row) {
     }
     mEntries.resize(static_cast<std::size_t>(count));
     tSpread->DeleteRows(row, 1);
+    if (mPendingAccountRow == row) {
+      mPendingAccountRow = 0;
+    } else if (mPendingAccountRow > row) {
+      --mPendingAccountRow;
+    }
     if (row > 1) ActivateRow(1);
     mChanged = true;
   } catch (const platform::ComError& err) {

@@ -243,6 +243,7 @@ void frmTemplate::ConnectHandlers() {
   tSpread->KeyDown.Connect([this](int& keyCode, int shift) { tSpread_KeyDown(keyCode, shift); });
   tSpread->KeyPress.Connect([this](int& keyAscii) { tSpread_KeyPress(keyAscii); });
   tSpread->GotFocus.Connect([this] { tSpread_GotFocus(); });
+  tSpread->Change.Connect([this](int c, int r) { tSpread_Change(c, r); });
 
   tlbTool->ButtonClick.Connect([this](ToolbarButton& b) { tlbTool_ButtonClick(b); });
   const auto on = [](MenuItem* item, std::function<void()> handler) {
@@ -388,7 +389,10 @@ bool frmTemplate::LoadTemplate(int32_t interId) {
     Spreads().FillMergeOption();
 
     mTemplate.MaxEntryID = count;
-    mEntries.assign(static_cast<std::size_t>(count), component::TemplateEntry{});
+    // A template stored without entries is filled in as a new one is: row 1
+    // has an entry to take the first choices.
+    mEntries.assign(static_cast<std::size_t>(std::max(count, 1)), component::TemplateEntry{});
+    mPendingAccountRow = 0;
     for (int32_t i = 1; i <= count; ++i) {
       const ObjectRef stored = component::ListItem(entries, i).ToObject();
       Spreads().SetCurrentSel(1, i, Value(stored, "FAccProperty"));
@@ -459,6 +463,7 @@ void frmTemplate::SetSystemLock(bool isSystem, bool unlockAccounts) {
 void frmTemplate::BeginNewTemplate() {
   try {
     mEntries.assign(1, component::TemplateEntry{});
+    mPendingAccountRow = 0;
     mIsNew = true;
     mOpenedAsNew = true;
     Form_Activate();

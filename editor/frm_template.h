@@ -117,6 +117,19 @@ class frmTemplate : public platform::controls::Form {
   void tSpread_KeyDown(int& keyCode, int shift);
   void tSpread_KeyPress(int& keyAscii);
   void tSpread_GotFocus();
+  void tSpread_Change(int32_t col, int32_t row);
+  // The account of a row from the text the user put in its account cell:
+  // the first account whose number or name is that text. Found: the entry
+  // takes it, and shows and records the source 指定科目. Not found: with
+  // keepUnknown the text stays in the cell, still pending, and false is
+  // returned; without, the cell and the entry's account are cleared.
+  bool ResolveAccountText(int32_t row, bool keepUnknown);
+  // Resolves the account text the user changed and has not left yet, if any
+  // (see ResolveAccountText).
+  bool ResolvePendingAccount(bool keepUnknown);
+  // Whether anything would be lost by leaving the template: a change, or an
+  // account text that names no account.
+  bool HasUnsavedChanges();
   void InsertEntry(int32_t row);
   void DeleteEntry(int32_t row);
   void ActivateRow(int32_t row);
@@ -195,6 +208,11 @@ class frmTemplate : public platform::controls::Form {
   // save, so that a template another user changed meanwhile is not overwritten.
   std::optional<int32_t> mVersion;
   bool mBusy = false;  // re-entry guard of the cell-leave handler and the lookup
+  // The row whose account cell the user changed (typed, pasted, or picked
+  // with F7) since it was entered; 0 for none. Only such a text is looked
+  // up: a cell clicked through keeps the entry's account, even where an
+  // earlier account of the chart has the same name.
+  int32_t mPendingAccountRow = 0;
   bool mToolbarShown = true;
   bool mStatusbarShown = true;
   std::unique_ptr<clsInfo> mInfo;      // made at load

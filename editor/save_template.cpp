@@ -2,6 +2,8 @@
 // cell, the header from the controls, validation, and the record sent to the
 // template data service.
 
+#include <string>
+
 #include "component/mmts.h"
 #include "component/outside/brl.h"
 #include "component/outside/error_report.h"
@@ -117,7 +119,13 @@ bool frmTemplate::SaveTemplate() {
     }
     clsValidate validate;
 
-    // An account number or name still being typed is resolved first.
+    // An account number or name the user put in a cell is resolved first,
+    // wherever the focus is: a text that names no account is not saved.
+    if (!ResolvePendingAccount(true)) {
+      mChanged = true;
+      platform::Raise(platform::err::kObjectErrorBase,
+                      "第" + std::to_string(mPendingAccountRow) + "条分录没有输入科目!");
+    }
     if (ActiveControl() == tSpread) {
       bool cancel = false;
       tSpread_LeaveCell(tSpread->ActiveCol(), tSpread->ActiveRow(), -1, -1, cancel);

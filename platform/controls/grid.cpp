@@ -81,6 +81,8 @@ Grid::Grid(std::string name) : Control("fpSpread", std::move(name)) {
   columns_.resize(1);
   rows_[0].resize(1);
   AddMembers();
+  // The focus leaving the grid ends the edit: typing back in starts afresh.
+  LostFocus.Connect([this] { editing_ = false; });
 }
 
 // ---- cells --------------------------------------------------------------------

@@ -57,7 +57,8 @@ std::string_view CellTypeName(CellType type);
 //
 // Typing goes into the active cell: the first character replaces the cell's
 // text, the next ones are added, Backspace takes the last one off, Delete
-// clears the cell; moving, Enter or Escape end the edit. Space ticks a check
+// clears the cell; moving, Enter, Escape or the focus leaving the grid end
+// the edit. Space ticks a check
 // box. User actions on a locked cell change nothing.
 //
 // Renderers: every change is kept until TakeChanges hands it over (see

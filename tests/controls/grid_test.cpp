@@ -245,6 +245,10 @@ TEST_F(GridTest, TypingReplacesTheTextThenAddsToIt) {
   window.PressKey(key::kEnter);
   grid.TypeIntoCell("x");
   EXPECT_EQ(grid.CellText(2, 1), "x") << "Enter ends the edit";
+  after.SetFocus();
+  grid.ClickCell(2, 1);
+  grid.TypeIntoCell("y");
+  EXPECT_EQ(grid.CellText(2, 1), "y") << "the focus leaving the grid ends the edit";
   window.PressKey(key::kDelete);
   EXPECT_EQ(grid.CellText(2, 1), "");
 

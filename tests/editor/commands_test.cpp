@@ -302,45 +302,6 @@ TEST_F(EditorCommandsTest, F1OpensTheHelpTopicWhereverTheFocusIs) {
   EXPECT_EQ(ui().helpTopics(), (std::vector<int32_t>{450062, 450062, 450062}));
 }
 
-// F7 in the account cell: the ledger's picker on the reference account set.
-class AccountLookupTest : public EditorCommandsTest {
- protected:
-  static constexpr const char* kReference = "UserID=1;Database=参照.db;";
-
-  AccountLookupTest()
-      : infoFactory_(platform::class_id::kSystemInfo, systemInfo_.factory()),
-        viewFactory_(platform::class_id::kGLView, view_.factory()) {
-    systemInfo_.object->On("FetchActuralSysProfileValue", [](platform::Args&) {
-      return platform::Variant(std::string("参照*+*") + kReference);
-    });
-    view_.object->On("AccountLookup", [this](platform::Args&) {
-      seenProps.push_back(StoreProps());
-      if (pickerError) platform::Raise(pickerError->first, pickerError->second);
-      auto account = std::make_shared<testing_support::FakeObject>("Account");
-      account->Returns("Number", platform::Variant(pick)).Returns("Name", platform::Variant("?"));
-      auto result = std::make_shared<testing_support::FakeObject>("LookupResult");
-      result->Returns("ReturnOK", platform::Variant(!pick.empty()))
-          .Returns("ReturnObject", platform::Variant(account));
-      return platform::Variant(std::static_pointer_cast<platform::Object>(result));
-    });
-  }
-  static std::string StoreProps() {
-    return platform::SharedPropertyStore::Global()
-        .Get(static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString")
-        .ToString();
-  }
-
-  std::string pick;  // the number the user picks; empty: the picker is cancelled
-  std::optional<std::pair<int32_t, std::string>> pickerError;
-  std::vector<std::string> seenProps;
-  testing_support::FakeClass systemInfo_;
-  testing_support::FakeClass view_;
-
- private:
-  platform::ScopedFactory infoFactory_;
-  platform::ScopedFactory viewFactory_;
-};
-
 TEST_F(AccountLookupTest, APickedNumberGoesIntoTheCellAndIsResolvedWhenTheCellIsLeft) {
   pick = "2202";
   std::string cell, resolved;

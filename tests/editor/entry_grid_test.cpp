@@ -197,7 +197,8 @@ TEST_F(EntryGridTest, ATypedAccountResolvesByNumberOrNameWhenTheCellIsLeft) {
       {"1002", "银行存款", "2 11 1002 银行存款 1 1 1 100 合同编号", true},
       {"应付账款", "应付账款", "2 12 2202 应付账款 1 1 1 100 合同编号", true},
       {"5001.01", "开发成本-土建", "2 13 5001.01 开发成本-土建 1 1 1 100 合同编号", false},
-      {"没有的科目", "", "2 0   1 1 1 100 合同编号", false},
+      // The account the entry had is dropped: that is a change too.
+      {"没有的科目", "", "2 0   1 1 1 100 合同编号", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -212,7 +213,7 @@ TEST_F(EntryGridTest, ATypedAccountResolvesByNumberOrNameWhenTheCellIsLeft) {
     });
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(Entry(*editor_, 1), c.entry);
-    EXPECT_EQ(changed, c.changed) << "only another account changes the template";
+    EXPECT_EQ(changed, c.changed) << "only another account, or none, changes the template";
   }
   EXPECT_EQ(service_.object->CallsTo("GetAccount").size(), 4u) << "once per editor";
 }
