@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/scale_support.h"
+#include "bench/sqlite_floor.h"
 #include "browser/frm_tpl_list.h"
 #include "frontend/form_window.h"
 #include "frontend/pictures.h"
@@ -41,25 +42,27 @@ void Require(bool condition, const std::string& what) {
 
 // Clicking the type with the most templates in the headless browser (service
 // made by ProgID, record set read late-bound, list model filled and sorted),
-// against reading the same rows with the same database session.
+// against the same statement read into plain values through SQLite's C
+// interface, at ten and thirty times a large company.
 void BM_ListFillHeadless(benchmark::State& state) {
-  const std::string& database = LargeDatabase();
-  const TypeSize largest = LargestType(database);
-  const Company company(database);
-  const std::unique_ptr<browser::frmTplList> browser = LoadBrowser();
-  ctl::TreeView& tree = TreeOf(*browser);
-  const suite::db::SessionRef session = suite::db::OpenDatabase(database);
-  Timings t;
   for (auto _ : state) {
-    t = Interleaved(
-        31, [&] { tree.ClickNode(NodeKey(kSmallType)); },
-        [&] { tree.ClickNode(NodeKey(largest.tplType)); }, [] {},
-        [&] { benchmark::DoNotOptimize(suite::db::ListTemplates(*session, 1, largest.tplType)); });
+    for (const int scale : Scales({10, 30})) {
+      const std::string& database = ScaledDatabase(scale);
+      const TypeSize largest = LargestType(database);
+      const Company company(database);
+      const std::unique_ptr<browser::frmTplList> browser = LoadBrowser();
+      ctl::TreeView& tree = TreeOf(*browser);
+      const SqliteFloor floor(database);
+      const Timings t = Interleaved(
+          31, [&] { tree.ClickNode(NodeKey(kSmallType)); },
+          [&] { tree.ClickNode(NodeKey(largest.tplType)); }, [] {},
+          [&] { benchmark::DoNotOptimize(floor.TemplateList(1, largest.tplType)); });
+      Require(ListOf(*browser).ItemCount() == largest.count, "the list holds the largest type");
+      state.counters[AtScale("rows", scale)] = largest.count;
+      Report(state, AtScale("fill/read", scale), t);
+      ReportRatio(state, AtScale("headless fill / SQLite C read", scale), t.Ratio(), 2.0);
+    }
   }
-  Require(ListOf(*browser).ItemCount() == largest.count, "the list holds the largest type");
-  state.counters["rows"] = largest.count;
-  Report(state, "fill/read", t);
-  ReportRatio(state, "headless fill / raw read", t.Ratio(), 2.0);
 }
 BENCHMARK(BM_ListFillHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
