@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,15 +31,22 @@ constexpr int kDepthRole = kNodeDepthRole;
 constexpr int kBranchRole = Qt::UserRole + 2;  // 0 no children, 1 collapsed, 2 expanded
 static_assert(kNodeKeyRole == Qt::UserRole);
 
-// The rows in sight as a flat list. It keeps its own copy of their nodes,
-// so that what the view was told holds until the next reset or layout.
+// The rows in sight as a flat list, read from the tree model as they are
+// drawn. An index carries its row's node, so that the view's current row is
+// found again by its node when nodes open or shut.
 class RowsModel : public QAbstractListModel {
  public:
   explicit RowsModel(const ctl::TreeView& tree) : tree_(tree) {}
 
   int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(nodes_.size());
+    return parent.isValid() ? 0 : static_cast<int>(Rows().size());
   }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+    if (parent.isValid() || column != 0 || row < 0 || row >= rowCount({})) return {};
+    return createIndex(row, 0, static_cast<quintptr>(Rows()[static_cast<std::size_t>(row)]));
+  }
+  QModelIndex index(int row) const { return index(row, 0, {}); }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
@@ -47,7 +55,7 @@ class RowsModel : public QAbstractListModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= static_cast<int>(nodes_.size())) return {};
+    if (!index.isValid() || index.row() >= rowCount({})) return {};
     const std::size_t node = NodeAt(index.row());
     const ctl::TreeSource& source = *tree_.Source();
     switch (role) {
@@ -82,16 +90,15 @@ class RowsModel : public QAbstractListModel {
     }
   }
 
-  std::size_t NodeAt(int row) const { return nodes_[static_cast<std::size_t>(row)]; }
+  std::size_t NodeAt(int row) const { return Rows()[static_cast<std::size_t>(row)]; }
   int RowOf(std::size_t node) const {
-    const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), node);
-    return it != nodes_.end() && *it == node ? static_cast<int>(it - nodes_.begin()) : -1;
+    const std::optional<std::size_t> row = tree_.VisibleRowOf(node);
+    return row ? static_cast<int>(*row) : -1;
   }
 
   // Other nodes are shown: the view forgets its rows.
   void Reset() {
     beginResetModel();
-    nodes_ = tree_.VisibleNodes();
     endResetModel();
   }
 
@@ -99,14 +106,12 @@ class RowsModel : public QAbstractListModel {
   // its place and its current row, found again by node.
   void Relayout() {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<uint32_t> before = std::move(nodes_);
-    nodes_ = tree_.VisibleNodes();
     const QModelIndexList persistent = persistentIndexList();
     QModelIndexList moved;
     moved.reserve(persistent.size());
-    for (const QModelIndex& index : persistent) {
-      const int row = RowOf(before[static_cast<std::size_t>(index.row())]);
-      moved.append(row >= 0 ? createIndex(row, 0) : QModelIndex());
+    for (const QModelIndex& kept : persistent) {
+      const int row = RowOf(static_cast<std::size_t>(kept.internalId()));
+      moved.append(row >= 0 ? index(row) : QModelIndex());
     }
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -119,14 +124,17 @@ class RowsModel : public QAbstractListModel {
   }
 
   void AllChanged() {
-    if (!nodes_.empty()) emit dataChanged(index(0), index(static_cast<int>(nodes_.size()) - 1));
+    if (rowCount({}) > 0) emit dataChanged(index(0), index(rowCount({}) - 1));
   }
 
   void SetIcons(std::function<QIcon(int)> icon) { icon_ = std::move(icon); }
 
  private:
+  // The tree model's rows in sight, read in place: the tree changes them only
+  // inside a user action, and the view is told before Qt draws again.
+  const std::vector<uint32_t>& Rows() const { return tree_.VisibleNodes(); }
+
   const ctl::TreeView& tree_;
-  std::vector<uint32_t> nodes_;
   std::function<QIcon(int)> icon_;
 };
 

@@ -191,7 +191,7 @@ class TreeView : public Control {
   // Only the nodes flagged in `shown` (one flag per node of the source) and
   // the nodes above them are shown; each with a node shown under it is
   // expanded, so that every node shown is in sight. None is selected.
-  void ShowOnly(std::vector<char> shown);
+  void ShowOnly(const std::vector<char>& shown);
   // The source gained or lost nodes: the tree shows them all (ShowAll).
   void SourceChanged() { ShowAll(); }
 
@@ -220,7 +220,7 @@ class TreeView : public Control {
 
   // Of a source: the shown nodes changed.
   void ReadSource();
-  void ShowNodes(std::vector<char> shown, bool expandToShown);
+  void ShowNodes(const std::vector<char>& shown, bool expandToShown);
   void SetSourceExpanded(Node& node, bool v);
   void FindChildren(const Node& node) const;
   std::size_t ShownPosition(std::size_t node) const;  // first shown at or after node

@@ -30,37 +30,34 @@ void TreeView::ShowAll() {
   ShowNodes(std::vector<char>(source_->Count(), 1), false);
 }
 
-void TreeView::ShowOnly(std::vector<char> shown) {
+void TreeView::ShowOnly(const std::vector<char>& shown) {
   if (source_ == nullptr) return;
-  ShowNodes(std::move(shown), true);
+  ShowNodes(shown, true);
 }
 
-// Two passes over the flags and no call to the source: a search that shows
+// One pass over the flags and no call to the source: a search that shows
 // 300,000 nodes costs little beside the search itself.
-void TreeView::ShowNodes(std::vector<char> shown, bool expandToShown) {
+void TreeView::ShowNodes(const std::vector<char>& shown, bool expandToShown) {
   const std::size_t n = parents_.size();
-  shown.resize(n, 0);
+  const uint8_t open = expandToShown ? (kShownBelow | kExpanded) : kShownBelow;
   flags_.assign(n, 0);
-  // From the last node up: a node shown brings the nodes above it, and its
-  // parent has a shown node under it.
-  std::size_t count = 0;
-  for (std::size_t i = n; i-- > 0;) {
-    if (shown[i] == 0 && (flags_[i] & kShown) == 0) continue;
-    flags_[i] |= kShown;
-    ++count;
-    const uint32_t parent = parents_[i];
-    if (parent == kNoParent) continue;
-    flags_[parent] |= kShownBelow;
-    for (uint32_t p = parent; p != kNoParent && (flags_[p] & kShown) == 0; p = parents_[p]) {
-      flags_[p] |= kShown;
-    }
-  }
   shown_.clear();
-  shown_.reserve(count);
-  for (std::size_t i = 0; i < n; ++i) {
-    uint8_t& f = flags_[i];
-    if ((f & kShown) == 0) continue;
-    if (expandToShown && (f & kShownBelow) != 0) f |= kExpanded;
+  std::vector<uint32_t> above;
+  for (std::size_t i = 0; i < n && i < shown.size(); ++i) {
+    if (shown[i] == 0) continue;
+    // The nodes above that are not shown yet come after every node shown so
+    // far (a subtree is one run): they are shown here, in their order.
+    above.clear();
+    for (uint32_t p = parents_[i]; p != kNoParent && (flags_[p] & kShown) == 0; p = parents_[p]) {
+      above.push_back(p);
+    }
+    for (auto it = above.rbegin(); it != above.rend(); ++it) {
+      flags_[*it] |= kShown;
+      if (parents_[*it] != kNoParent) flags_[parents_[*it]] |= open;
+      shown_.push_back(*it);
+    }
+    flags_[i] |= kShown;
+    if (parents_[i] != kNoParent) flags_[parents_[i]] |= open;
     shown_.push_back(static_cast<uint32_t>(i));
   }
   allOpen_ = expandToShown;

@@ -128,17 +128,17 @@ void frmAccountLookup::Fill() {
     return;
   }
   const std::size_t n = chart_.size();
-  std::vector<char> found(n, 0);
+  found_.assign(n, 0);  // kept from one keystroke to the next
   std::size_t matches = 0, first = Chart::kNone;
   for (std::size_t i = 0; i < n; ++i) {
     if (!StartsWith(chart_.Number(i), filter) &&
         chart_.Name(i).find(filter) == std::string_view::npos) {
       continue;
     }
-    found[i] = 1;
+    found_[i] = 1;
     if (matches++ == 0) first = i;
   }
-  tvwAccount->ShowOnly(std::move(found));
+  tvwAccount->ShowOnly(found_);
   lblCount->SetCaption(fmt::format("找到 {} 个科目", matches));
   if (first != Chart::kNone) tvwAccount->SourceNode(first)->SetSelected(true);
 }

@@ -68,6 +68,7 @@ class frmAccountLookup : public platform::controls::Form {
 
   Chart chart_;
   ChartNodes nodes_{chart_};
+  std::vector<char> found_;  // the accounts the search found, one flag each
   bool dataAccess_;
   std::string props_;
   std::optional<db::AccountRow> picked_;
