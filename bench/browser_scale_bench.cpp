@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "bench/scale_support.h"
 #include "bench/sqlite_floor.h"
 #include "browser/frm_tpl_list.h"
@@ -23,6 +25,7 @@
 #include "frontend/qt_text.h"
 #include "suite/db/database.h"
 #include "suite/db/store.h"
+#include "suite/demo/scaled_demo.h"
 
 namespace bench {
 namespace {
@@ -210,7 +213,7 @@ void BM_ListFillOnScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ListFillOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A click between two small types, drawn, in a tree of 2,000 types against
+// A click between two small types, drawn, in a tree of 6,000 types against
 // the same click in a tree of 20: each browser in its own window, the clicks
 // taken in turn, the best of each.
 void BM_TreeClick(benchmark::State& state) {
@@ -233,7 +236,9 @@ void BM_TreeClick(benchmark::State& state) {
                 *std::min_element(few.begin(), few.end())};
   }
   Report(state, "2000/20", t);
-  ReportRatio(state, "tree click, 2,000 types / 20", t.Ratio(), 1.5);
+  ReportRatio(state,
+              fmt::format("tree click, {} types / 20", suite::ShapeForScale(BenchScale()).types),
+              t.Ratio(), 1.5);
 }
 BENCHMARK(BM_TreeClick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
