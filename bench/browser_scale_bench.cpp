@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "bench/scale_support.h"
+#include "bench/sqlite_floor.h"
 #include "browser/frm_tpl_list.h"
 #include "frontend/form_window.h"
 #include "frontend/pictures.h"
 #include "frontend/qt_text.h"
 #include "suite/db/database.h"
 #include "suite/db/store.h"
+#include "suite/demo/scaled_demo.h"
 
 namespace bench {
 namespace {
@@ -41,25 +45,27 @@ void Require(bool condition, const std::string& what) {
 
 // Clicking the type with the most templates in the headless browser (service
 // made by ProgID, record set read late-bound, list model filled and sorted),
-// against reading the same rows with the same database session.
+// against the same statement read into plain values through SQLite's C
+// interface, at ten and thirty times a large company.
 void BM_ListFillHeadless(benchmark::State& state) {
-  const std::string& database = LargeDatabase();
-  const TypeSize largest = LargestType(database);
-  const Company company(database);
-  const std::unique_ptr<browser::frmTplList> browser = LoadBrowser();
-  ctl::TreeView& tree = TreeOf(*browser);
-  const suite::db::SessionRef session = suite::db::OpenDatabase(database);
-  Timings t;
   for (auto _ : state) {
-    t = Interleaved(
-        31, [&] { tree.ClickNode(NodeKey(kSmallType)); },
-        [&] { tree.ClickNode(NodeKey(largest.tplType)); }, [] {},
-        [&] { benchmark::DoNotOptimize(suite::db::ListTemplates(*session, 1, largest.tplType)); });
+    for (const int scale : Scales({10, 30})) {
+      const std::string& database = ScaledDatabase(scale);
+      const TypeSize largest = LargestType(database);
+      const Company company(database);
+      const std::unique_ptr<browser::frmTplList> browser = LoadBrowser();
+      ctl::TreeView& tree = TreeOf(*browser);
+      const SqliteFloor floor(database);
+      const Timings t = Interleaved(
+          31, [&] { tree.ClickNode(NodeKey(kSmallType)); },
+          [&] { tree.ClickNode(NodeKey(largest.tplType)); }, [] {},
+          [&] { benchmark::DoNotOptimize(floor.TemplateList(1, largest.tplType)); });
+      Require(ListOf(*browser).ItemCount() == largest.count, "the list holds the largest type");
+      state.counters[AtScale("rows", scale)] = largest.count;
+      Report(state, AtScale("fill/read", scale), t);
+      ReportRatio(state, AtScale("headless fill / SQLite C read", scale), t.Ratio(), 2.0);
+    }
   }
-  Require(ListOf(*browser).ItemCount() == largest.count, "the list holds the largest type");
-  state.counters["rows"] = largest.count;
-  Report(state, "fill/read", t);
-  ReportRatio(state, "headless fill / raw read", t.Ratio(), 2.0);
 }
 BENCHMARK(BM_ListFillHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -207,7 +213,7 @@ void BM_ListFillOnScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ListFillOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A click between two small types, drawn, in a tree of 2,000 types against
+// A click between two small types, drawn, in a tree of 6,000 types against
 // the same click in a tree of 20: each browser in its own window, the clicks
 // taken in turn, the best of each.
 void BM_TreeClick(benchmark::State& state) {
@@ -230,7 +236,9 @@ void BM_TreeClick(benchmark::State& state) {
                 *std::min_element(few.begin(), few.end())};
   }
   Report(state, "2000/20", t);
-  ReportRatio(state, "tree click, 2,000 types / 20", t.Ratio(), 1.5);
+  ReportRatio(state,
+              fmt::format("tree click, {} types / 20", suite::ShapeForScale(BenchScale()).types),
+              t.Ratio(), 1.5);
 }
 BENCHMARK(BM_TreeClick)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,8 @@
 // Opening the account correspondence window on the large company (10,000
-// cost charges, 100,000 accounts at N = 10): the two lists read through the
-// services, the accounts indexed by number once, every stored mapping
-// resolved and the grid filled, against reading both lists from the
-// database with the same session in the same run.
+// cost charges, 100,000 accounts at N = 10; three times as many at N = 30):
+// the two lists read through the services, the accounts indexed by number
+// once, every stored mapping resolved and the grid filled, against the same
+// two statements read into plain values through SQLite's C interface.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/scale_support.h"
+#include "bench/sqlite_floor.h"
 #include "correspondence/frm_correspond.h"
 #include "platform/controls/controls.h"
 #include "platform/ui.h"
@@ -36,35 +37,36 @@ class FirstLook : public platform::WindowHost {
 };
 
 void BM_CorrespondenceLoad(benchmark::State& state) {
-  const std::string& database = LargeDatabase();
-  const Company company(database);
-  const platform::ScopedUi ui(std::make_shared<platform::HeadlessUi>());
-  auto host = std::make_shared<FirstLook>();
-  const platform::ScopedWindowHost scopedHost(host);
-  const suite::db::SessionRef session = suite::db::OpenDatabase(database);
-  correspondence::FrmCorrespond window;
-  std::size_t charges = 0;
-  std::size_t accounts = 0;
-  Timings t;
   for (auto _ : state) {
-    t = Interleaved(
-        15, [] {}, [&] { platform::ShowModal(window); }, [] {},
-        [&] {
-          const auto chargeRows = suite::db::ChargeCorrespondence(*session);
-          const auto accountRows = suite::db::Accounts(*session);
-          charges = chargeRows.size();
-          accounts = accountRows.size();
-          benchmark::DoNotOptimize(chargeRows.data());
-          benchmark::DoNotOptimize(accountRows.data());
-        });
+    for (const int scale : Scales({10, 30})) {
+      const std::string& database = ScaledDatabase(scale);
+      const Company company(database);
+      const platform::ScopedUi ui(std::make_shared<platform::HeadlessUi>());
+      auto host = std::make_shared<FirstLook>();
+      const platform::ScopedWindowHost scopedHost(host);
+      const SqliteFloor floor(database);
+      correspondence::FrmCorrespond window;
+      std::size_t charges = 0;
+      std::size_t accounts = 0;
+      const Timings t = Interleaved(
+          9, [] {}, [&] { platform::ShowModal(window); }, [] {},
+          [&] {
+            const auto chargeRows = floor.Charges();
+            const auto accountRows = floor.Accounts();
+            charges = chargeRows.size();
+            accounts = accountRows.size();
+            benchmark::DoNotOptimize(chargeRows.data());
+            benchmark::DoNotOptimize(accountRows.data());
+          });
+      if (host->rows != static_cast<int>(charges)) {
+        throw std::runtime_error("the window shows one row a cost charge");
+      }
+      state.counters[AtScale("cost charges", scale)] = static_cast<double>(charges);
+      state.counters[AtScale("accounts", scale)] = static_cast<double>(accounts);
+      Report(state, AtScale("load/read", scale), t);
+      ReportRatio(state, AtScale("correspondence load / SQLite C read", scale), t.Ratio(), 1.5);
+    }
   }
-  if (host->rows != static_cast<int>(charges)) {
-    throw std::runtime_error("the window shows one row a cost charge");
-  }
-  state.counters["cost charges"] = static_cast<double>(charges);
-  state.counters["accounts"] = static_cast<double>(accounts);
-  Report(state, "load/read", t);
-  ReportRatio(state, "correspondence load / raw read", t.Ratio(), 2.0);
 }
 BENCHMARK(BM_CorrespondenceLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,12 @@
 // editor's whole save (the ledger's right, validation, the record built and
 // sent by name to the update service made by ProgID, the service reading it
 // and writing in one transaction, the message) against the same rows written
-// by bare statements in one transaction on the same database. The figure is
-// editor/raw, the best of interleaved rounds; it should stay at most 2.
+// by bare statements in one transaction on the same database, both with the
+// commit's sync taken out. The figure is editor/raw, the best of interleaved
+// rounds; it should stay at most 2.
 //
-// The database is the large company (bench::LargeDatabase: at scale 10,
-// 50,000 templates), made once in the build folder and kept for later runs.
+// The database is the large company (bench::LargeDatabase: at scale 30,
+// 150,000 templates), made once in the build folder and kept for later runs.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,12 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
   editor.LoadForm();
 
   soci::session& sql = *suite::db::OpenDatabase(database);
+  // The commit's sync is taken out on both sides (the service writes on this
+  // same session): with it, the disk's time decides the figure, not the
+  // editor's own work.
+  int synchronous = 2;
+  sql << "PRAGMA synchronous", soci::into(synchronous);
+  sql << "PRAGMA synchronous = OFF";
   const suite::db::TemplateRow tpl = *suite::db::LoadTemplate(sql, 1);
   int templates = 0;
   sql << "SELECT COUNT(*) FROM xr_template", soci::into(templates);
@@ -92,6 +99,7 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
           for (int i = 0; i < kSaves; ++i) RawSave(sql, tpl);
         });
   }
+  sql << "PRAGMA synchronous = " + std::to_string(synchronous);
   // A save refused or failed costs next to nothing: no figure then.
   if (!ui->reports().empty()) {
     state.SkipWithError(ui->reports().front().errorText.c_str());
@@ -100,7 +108,9 @@ void BM_SaveTemplateEditorVsRaw(benchmark::State& state) {
   }
   state.counters["templates"] = templates;
   bench::Report(state, "editor/raw", t);
-  bench::ReportRatio(state, "save: editor / raw transaction", t.Ratio(), 2.0);
+  bench::ReportRatio(state,
+                     bench::AtScale("save: editor / bare statements, no sync", bench::BenchScale()),
+                     t.Ratio(), 2.0);
   editor.Discard();
 }
 BENCHMARK(BM_SaveTemplateEditorVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);

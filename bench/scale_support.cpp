@@ -1,9 +1,19 @@
 #include "bench/scale_support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -18,6 +28,8 @@
 #include "suite/db/soci.h"
 #include "suite/demo/scaled_demo.h"
 #include "suite/register.h"
+
+extern char** environ;
 
 namespace bench {
 namespace {
@@ -42,19 +54,42 @@ double Best(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-int BenchScale() {
+namespace {
+
+int ScaleAsked() {
   const char* scale = std::getenv("VT_BENCH_SCALE");
-  const int n = scale != nullptr ? std::atoi(scale) : 10;
-  return n >= 2 ? n : 10;
+  const int n = scale != nullptr ? std::atoi(scale) : 0;
+  return n >= 2 ? n : 0;
+}
+
+}  // namespace
+
+int BenchScale() {
+  return ScaleAsked() != 0 ? ScaleAsked() : 30;
+}
+
+std::vector<int> Scales(std::initializer_list<int> wanted) {
+  if (ScaleAsked() != 0) return {ScaleAsked()};
+  return wanted;
+}
+
+std::string AtScale(const std::string& name, int scale) {
+  return fmt::format("{} (N = {})", name, scale);
+}
+
+const std::string& ScaledDatabase(int scale) {
+  static std::map<int, std::string> made;
+  std::string& path = made[scale];
+  if (path.empty()) {
+    const std::string file = DataFile(fmt::format("scale-{}", scale));
+    suite::CreateScaledDemoDatabase(file, scale);  // an existing one is kept
+    path = file;
+  }
+  return path;
 }
 
 const std::string& LargeDatabase() {
-  static const std::string path = [] {
-    const std::string file = DataFile(fmt::format("scale-{}", BenchScale()));
-    suite::CreateScaledDemoDatabase(file, BenchScale());  // an existing one is kept
-    return file;
-  }();
-  return path;
+  return ScaledDatabase(BenchScale());
 }
 
 const std::string& SmallDatabase() {
@@ -107,9 +142,13 @@ Company::~Company() {
 }
 
 void Company::Publish() const {
+  PublishDatabase(database_);
+}
+
+void PublishDatabase(const std::string& database) {
   platform::SharedPropertyStore::Global().Set(
       static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString",
-      "UserID=1;UserName=管理员;Database={" + database_ + "};");
+      "UserID=1;UserName=管理员;Database={" + database + "};");
 }
 
 std::unique_ptr<browser::frmTplList> LoadBrowser() {
@@ -130,10 +169,16 @@ std::string NodeKey(int32_t tplType) {
   return "R1gi" + std::to_string(tplType);
 }
 
+double ProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
+  const double start = ProcessorSeconds();
   work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return ProcessorSeconds() - start;
 }
 
 Timings Interleaved(int runs, const std::function<void()>& prepareOurs,
@@ -151,14 +196,52 @@ Timings Interleaved(int runs, const std::function<void()>& prepareOurs,
 
 void Report(benchmark::State& state, const std::string& name, const Timings& t) {
   state.counters[name] = t.Ratio();
-  state.counters["ours_ms"] = t.ours * 1000;
-  state.counters["base_ms"] = t.baseline * 1000;
+  state.counters[name + " ours_ms"] = t.ours * 1000;
+  state.counters[name + " base_ms"] = t.baseline * 1000;
 }
 
 void ReportRatio(benchmark::State& state, const std::string& name, double ratio, double limit) {
   state.counters[name] = ratio;
-  SummaryLines().push_back(fmt::format("{:<34} {:6.2f}  (at most {:.1f}: {})", name, ratio, limit,
+  SummaryLines().push_back(fmt::format("{:<48} {:6.2f}  (at most {:.1f}: {})", name, ratio, limit,
                                        ratio <= limit ? "holds" : "DOES NOT HOLD"));
+}
+
+RunTime RunProgram(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const auto start = Clock::now();
+  // What the program prints (a scenario's transcript) is not the run's.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) throw std::runtime_error("cannot start " + command.front());
+  // The peak is read from the program itself while it runs: the peak that
+  // wait4 gives counts this process's memory too, which the program shared
+  // until it started (posix_spawn does not copy it).
+  int status = 0;
+  rusage usage{};
+  double peakKb = 0;
+  const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    std::ifstream in(statusFile);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::atof(line.c_str() + 6));
+    }
+    usleep(2000);
+  }
+  RunTime t;
+  t.wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto seconds = [](const timeval& v) { return v.tv_sec + v.tv_usec / 1e6; };
+  t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  t.peakBytes = peakKb * 1024;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(command.front() + " failed");
+  }
+  return t;
 }
 
 std::vector<std::string>& SummaryLines() {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +23,19 @@ class frmTplList;
 
 namespace bench {
 
-// The scale of the large database: 10 unless VT_BENCH_SCALE says otherwise
+// The scale of the largest database: 30 unless VT_BENCH_SCALE says otherwise
 // (the smoke test runs at 2).
 int BenchScale();
+// The scales a figure is taken at: `wanted`, or VT_BENCH_SCALE alone when it
+// is set.
+std::vector<int> Scales(std::initializer_list<int> wanted);
+// "name (N = scale)".
+std::string AtScale(const std::string& name, int scale);
 
-// The large demo company at BenchScale(), and a small one with the demo's
-// types and five more (20 in all), made on first use in the build folder and
-// kept for later runs.
+// The demo company made `scale` times larger, the large one at BenchScale(),
+// and a small one with the demo's types and five more (20 in all), made on
+// first use in the build folder and kept for later runs.
+const std::string& ScaledDatabase(int scale);
 const std::string& LargeDatabase();
 const std::string& SmallDatabase();
 
@@ -60,6 +67,12 @@ class Company {
   std::string database_;
 };
 
+// AccountLookup of the ledger view, as the editor calls it.
+void OpenPicker();
+
+// Makes `database` the one the services work on, under the demo's administrator.
+void PublishDatabase(const std::string& database);
+
 // The browser window's model, loaded (its tree built, its first type listed).
 // The layout is the single root of voucher kind 0: type nodes are "R1gi" and
 // the type number.
@@ -70,7 +83,11 @@ std::string NodeKey(int32_t tplType);
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds `work` takes.
+// The processor time of this process so far, and the processor seconds
+// `work` takes: the time of the work itself, which other programs on a busy
+// machine do not add to (the figures compare this process's work with this
+// process's work; nothing timed waits for a disk).
+double ProcessorSeconds();
 double Seconds(const std::function<void()>& work);
 
 // Runs `ours` and `baseline` alternately `runs` times (each after its own
@@ -91,6 +108,17 @@ Timings Interleaved(int runs, const std::function<void()>& prepareOurs,
 // beside it, and a summary line for the end of the run.
 void Report(benchmark::State& state, const std::string& name, const Timings& t);
 void ReportRatio(benchmark::State& state, const std::string& name, double ratio, double limit);
+
+// What a program run took: its own processor time (user and system, every
+// thread), which other work on a busy machine does not add to, the time on
+// the wall, and its peak resident memory in bytes.
+struct RunTime {
+  double cpu = 0;
+  double wall = 0;
+  double peakBytes = 0;
+};
+// Runs a program to its end; raises when it fails.
+RunTime RunProgram(const std::vector<std::string>& command);
 
 // The summary lines, printed once every benchmark has run.
 std::vector<std::string>& SummaryLines();

@@ -18,7 +18,10 @@
 #include <string>
 
 #include "bench/raw_rows.h"
+#include "bench/scale_support.h"
+#include "browser/frm_tpl_list.h"
 #include "platform/class_ids.h"
+#include "platform/controls/controls.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "suite/db/database.h"
@@ -31,17 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using platform::Variant;
 
 constexpr int kCopies = 100;
-
-template <typename F>
-double NanosPerCall(int calls, F&& f) {
-  const auto start = Clock::now();
-  for (int i = 0; i < calls; ++i) f();
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
-}
 
 // The large demo database on the server, made once for the run and dropped
 // at its end.
@@ -87,51 +82,53 @@ class LargeServerDatabase {
   std::string database_;
 };
 
-// The browser fills its list of type 101, actual cost: the service's record
-// set read field by field by name, against the same query fetched straight.
+// The browser fills its list of type 101, actual cost, as its window does
+// (service made by ProgID, record set read by name, list model filled and
+// sorted), against the same query fetched straight over the same
+// connection into plain values; the two taken in turn, the best of each.
 void BM_ServerListFillServiceVsRaw(benchmark::State& state) {
   LargeServerDatabase* db = LargeServerDatabase::Get();
   if (db == nullptr) return state.SkipWithError("no server: set VT_TEST_POSTGRESQL");
-  platform::ScopedRegistry registry;
-  suite::RegisterServices(platform::ClassRegistry::Global());
-  const std::string props = db->props();
+  const bench::Company company(db->database());
+  const std::unique_ptr<browser::frmTplList> browser = bench::LoadBrowser();
+  platform::controls::TreeView& tree = bench::TreeOf(*browser);
   soci::session& sql = *suite::db::OpenDatabase(db->database());
-  int rows = 0;
-  double ratio = 0;
+  std::size_t rows = 0;
+  bench::Timings t;
   for (auto _ : state) {
-    const double raw = NanosPerCall(20, [&] {
-      int32_t id = 0, isDefault = 0, isSystem = 0;
-      std::string number, name, date, biller;
-      soci::statement st =
-          (sql.prepare << "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
-                          " t.fisdefault, t.fissystem"
-                          " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
-                          " WHERE t.ftpltype = 101 AND t.fcountprice <> 2"
-                          " ORDER BY t.fbillno, t.finterid",
-           soci::into(id), soci::into(number), soci::into(name), soci::into(date),
-           soci::into(biller), soci::into(isDefault), soci::into(isSystem));
-      st.execute();
-      rows = 0;
-      while (st.fetch()) ++rows;
-    });
-    const double service = NanosPerCall(20, [&] {
-      const platform::ObjectRef rs =
-          platform::Call(platform::CreateObject(platform::class_id::kTemplate), "GetVchTplList",
-                         {props, int16_t{1}, int32_t{101}})
-              .ToObject();
-      for (; !platform::Get(rs, "EOF").ToBool(); platform::Call(rs, "MoveNext")) {
-        for (const char* field :
-             {"FInterID", "FBillNo", "FName", "FDate", "FBillerName", "FIsDefault", "FIsSystem"}) {
-          benchmark::DoNotOptimize(platform::Get(rs, "", {field}));
-        }
-      }
-    });
-    ratio = service / raw;
+    t = bench::Interleaved(
+        15, [&] { tree.ClickNode(bench::NodeKey(201)); },
+        [&] { tree.ClickNode(bench::NodeKey(101)); }, [] {},
+        [&] {
+          struct Row {
+            int32_t id = 0, isDefault = 0, isSystem = 0;
+            std::string number, name, date, biller;
+          };
+          std::vector<Row> values;
+          Row row;
+          soci::statement st =
+              (sql.prepare
+                   << "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
+                      " t.fisdefault, t.fissystem"
+                      " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
+                      " WHERE t.ftpltype = 101 AND t.fcountprice <> 2"
+                      " ORDER BY t.fbillno, t.finterid",
+               soci::into(row.id), soci::into(row.number), soci::into(row.name),
+               soci::into(row.date), soci::into(row.biller), soci::into(row.isDefault),
+               soci::into(row.isSystem));
+          st.execute();
+          while (st.fetch()) values.push_back(row);
+          rows = values.size();
+        });
   }
-  state.counters["rows"] = rows;
-  state.counters["service/raw"] = ratio;
+  if (bench::ListOf(*browser).ItemCount() != static_cast<int>(rows)) {
+    return state.SkipWithError("the list does not hold the rows read");
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  bench::Report(state, "server fill/raw", t);
+  bench::ReportRatio(state, "server list fill / raw fetch", t.Ratio(), 2.0);
 }
-BENCHMARK(BM_ServerListFillServiceVsRaw)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerListFillServiceVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The record an editor sends for a template it loaded: the loaded values
 // under the names the save takes, with the version it was loaded at.
@@ -191,19 +188,28 @@ void BM_ServerSaveServiceVsRaw(benchmark::State& state) {
   soci::session& sql = *suite::db::OpenDatabase(db->database());
   const suite::db::TemplateRow tpl = *suite::db::LoadTemplate(sql, 1);
   auto record = EditorRecord(props, 1);
-  double ratio = 0;
+  constexpr int kSaves = 20;
+  bench::Timings t;
   for (auto _ : state) {
-    const double raw = NanosPerCall(20, [&] { RawSave(sql, tpl); });
-    record->set("FVersion", Variant(suite::db::LoadTemplate(sql, 1)->version));
-    const double service = NanosPerCall(20, [&] {
-      // The version given back by one save goes with the next, as in the editor.
-      platform::Call(platform::CreateObject(platform::class_id::kTemplateUpdate), "Save",
-                     {props, false, Variant(record)});
-    });
-    ratio = service / raw;
+    t = bench::Interleaved(
+        9,
+        // The version given back by one save goes with the next, as in the
+        // editor; the bare statements in between move it on.
+        [&] { record->set("FVersion", Variant(suite::db::LoadTemplate(sql, 1)->version)); },
+        [&] {
+          for (int i = 0; i < kSaves; ++i) {
+            platform::Call(platform::CreateObject(platform::class_id::kTemplateUpdate), "Save",
+                           {props, false, Variant(record)});
+          }
+        },
+        [] {},
+        [&] {
+          for (int i = 0; i < kSaves; ++i) RawSave(sql, tpl);
+        });
   }
-  state.counters["service/raw"] = ratio;
+  bench::Report(state, "server save/raw", t);
+  bench::ReportRatio(state, "server save / bare statements", t.Ratio(), 2.0);
 }
-BENCHMARK(BM_ServerSaveServiceVsRaw)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerSaveServiceVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

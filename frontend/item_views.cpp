@@ -18,6 +18,7 @@
 
 #include "frontend/form_window.h"
 #include "frontend/qt_text.h"
+#include "frontend/sourced_tree_view.h"
 #include "frontend/user_action.h"
 #include "platform/text.h"
 
@@ -606,6 +607,7 @@ class ListViewView : public ItemWidgetView {
 }  // namespace
 
 std::unique_ptr<MemberView> MakeTreeViewView(FormWindow& window, ctl::TreeView& tree) {
+  if (tree.Source() != nullptr) return MakeSourcedTreeViewView(window, tree);
   return std::make_unique<TreeViewView>(window, tree);
 }
 

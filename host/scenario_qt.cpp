@@ -134,27 +134,27 @@ class QtUserActions : public UserActions {
 
   bool ClickNode(ctl::TreeView& tree, const std::string& key) override {
     tree.NodeByKey(key);  // a key the tree does not know: its own error
-    auto* view = As<QTreeWidget>(tree);
+    auto* view = As<QAbstractItemView>(tree);
     if (!Available(view)) return false;
     return ClickRow(view, key, "the tree shows no node ");
   }
 
   bool ClickItem(ctl::ListView& list, const std::string& key) override {
     list.ItemByKey(key);
-    auto* view = As<QTreeWidget>(list);
+    auto* view = As<QAbstractItemView>(list);
     if (!Available(view)) return false;
     return ClickRow(view, key, "the list shows no item ");
   }
 
   bool DoubleClickItem(ctl::ListView& list, const std::string& key) override {
     list.ItemByKey(key);
-    auto* view = As<QTreeWidget>(list);
+    auto* view = As<QAbstractItemView>(list);
     if (!Available(view)) return false;
-    QTreeWidgetItem* item = FindRow(view, key);
-    if (item == nullptr) return Mismatch("the list shows no item " + key);
-    view->scrollToItem(item);
+    const QModelIndex row = FindRow(view, key);
+    if (!row.isValid()) return Mismatch("the list shows no item " + key);
+    view->scrollTo(row);
     Settle();
-    DoubleClick(view->viewport(), view->visualItemRect(item).center());
+    DoubleClick(view->viewport(), view->visualRect(row).center());
     return true;
   }
 
@@ -172,14 +172,14 @@ class QtUserActions : public UserActions {
 
   bool DoubleClickNode(ctl::TreeView& tree, const std::string& key) override {
     tree.NodeByKey(key);
-    auto* view = As<QTreeWidget>(tree);
+    auto* view = As<QAbstractItemView>(tree);
     if (!Available(view)) return false;
-    QTreeWidgetItem* item = FindRow(view, key);
-    if (item == nullptr) return Mismatch("the tree shows no node " + key);
-    view->scrollToItem(item);
+    const QModelIndex row = FindRow(view, key);
+    if (!row.isValid()) return Mismatch("the tree shows no node " + key);
+    view->scrollTo(row);
     Settle();
     QWidget* top = view->window();
-    const QPoint at = view->viewport()->mapTo(top, view->visualItemRect(item).center());
+    const QPoint at = view->viewport()->mapTo(top, view->visualRect(row).center());
     QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
     Settle();
     return true;
@@ -478,22 +478,32 @@ class QtUserActions : public UserActions {
     flush();
   }
 
-  static QTreeWidgetItem* FindRow(QTreeWidget* view, const std::string& key) {
+  // The row of a key, in a tree or list view whose rows answer their key as
+  // their data of Qt::UserRole (every row, in sight or under a closed node).
+  static QModelIndex FindRow(const QAbstractItemView* view, const std::string& key) {
+    const QAbstractItemModel* model = view->model();
     const QString wanted = ToQString(key);
-    for (QTreeWidgetItemIterator it(view); *it != nullptr; ++it) {
-      if ((*it)->data(0, Qt::UserRole).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
-        return *it;
+    std::vector<QModelIndex> parents{QModelIndex()};
+    while (!parents.empty()) {
+      const QModelIndex parent = parents.back();
+      parents.pop_back();
+      for (int r = 0, rows = model->rowCount(parent); r < rows; ++r) {
+        const QModelIndex row = model->index(r, 0, parent);
+        if (row.data(Qt::UserRole).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
+          return row;
+        }
+        if (model->hasChildren(row)) parents.push_back(row);
       }
     }
-    return nullptr;
+    return {};
   }
 
-  bool ClickRow(QTreeWidget* view, const std::string& key, const std::string& missing) {
-    QTreeWidgetItem* item = FindRow(view, key);
-    if (item == nullptr) return Mismatch(missing + key);
-    view->scrollToItem(item);
+  bool ClickRow(QAbstractItemView* view, const std::string& key, const std::string& missing) {
+    const QModelIndex row = FindRow(view, key);
+    if (!row.isValid()) return Mismatch(missing + key);
+    view->scrollTo(row);
     Settle();
-    Click(view->viewport(), view->visualItemRect(item).center());
+    Click(view->viewport(), view->visualRect(row).center());
     return true;
   }
 

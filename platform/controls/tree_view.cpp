@@ -2,6 +2,7 @@
 
 #include "platform/controls/errors.h"
 #include "platform/controls/key_place.h"
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace platform::controls {
@@ -13,7 +14,20 @@ Node::Node(TreeView& tree, Node* parent, std::string key, std::string caption, i
       text_(std::move(caption)),
       index_(index) {}
 
+namespace {
+
+// A node of a source takes its caption and pictures from the source.
+void RefuseSourced(const Node& node) {
+  if (node.SourceIndex() != TreeSource::kNone) {
+    platform::Raise(err::kInvalidCall, "the captions and pictures of this tree are its source's",
+                    "TreeView");
+  }
+}
+
+}  // namespace
+
 void Node::SetText(std::string caption) {
+  RefuseSourced(*this);
   if (text_ == caption) return;
   text_ = std::move(caption);
   tree_.NodeChanged(*this);
@@ -31,19 +45,34 @@ int Node::Depth() const {
   return d;
 }
 
+const std::vector<Node*>& Node::Children() const {
+  if (!childrenKnown_) tree_.FindChildren(*this);
+  return children_;
+}
+
 void Node::SetImage(int image) {
+  RefuseSourced(*this);
   if (image_ == image) return;
   image_ = image;
   tree_.NodeChanged(*this);
 }
 
 void Node::SetSelectedImage(int image) {
+  RefuseSourced(*this);
   if (selectedImage_ == image) return;
   selectedImage_ = image;
   tree_.NodeChanged(*this);
 }
 
+bool Node::Expanded() const {
+  return source_ != TreeSource::kNone ? tree_.SourceExpanded(source_) : expanded_;
+}
+
 void Node::SetExpanded(bool v) {
+  if (source_ != TreeSource::kNone) {
+    tree_.SetSourceExpanded(*this, v);
+    return;
+  }
   if (expanded_ == v) return;
   expanded_ = v;
   tree_.NodeChanged(*this);
@@ -68,6 +97,8 @@ TreeView::TreeView(std::string name) : Control("TreeView", std::move(name)) {}
 
 Node& TreeView::AddNode(std::string_view parentKey, std::string key, std::string caption, int image,
                         int selectedImage) {
+  if (source_ != nullptr)
+    platform::Raise(err::kInvalidCall, "this tree's nodes are its source's", "TreeView");
   Node* parent = nullptr;
   if (!parentKey.empty()) parent = &NodeByKey(parentKey);
   KeyPlace place(byKey_, key);
@@ -86,6 +117,7 @@ Node& TreeView::AddNode(std::string_view parentKey, std::string key, std::string
 
 Node& TreeView::NodeAt(int index) {
   if (index < 1 || index > NodeCount()) RaiseIndexOutOfBounds();
+  if (source_ != nullptr) return *SourceNode(shown_[static_cast<std::size_t>(index - 1)]);
   return *nodes_[static_cast<std::size_t>(index - 1)];
 }
 
@@ -97,11 +129,34 @@ Node& TreeView::NodeByKey(std::string_view key) {
 
 Node* TreeView::FindNode(std::string_view key) const {
   if (key.empty()) return nullptr;
+  if (source_ != nullptr) {
+    const std::optional<std::size_t> node = source_->Find(key);
+    return node ? SourceNode(*node) : nullptr;
+  }
   const auto it = byKey_.find(text::ToLowerAscii(key));
   return it == byKey_.end() ? nullptr : it->second;
 }
 
 void TreeView::Clear() {
+  if (source_ != nullptr) {
+    selected_ = nullptr;
+    made_.clear();
+    source_ = nullptr;
+    parents_ = {};
+    ends_ = {};
+    flags_ = {};
+    shown_ = {};
+    allOpen_ = false;
+    visible_ = {};
+    visibleKnown_ = false;
+    roots_.clear();
+    rootsKnown_ = true;
+    changes_ = TreeViewChanges{};
+    changes_.reset = true;
+    NotifyChanged("SelectedItem");
+    NotifyChanged("Nodes");
+    return;
+  }
   if (nodes_.empty()) return;
   selected_ = nullptr;
   byKey_.clear();
@@ -177,7 +232,7 @@ bool TreeView::DoubleClickNode(std::string_view key) {
 bool TreeView::ExpandNode(std::string_view key) {
   Node& node = NodeByKey(key);
   if (!Available()) return false;
-  if (!node.expanded_) {
+  if (!node.Expanded()) {
     node.SetExpanded(true);
     Expand.Raise(node);
   }
@@ -187,7 +242,7 @@ bool TreeView::ExpandNode(std::string_view key) {
 bool TreeView::CollapseNode(std::string_view key) {
   Node& node = NodeByKey(key);
   if (!Available()) return false;
-  if (node.expanded_) {
+  if (node.Expanded()) {
     node.SetExpanded(false);
     Collapse.Raise(node);
   }
@@ -210,6 +265,10 @@ void DumpNode(const Node& node, std::string& out) {
 
 std::string TreeView::Dump() const {
   std::string out;
+  if (source_ != nullptr) {
+    DumpSource(out);
+    return out;
+  }
   for (const Node* root : roots_) DumpNode(*root, out);
   return out;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/controls/control.h"
+#include "platform/controls/tree_source.h"
 
 namespace platform::controls {
 
@@ -16,7 +17,10 @@ class ImageList;
 class TreeView;
 
 // A node of a tree view. Nodes live as long as their tree's content: Clear
-// destroys them.
+// destroys them. A node of a tree drawn from a source (TreeView::SetSource)
+// is made when it is first asked for and lives until the tree shows other
+// nodes (ShowAll, ShowOnly, SourceChanged); its caption and pictures are the
+// source's.
 class Node {
  public:
   Node(TreeView& tree, Node* parent, std::string key, std::string caption, int index);
@@ -25,24 +29,29 @@ class Node {
 
   const std::string& Key() const { return key_; }
   const std::string& Text() const { return text_; }
+  // Raises 5 for a node of a source, whose captions are the source's.
   void SetText(std::string caption);
-  // 1-based position in the tree's node collection (the order nodes were added).
+  // 1-based position in the tree's node collection (the order nodes were
+  // added; for a source, the order of the nodes shown).
   int Index() const { return index_; }
+  // The node's number in the tree's source, or TreeSource::kNone.
+  std::size_t SourceIndex() const { return source_; }
 
   Node* Parent() const { return parent_; }
   bool IsRoot() const { return parent_ == nullptr; }
   // The top-level node this node stands under (itself for a root).
   Node& Root();
-  const std::vector<Node*>& Children() const { return children_; }
+  const std::vector<Node*>& Children() const;
   int Depth() const;
 
-  // Indices into the tree's image list; 0 means none.
+  // Indices into the tree's image list; 0 means none. Setting them raises 5
+  // for a node of a source.
   int Image() const { return image_; }
   void SetImage(int image);
   int SelectedImage() const { return selectedImage_; }
   void SetSelectedImage(int image);
 
-  bool Expanded() const { return expanded_; }
+  bool Expanded() const;
   void SetExpanded(bool v);
   // Selecting a node unselects the one selected before. Raises no event.
   bool Selected() const;
@@ -58,7 +67,9 @@ class Node {
 
   TreeView& tree_;
   Node* parent_;
-  std::vector<Node*> children_;
+  mutable std::vector<Node*> children_;  // of a source's node: made when first asked for
+  mutable bool childrenKnown_ = true;
+  std::size_t source_ = TreeSource::kNone;
   std::string key_;
   std::string text_;
   std::string tag_;
@@ -87,7 +98,13 @@ struct TreeViewChanges {
   Node* oldSelected = nullptr;
   Node* newSelected = nullptr;
 
-  bool Empty() const { return !reset && added.empty() && changed.empty() && !selectionChanged; }
+  // Of a tree drawn from a source: nodes were expanded or collapsed, so the
+  // rows in sight (VisibleCount, VisibleNode) are others.
+  bool rowsChanged = false;
+
+  bool Empty() const {
+    return !reset && added.empty() && changed.empty() && !selectionChanged && !rowsChanged;
+  }
 };
 
 // A tree of keyed nodes with one selected node.
@@ -109,11 +126,13 @@ class TreeView : public Control {
   // last top-level node when parentKey is empty.
   Node& AddNode(std::string_view parentKey, std::string key, std::string caption, int image = 0,
                 int selectedImage = 0);
-  int NodeCount() const { return static_cast<int>(nodes_.size()); }
+  int NodeCount() const {
+    return static_cast<int>(source_ != nullptr ? shown_.size() : nodes_.size());
+  }
   Node& NodeAt(int index);
   Node& NodeByKey(std::string_view key);
   Node* FindNode(std::string_view key) const;
-  const std::vector<Node*>& Roots() const { return roots_; }
+  const std::vector<Node*>& Roots() const;
   // The selected node, or nullptr.
   Node* SelectedNode() const { return selected_; }
   // Removes every node.
@@ -156,6 +175,42 @@ class TreeView : public Control {
   // (key, caption, image/selected image, flags).
   std::string Dump() const;
 
+  // ---- a tree drawn from a source
+  //
+  // A tree of 300,000 nodes holds no object per node: its nodes are the
+  // source's (not owned; it outlives the tree's use of it), the tree keeps
+  // which are shown and which expanded, and a renderer draws the rows in
+  // sight from VisibleNode. The other members work as they do on nodes
+  // added one by one (AddNode raises 5); Clear lets the source go.
+
+  // Shows every node of `source`, all collapsed, none selected.
+  void SetSource(const TreeSource* source);
+  const TreeSource* Source() const { return source_; }
+  // Every node of the source shown, all collapsed, none selected.
+  void ShowAll();
+  // Only the nodes flagged in `shown` (one flag per node of the source) and
+  // the nodes above them are shown; each with a node shown under it is
+  // expanded, so that every node shown is in sight. None is selected.
+  void ShowOnly(const std::vector<char>& shown);
+  // The source gained or lost nodes: the tree shows them all (ShowAll).
+  void SourceChanged() { ShowAll(); }
+
+  // The rows a renderer draws, in order: the nodes shown that no collapsed
+  // node hides. For a tree without a source, none.
+  std::size_t VisibleCount() const;
+  std::size_t VisibleNode(std::size_t row) const;
+  // The same, every row's node in order.
+  const std::vector<uint32_t>& VisibleNodes() const {
+    VisibleCount();
+    return allOpen_ ? shown_ : visible_;
+  }
+  std::optional<std::size_t> VisibleRowOf(std::size_t node) const;
+  // Whether a node of the source has a node shown under it.
+  bool HasShownChildren(std::size_t node) const;
+  bool SourceExpanded(std::size_t node) const { return (flags_[node] & kExpanded) != 0; }
+  // The node of the source, made on first use; nullptr when it is not shown.
+  Node* SourceNode(std::size_t node) const;
+
  private:
   friend class Node;
 
@@ -163,14 +218,39 @@ class TreeView : public Control {
   // A node's caption, images or expanded state changed.
   void NodeChanged(Node& node);
 
+  // Of a source: the shown nodes changed.
+  void ReadSource();
+  void ShowNodes(const std::vector<char>& shown, bool expandToShown);
+  void SetSourceExpanded(Node& node, bool v);
+  void FindChildren(const Node& node) const;
+  std::size_t ShownPosition(std::size_t node) const;  // first shown at or after node
+  void DumpSource(std::string& out) const;
+
   std::vector<std::unique_ptr<Node>> nodes_;
-  std::vector<Node*> roots_;
+  mutable std::vector<Node*> roots_;
   std::unordered_map<std::string, Node*> byKey_;  // lower-case key
   Node* selected_ = nullptr;
   TreeViewChanges changes_;
   std::uint64_t record_ = 1;  // the number of the record being kept
   ImageList* images_ = nullptr;
   std::optional<bool> toolTip_ = true;
+
+  // Of a source: the parents and subtrees of its nodes, read once, and per
+  // node whether it is shown, expanded, with a shown node under it.
+  static constexpr uint8_t kShown = 1, kExpanded = 2, kShownBelow = 4;
+  static constexpr uint32_t kNoParent = static_cast<uint32_t>(-1);
+  const TreeSource* source_ = nullptr;
+  std::vector<uint32_t> parents_;
+  std::vector<uint32_t> ends_;
+  std::vector<uint8_t> flags_;
+  std::vector<uint32_t> shown_;  // the nodes shown, in order
+  // Every shown node with a shown node under it is expanded: the rows in
+  // sight are the shown nodes.
+  bool allOpen_ = false;
+  mutable std::vector<uint32_t> visible_;
+  mutable bool visibleKnown_ = false;
+  mutable std::unordered_map<std::size_t, std::unique_ptr<Node>> made_;
+  mutable bool rootsKnown_ = true;
 };
 
 }  // namespace platform::controls

@@ -9,6 +9,7 @@
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
+#include "suite/db/sqlite_rows.h"
 #include "suite/db/stored_values.h"
 #include "suite/db/transaction.h"
 
@@ -16,18 +17,32 @@ namespace suite::db {
 
 // ---- accounts and accounting items -------------------------------------------
 
-std::vector<AccountRow> Accounts(soci::session& sql) {
-  std::vector<AccountRow> rows;
-  AccountRow row;
+constexpr const char* kChartQuery =
+    "SELECT faccid, fnumber, fname FROM xr_account ORDER BY fnumber, faccid";
+
+void ForEachAccount(soci::session& sql,
+                    const std::function<void(int32_t id, std::string_view number,
+                                             std::string_view name)>& account) {
+  if (BackendOf(sql) == Backend::kSqlite) {
+    SqliteRows st(sql, kChartQuery);
+    while (st.Next()) {
+      account(Narrow32(st.Integer(0), "xr_account.faccid"), st.TextView(1), st.TextView(2));
+    }
+    return;
+  }
+  std::string number, name;
   Stored id = 0;
   soci::statement st =
-      (sql.prepare << "SELECT faccid, fnumber, fname FROM xr_account ORDER BY fnumber, faccid",
-       soci::into(id), soci::into(row.number), soci::into(row.name));
+      (sql.prepare << kChartQuery, soci::into(id), soci::into(number), soci::into(name));
   st.execute();
-  while (st.fetch()) {
-    row.id = Narrow32(id, "xr_account.faccid");
-    rows.push_back(row);
-  }
+  while (st.fetch()) account(Narrow32(id, "xr_account.faccid"), number, name);
+}
+
+std::vector<AccountRow> Accounts(soci::session& sql) {
+  std::vector<AccountRow> rows;
+  ForEachAccount(sql, [&rows](int32_t id, std::string_view number, std::string_view name) {
+    rows.push_back(AccountRow{id, std::string(number), std::string(name)});
+  });
   return rows;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace soci {
@@ -23,6 +25,13 @@ struct AccountRow {
 // The chart of accounts ordered by number: an account's parent (its number up
 // to the last ".") comes before it.
 std::vector<AccountRow> Accounts(soci::session& sql);
+// The same, each account handed to `account` as it is read, its texts valid
+// during the call only: a chart of 300,000 accounts is read without a copy
+// of every value (straight from SQLite, whose backend in SOCI converts every
+// value through text).
+void ForEachAccount(
+    soci::session& sql,
+    const std::function<void(int32_t id, std::string_view number, std::string_view name)>& account);
 std::optional<AccountRow> AccountById(soci::session& sql, int32_t id);
 
 // Adds an account under `parentNumber` ("" for a top-level account) in one

@@ -129,6 +129,10 @@ SessionRef ConnectSqlite(const std::string& path, const char* mode) {
     auto session =
         std::make_shared<soci::session>(soci::sqlite3, "db=\"" + SqliteUri(path, mode) + "\"");
     *session << "PRAGMA busy_timeout = 5000";
+    // Room for the pages of a large read (the chart of 300,000 accounts, a
+    // type of 2,000 templates) to stay between two readings; taken only as
+    // pages are read.
+    *session << "PRAGMA cache_size = -16384";
     return session;
   } catch (const std::exception& e) {
     RaiseDatabaseError(e, path);

@@ -183,6 +183,22 @@ const std::vector<Migration>& Migrations() {
            "CREATE INDEX xr_tpltypelist_tree ON xr_tpltypelist"
            " (fvouchertype, fposition, ftpltype, fgroupname)",
        }},
+      {4,
+       {
+           // The chart of accounts is read whole in number order (the
+           // account picker, the correspondence window): an index holding
+           // every column read gives it in one pass over the index, where
+           // the number alone cost a table lookup per account, a separate
+           // read from disk each once the chart outgrows the page cache. It
+           // serves the lookups by number as well.
+           "CREATE INDEX IF NOT EXISTS xr_account_chart ON xr_account (fnumber, faccid, fname)",
+           "DROP INDEX IF EXISTS xr_account_number",
+           // The cost charges and their accounts, read whole in code order.
+           "CREATE INDEX IF NOT EXISTS xr_costcharge_list ON xr_costcharge"
+           " (fchargecode, fchargename)",
+           "CREATE INDEX IF NOT EXISTS xr_chargecorrespond_list ON xr_chargecorrespond"
+           " (fcostchargecode, fchargecode, fdescription)",
+       }},
   };
   return steps;
 }

@@ -34,9 +34,13 @@ int64_t SqliteRows::Integer(int column) const {
 }
 
 std::string SqliteRows::Text(int column) const {
+  return std::string(TextView(column));
+}
+
+std::string_view SqliteRows::TextView(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   if (text == nullptr) throw soci::soci_error("Null value fetched and no indicator defined.");
-  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
 void SqliteRows::Fail(int code) const {

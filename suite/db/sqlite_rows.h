@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "suite/db/soci.h"
 
@@ -28,6 +29,8 @@ class SqliteRows {
   int64_t Integer(int column) const;
   // Raises for a NULL, as SOCI does for a value fetched without an indicator.
   std::string Text(int column) const;
+  // The same without a copy: valid until the next step.
+  std::string_view TextView(int column) const;
 
  private:
   [[noreturn]] void Fail(int code) const;

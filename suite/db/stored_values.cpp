@@ -48,7 +48,7 @@ std::string DateToText(platform::Date d) {
   return platform::FormatDate(d, "yyyy-mm-dd hh:mm:ss");
 }
 
-platform::Date DateFromText(const std::string& text) {
+platform::Date DateFromText(std::string_view text) {
   // "yyyy-mm-dd hh:mm:ss" (the time may be left out), each part read with a
   // bound, so that a year of 2147483647 is damaged data, not another date.
   int parts[6] = {0, 0, 0, 0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/variant.h"
 
@@ -29,6 +30,6 @@ int32_t NextKey(soci::session& sql, const std::string& keyName, const char* tabl
 
 // Dates are stored as text "yyyy-mm-dd hh:mm:ss".
 std::string DateToText(platform::Date d);
-platform::Date DateFromText(const std::string& text);
+platform::Date DateFromText(std::string_view text);
 
 }  // namespace suite::db

@@ -167,20 +167,49 @@ std::optional<std::string> TypeName(soci::session& sql, int32_t tplType) {
 
 // ---- templates ----------------------------------------------------------------
 
+namespace {
+
+std::string TemplateListQuery(int16_t countPrice) {
+  return "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
+         " t.fisdefault, t.fissystem"
+         " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
+         " WHERE t.ftpltype = :t AND t." +
+         MethodTest(countPrice) + " ORDER BY t.fbillno, t.finterid";
+}
+
+// The same read straight from SQLite: a click on a large type lists a
+// thousand rows, and SOCI's SQLite backend converts every value through text.
+std::vector<TemplateListRow> TemplatesFromSqlite(soci::session& sql, int16_t countPrice,
+                                                 int32_t tplType) {
+  std::vector<TemplateListRow> rows;
+  SqliteRows st(sql, TemplateListQuery(countPrice).c_str());
+  st.Bind(1, tplType);
+  while (st.Next()) {
+    TemplateListRow& row = rows.emplace_back();
+    row.interId = Narrow32(st.Integer(0), "xr_template.finterid");
+    row.billNo = st.Text(1);
+    row.name = st.Text(2);
+    row.date = DateFromText(st.TextView(3));
+    row.billerName = st.Text(4);
+    row.isDefault = Narrow16(st.Integer(5), "xr_template.fisdefault");
+    row.isSystem = Narrow16(st.Integer(6), "xr_template.fissystem");
+  }
+  return rows;
+}
+
+}  // namespace
+
 std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPrice,
                                            int32_t tplType) {
+  if (BackendOf(sql) == Backend::kSqlite) return TemplatesFromSqlite(sql, countPrice, tplType);
   std::vector<TemplateListRow> rows;
   TemplateListRow row;
   std::string date;
   Stored interId = 0, isDefault = 0, isSystem = 0;
   soci::statement st =
-      (sql.prepare << "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
-                      " t.fisdefault, t.fissystem"
-                      " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
-                      " WHERE t.ftpltype = :t AND t." +
-                          MethodTest(countPrice) + " ORDER BY t.fbillno, t.finterid",
-       soci::use(tplType), soci::into(interId), soci::into(row.billNo), soci::into(row.name),
-       soci::into(date), soci::into(row.billerName), soci::into(isDefault), soci::into(isSystem));
+      (sql.prepare << TemplateListQuery(countPrice), soci::use(tplType), soci::into(interId),
+       soci::into(row.billNo), soci::into(row.name), soci::into(date), soci::into(row.billerName),
+       soci::into(isDefault), soci::into(isSystem));
   st.execute();
   while (st.fetch()) {
     row.interId = Narrow32(interId, "xr_template.finterid");

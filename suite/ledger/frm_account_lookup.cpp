@@ -1,5 +1,7 @@
 #include "suite/ledger/frm_account_lookup.h"
 
+#include <charconv>
+
 #include <fmt/format.h>
 
 #include "platform/controls/command_button.h"
@@ -22,16 +24,19 @@ constexpr int kFolder = 1;
 constexpr int kFolderOpen = 2;
 constexpr int kLeaf = 3;
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
+bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
 
-frmAccountLookup::frmAccountLookup(std::vector<db::AccountRow> accounts, bool dataAccess,
+frmAccountLookup::frmAccountLookup(const std::vector<db::AccountRow>& accounts, bool dataAccess,
                                    std::string props)
+    : frmAccountLookup(Chart(accounts), dataAccess, std::move(props)) {}
+
+frmAccountLookup::frmAccountLookup(Chart chart, bool dataAccess, std::string props)
     : Form("frmAccountLookup"),
-      chart_(std::move(accounts)),
+      chart_(std::move(chart)),
       dataAccess_(dataAccess),
       props_(std::move(props)) {
   SetCaption("会计科目");
@@ -47,6 +52,8 @@ frmAccountLookup::frmAccountLookup(std::vector<db::AccountRow> accounts, bool da
   imlAccount->AddImage("account", "document");
   tvwAccount = &Add<ctl::TreeView>("tvwAccount");
   tvwAccount->SetImages(imlAccount);
+  // The tree holds no node of its own per account: it shows the chart's.
+  tvwAccount->SetSource(&nodes_);
   tvwAccount->Move(120, 540, 5760, 5160);
   lblCount = &Add<ctl::Label>("lblCount");
   lblCount->Move(120, 5790, 5760, 255);
@@ -79,43 +86,61 @@ void frmAccountLookup::Form_Load() {
   txtSearch->SetFocus();
 }
 
-std::string frmAccountLookup::KeyOf(std::size_t i) const {
-  return "A" + std::to_string(chart_.at(i).id);
+std::string frmAccountLookup::ChartNodes::Key(std::size_t node) const {
+  return "A" + std::to_string(chart_.Id(node));
 }
 
-// One pass over the chart: the accounts shown, each after its parent, so a
-// fill costs time linear in the chart.
+std::string frmAccountLookup::ChartNodes::Caption(std::size_t node) const {
+  std::string caption;
+  caption.reserve(chart_.Number(node).size() + 1 + chart_.Name(node).size());
+  caption.append(chart_.Number(node)).append(" ").append(chart_.Name(node));
+  return caption;
+}
+
+int frmAccountLookup::ChartNodes::Image(std::size_t node) const {
+  return chart_.HasChildren(node) ? kFolder : kLeaf;
+}
+
+int frmAccountLookup::ChartNodes::SelectedImage(std::size_t node) const {
+  return chart_.HasChildren(node) ? kFolderOpen : kLeaf;
+}
+
+std::optional<std::size_t> frmAccountLookup::ChartNodes::Find(std::string_view key) const {
+  // "A" and the account's id, as Key gives it.
+  if (key.size() < 2 || (key[0] != 'A' && key[0] != 'a')) return std::nullopt;
+  int32_t id = 0;
+  const auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), id);
+  if (error != std::errc() || end != key.data() + key.size()) return std::nullopt;
+  const std::optional<std::size_t> node = chart_.FindById(id);
+  // Another spelling of the number ("A007") names no node.
+  if (node && Key(*node).size() != key.size()) return std::nullopt;
+  return node;
+}
+
+// The search filters the tree in place: one pass over the chart marks the
+// accounts found, the tree shows them with the accounts above them.
 void frmAccountLookup::Fill() {
   const std::string filter = txtSearch->Text();
-  const std::size_t n = chart_.size();
-  std::vector<char> shown(n, filter.empty() ? 1 : 0);
-  std::vector<std::size_t> matches;
-  if (!filter.empty()) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const db::AccountRow& a = chart_.at(i);
-      if (!StartsWith(a.number, filter) && a.name.find(filter) == std::string::npos) continue;
-      matches.push_back(i);
-      for (std::size_t j = i; j != Chart::kNone && !shown[j]; j = chart_.Parent(j)) shown[j] = 1;
-    }
-  }
-  tvwAccount->Clear();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!shown[i]) continue;
-    const db::AccountRow& a = chart_.at(i);
-    const std::size_t parent = chart_.Parent(i);
-    const bool folder = chart_.HasChildren(i);
-    tvwAccount->AddNode(parent == Chart::kNone ? std::string() : KeyOf(parent), KeyOf(i),
-                        a.number + " " + a.name, folder ? kFolder : kLeaf,
-                        folder ? kFolderOpen : kLeaf);
-  }
   if (filter.empty()) {
-    lblCount->SetCaption(fmt::format("共 {} 个科目", n));
+    tvwAccount->ShowAll();
+    lblCount->SetCaption(fmt::format("共 {} 个科目", chart_.size()));
     if (!tvwAccount->Roots().empty()) tvwAccount->Roots().front()->SetSelected(true);
     return;
   }
-  lblCount->SetCaption(fmt::format("找到 {} 个科目", matches.size()));
-  for (const std::size_t i : matches) tvwAccount->NodeByKey(KeyOf(i)).EnsureVisible();
-  if (!matches.empty()) tvwAccount->NodeByKey(KeyOf(matches.front())).SetSelected(true);
+  const std::size_t n = chart_.size();
+  found_.assign(n, 0);  // kept from one keystroke to the next
+  std::size_t matches = 0, first = Chart::kNone;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!StartsWith(chart_.Number(i), filter) &&
+        chart_.Name(i).find(filter) == std::string_view::npos) {
+      continue;
+    }
+    found_[i] = 1;
+    if (matches++ == 0) first = i;
+  }
+  tvwAccount->ShowOnly(found_);
+  lblCount->SetCaption(fmt::format("找到 {} 个科目", matches));
+  if (first != Chart::kNone) tvwAccount->SourceNode(first)->SetSelected(true);
 }
 
 void frmAccountLookup::txtSearch_Change() {
@@ -125,7 +150,8 @@ void frmAccountLookup::txtSearch_Change() {
 std::optional<std::size_t> frmAccountLookup::SelectedAccount() const {
   const ctl::Node* node = tvwAccount->SelectedNode();
   if (node == nullptr) return std::nullopt;
-  return chart_.FindById(std::stoi(node->Key().substr(1)));
+  return node->SourceIndex() != Chart::kNone ? std::optional<std::size_t>(node->SourceIndex())
+                                             : std::nullopt;
 }
 
 void frmAccountLookup::cmdOK_Click() {
@@ -146,13 +172,14 @@ void frmAccountLookup::cmdCancel_Click() {
 void frmAccountLookup::cmdAdd_Click() {
   std::string parent;
   if (const std::optional<std::size_t> selected = SelectedAccount()) {
-    parent = chart_.at(*selected).number;
+    parent = std::string(chart_.Number(*selected));
   }
   frmAccountNew dialog(parent, props_);
   platform::ShowModal(dialog);
   const std::optional<db::AccountRow>& added = dialog.Added();
   if (!added) return;
   chart_.Insert(*added);
+  tvwAccount->SourceChanged();
   // The new account is found by its number, selected.
   if (txtSearch->Text() == added->number) {
     Fill();

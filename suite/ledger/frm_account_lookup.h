@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controls/form.h"
+#include "platform/controls/tree_source.h"
 #include "suite/db/store.h"
 #include "suite/ledger/chart.h"
 
@@ -31,8 +32,9 @@ namespace suite::ledger {
 // captioned "number name"), lblCount, cmdAdd, cmdOK, cmdCancel.
 class frmAccountLookup : public platform::controls::Form {
  public:
-  // `accounts` in number order; `props` names the database accounts are added to.
-  frmAccountLookup(std::vector<db::AccountRow> accounts, bool dataAccess, std::string props);
+  // `props` names the database accounts are added to.
+  frmAccountLookup(Chart chart, bool dataAccess, std::string props);
+  frmAccountLookup(const std::vector<db::AccountRow>& accounts, bool dataAccess, std::string props);
   ~frmAccountLookup() override;
 
   // The account picked, once the window is closed; nothing when cancelled.
@@ -46,9 +48,27 @@ class frmAccountLookup : public platform::controls::Form {
   void cmdCancel_Click();
   void cmdAdd_Click();
   std::optional<std::size_t> SelectedAccount() const;
-  std::string KeyOf(std::size_t i) const;
+
+  // The tree's nodes are the chart's accounts, in its order.
+  class ChartNodes : public platform::controls::TreeSource {
+   public:
+    explicit ChartNodes(const Chart& chart) : chart_(chart) {}
+    std::size_t Count() const override { return chart_.size(); }
+    std::size_t Parent(std::size_t node) const override { return chart_.Parent(node); }
+    std::size_t SubtreeEnd(std::size_t node) const override { return chart_.SubtreeEnd(node); }
+    std::string Key(std::size_t node) const override;
+    std::string Caption(std::size_t node) const override;
+    int Image(std::size_t node) const override;
+    int SelectedImage(std::size_t node) const override;
+    std::optional<std::size_t> Find(std::string_view key) const override;
+
+   private:
+    const Chart& chart_;
+  };
 
   Chart chart_;
+  ChartNodes nodes_{chart_};
+  std::vector<char> found_;  // the accounts the search found, one flag each
   bool dataAccess_;
   std::string props_;
   std::optional<db::AccountRow> picked_;

@@ -63,9 +63,9 @@ class LedgerView : public ServiceObject {
     // database the process's props string names now, shown modally.
     AddOperation("AccountLookup", 0, 3, [](Args& a) {
       const std::string props = CurrentProcessPropsString();
-      std::vector<db::AccountRow> accounts =
-          db::WithPropsDatabase(props, [](soci::session& sql) { return db::Accounts(sql); });
-      ledger::frmAccountLookup picker(std::move(accounts), DataAccess(platform::Arg(a, 2)), props);
+      ledger::Chart chart =
+          db::WithPropsDatabase(props, [](soci::session& sql) { return ledger::Chart::Read(sql); });
+      ledger::frmAccountLookup picker(std::move(chart), DataAccess(platform::Arg(a, 2)), props);
       platform::ShowModal(picker);
       return Variant(std::make_shared<LookupResult>(picker.Picked()));
     });

@@ -332,14 +332,18 @@ class TemplateService : public ServiceObject {
 
     AddOperation("GetAccount", 1, 1, [](Args& a) {
       return db::WithPropsDatabase(ArgText(a, 0, "参考账套登录信息"), [&](soci::session& sql) {
+        // A chart of 300,000 accounts: each record made as it is read, its
+        // three values appended without a search for a name it holds.
         auto list = NewCollection();
-        for (const auto& acc : db::Accounts(sql)) {
-          auto rec = NewRecord();
-          rec->set("ID", L(acc.id));
-          rec->set("Number", Variant(acc.number));
-          rec->set("Name", Variant(acc.name));
-          list->add(Variant(rec));
-        }
+        db::ForEachAccount(sql,
+                           [&list](int32_t id, std::string_view number, std::string_view name) {
+                             auto rec = NewRecord();
+                             rec->reserve(3);
+                             rec->append("ID", L(id));
+                             rec->append("Number", Variant(std::string(number)));
+                             rec->append("Name", Variant(std::string(name)));
+                             list->add(Variant(std::move(rec)));
+                           });
         return Variant(list);
       });
     });

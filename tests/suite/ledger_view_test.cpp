@@ -317,5 +317,31 @@ TEST(LedgerChart, AnAccountHangsUnderTheNearestAccountAboveItsLevel) {
   EXPECT_FALSE(chart.FindById(42).has_value());
 }
 
+// A server may give the chart in its own collation, and a number may hold a
+// character that sorts before "." (a blank): the chart puts every account
+// before its subtree, and every subtree in one run, whatever order it got.
+TEST(LedgerChart, AChartInAnyOrderKeepsEachSubtreeInOneRunAfterItsAccount) {
+  const suite::ledger::Chart chart({{4, "1002 外币", "外币户"},
+                                    {3, "1002.01.01", "基本户"},
+                                    {2, "1002.01", "工商银行"},
+                                    {1, "1002", "银行存款"},
+                                    {5, "1001", "库存现金"}});
+  std::string rows;
+  for (std::size_t i = 0; i < chart.size(); ++i) {
+    const std::size_t p = chart.Parent(i);
+    rows += std::string(chart.Number(i)) + " under " +
+            (p == suite::ledger::Chart::kNone ? std::string("-") : std::string(chart.Number(p))) +
+            ", subtree to " + std::to_string(chart.SubtreeEnd(i)) + "\n";
+  }
+  EXPECT_EQ(rows,
+            "1001 under -, subtree to 1\n"
+            "1002 under -, subtree to 4\n"
+            "1002.01 under 1002, subtree to 4\n"
+            "1002.01.01 under 1002.01, subtree to 4\n"
+            "1002 外币 under -, subtree to 5\n");
+  EXPECT_EQ(*chart.FindByNumber("1002.01"), 2u);
+  EXPECT_FALSE(chart.FindByNumber("1002.0").has_value());
+}
+
 }  // namespace
 }  // namespace suite_tests

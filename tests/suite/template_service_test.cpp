@@ -727,9 +727,12 @@ TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault)
   // Given a database as the previous version of the program left it, where
   // two programs once made two defaults of one type and method
   Sql([](soci::session& sql) {
-    for (const char* index : {"xr_template_default", "xr_template_list", "xr_tpltypelist_tree"}) {
+    for (const char* index :
+         {"xr_template_default", "xr_template_list", "xr_tpltypelist_tree", "xr_account_chart",
+          "xr_costcharge_list", "xr_chargecorrespond_list"}) {
       sql << std::string("DROP INDEX ") + index;
     }
+    sql << "CREATE INDEX xr_account_number ON xr_account (fnumber)";
     for (const char* column : {"fversion", "fmodifierid", "fmodified"}) {
       sql << std::string("ALTER TABLE xr_template DROP COLUMN ") + column;
     }
