@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -35,12 +35,6 @@ std::map<const ctl::Form*, FormWindow*>& Windows() {
 bool IsMouseEvent(QEvent::Type type) {
   return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
-// The first line of the clipboard, as pasting into a one-line box takes it.
-std::string ClipboardLine() {
-  const QString text = QGuiApplication::clipboard()->text();
-  return ToUtf8(text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')));
 }
 
 }  // namespace
@@ -269,7 +263,10 @@ void FormWindow::Finish() {
 void FormWindow::FocusActiveControl() {
   const ctl::Control* active = form_.ActiveControl();
   if (active == nullptr) return;
-  if (QWidget* w = WidgetFor(*active)) w->setFocus(Qt::OtherFocusReason);
+  // Focus moved by a key (Tab, Enter, a mnemonic) is drawn as keyboard
+  // focus: a drop-down or a button shows its focus frame.
+  if (QWidget* w = WidgetFor(*active))
+    w->setFocus(inKey_ ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- menus
@@ -392,9 +389,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     return middle && (qobject_cast<QLineEdit*>(w) != nullptr ||
                       qobject_cast<QTextEdit*>(w->parentWidget()) != nullptr);
   }
-  if (type == QEvent::FocusIn &&
-      static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-    FocusArrived(w);
+  if (type == QEvent::FocusIn) {
+    // The mouse, or a label's mnemonic, put the focus there: the window is told.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) FocusArrived(w);
   }
   return false;
 }
@@ -407,21 +405,13 @@ bool FormWindow::KeyPressed(QWidget* receiver, QKeyEvent* event) {
   const bool typing =
       plain && !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0) != QChar(0x7F);
   ctl::Control* target = ControlAt(receiver, nullptr);
-  const bool textBox =
-      dynamic_cast<ctl::TextBox*>(target) != nullptr && target == form_.ActiveControl();
   keyPassed_ = false;
+  const QScopedValueRollback<bool> inKey(inKey_, true);
   RunUserAction([&] {
     if (code != 0) form_.PressKey(code, shift);
     // Characters the key code does not give ("." or "!") are typed as they are.
     if (typing && (code == 0 || ctl::CharacterOfKey(code, shift) == 0)) {
       form_.TypeText(ToUtf8(text));
-    }
-    if (textBox && keyPassed_ && shift == ctl::shift::kCtrl) {
-      auto* box = static_cast<ctl::TextBox*>(target);
-      if (code == ctl::key::kV) form_.TypeText(ClipboardLine());
-      if (code == ctl::key::kC && !box->SelText().empty()) {
-        QGuiApplication::clipboard()->setText(ToQString(box->SelText()));
-      }
     }
   });
   if (closing_ || finished_) return true;

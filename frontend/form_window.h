@@ -135,6 +135,7 @@ class FormWindow : public QWidget {
   bool closing_ = false;
   bool keyPassed_ = false;         // the last key went through every KeyDown handler of its control
   bool deliveringNative_ = false;  // a key is being handed to a widget's own handling
+  bool inKey_ = false;             // the window's logic is running a key
   // The last mouse event forwarded: Qt hands an unaccepted event on to the
   // parent widgets, and the model must see it once.
   int lastMouseType_ = 0;

@@ -176,11 +176,13 @@ void HelpViewer::Show(const platform::HelpBook& book) {
   if (!sameBook) {
     book_ = book;
     plainTexts_.clear();
-    findStatus_->clear();
     FillContents();
   }
+  // Each opening is a fresh start: no search left from the last one.
+  find_->clear();
+  findStatus_->clear();
   setWindowTitle(ToQString(book_.title));
-  page_->setSource(QUrl(ToQString(book_.start)));
+  page_->setSource(QUrl(ToQString(book.open.empty() ? book_.start : book.open)));
   if (!sameBook) {
     // A page of the same name in another book is another page.
     page_->reload();

@@ -150,10 +150,7 @@ bool HeadlessUserActions::ClickTab(ctl::TabControl& tabs, int tab) {
 bool HeadlessUserActions::PutCaret(ctl::TextBox& box, int start, int length) {
   if (!box.Available()) return false;
   box.SetFocus();
-  box.SetSelLength(0);
-  box.SetSelStart(start);
-  box.SetSelLength(length);
-  return true;
+  return box.Select(start, start + length);
 }
 
 std::string HeadlessUserActions::Describe(const ctl::ControlBase& member) {

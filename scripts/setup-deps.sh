@@ -10,6 +10,8 @@ packages=(
   # throwaway cluster for the tests (scripts/test-postgresql.sh).
   libpq-dev postgresql
   libfmt-dev libcli11-dev
+  # Chinese collation (pinyin order) for sorted lists.
+  libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
