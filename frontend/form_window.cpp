@@ -177,8 +177,10 @@ void FormWindow::FormChanged(std::string_view property) {
   } else if (property == "FontName" || property == "FontSize") {
     setFont(WindowFont(form_.FontName(), form_.FontSize()));
   } else if (property == "ScaleWidth" || property == "ScaleHeight" || property == "Sizable") {
-    // The inner size is what the window shows; the border is the window manager's.
-    ApplyModelSize();
+    // The inner size is what the window shows; the border is the window
+    // manager's. While the form takes the size from the window, width and
+    // height change one after the other: the window waits for both.
+    if (!takingSize_) ApplyModelSize();
   } else if (property == "Enabled") {
     setEnabled(form_.Enabled());
   } else if (property == "Members") {
@@ -207,13 +209,26 @@ void FormWindow::ApplyModelSize() {
   const int width = scale_.ToPixelsX(form_.ScaleWidth());
   const int height = scale_.ToPixelsY(form_.ScaleHeight()) + MenuBarHeight(width);
   if (form_.Sizable()) {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(width, height);
+    if (minimumSize() != QSize(0, 0)) setMinimumSize(0, 0);
+    if (maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    // The window manager sizes a maximized or full-screen window, and the
+    // size the form took from the window is the window's already (up to the
+    // rounding of pixels to twips): asking again would end the maximized
+    // state and move the window.
+    const bool managed = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    if (!managed && !ShowsModelSize()) resize(width, height);
   } else {
     setFixedSize(width, height);
   }
   LayOutChrome();
+}
+
+bool FormWindow::ShowsModelSize() const {
+  return scale_.ToTwipsX(client_->width()) == form_.ScaleWidth() &&
+         scale_.ToTwipsY(client_->height()) == form_.ScaleHeight() &&
+         client_->y() == MenuBarHeight(width());
 }
 
 void FormWindow::LayOutChrome() {
@@ -233,14 +248,20 @@ void FormWindow::ClientResized() {
   if (closing_ || finished_) return;
   const int w = client_->width();
   const int h = client_->height();
-  if (w == scale_.ToPixelsX(form_.ScaleWidth()) && h == scale_.ToPixelsY(form_.ScaleHeight())) {
+  if (ShowsModelSize() ||
+      (w == scale_.ToPixelsX(form_.ScaleWidth()) && h == scale_.ToPixelsY(form_.ScaleHeight()))) {
     return;
   }
   // The outer size the form knows is its inner size and its border: the
   // frame the window manager draws does not count.
   const int outerWidth = scale_.ToTwipsX(w) + form_.BorderWidth();
   const int outerHeight = scale_.ToTwipsY(h) + form_.BorderHeight();
-  RunUserAction([&] { form_.ResizeTo(outerWidth, outerHeight); });
+  {
+    const QScopedValueRollback<bool> taking(takingSize_, true);
+    RunUserAction([&] { form_.ResizeTo(outerWidth, outerHeight); });
+  }
+  // The form may keep another size (not below its border, or not sizable).
+  if (!closing_ && !finished_) ApplyModelSize();
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

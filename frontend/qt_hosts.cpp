@@ -24,6 +24,7 @@
 #include "frontend/help_viewer.h"
 #include "frontend/qt_text.h"
 #include "frontend/user_action.h"
+#include "frontend/window_memory.h"
 #include "platform/controls/update_batch.h"
 #include "platform/error.h"
 
@@ -54,6 +55,13 @@ void CenterOver(QWidget& window, const QWidget* parent) {
                                                   : QRect();
   if (area.isEmpty()) return;
   QRect frame = window.frameGeometry();
+  if (frame == window.geometry() && parent != nullptr) {
+    // Not shown yet, its frame unknown: the window manager draws it as the parent's.
+    const QRect outer = parent->frameGeometry();
+    const QRect inner = parent->geometry();
+    frame.adjust(outer.left() - inner.left(), outer.top() - inner.top(),
+                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  }
   frame.moveCenter(area.center());
   window.move(frame.topLeft());
 }
@@ -190,11 +198,16 @@ void QtWindowHost::RunModal(platform::controls::Form& form) {
   } pop{open_};
 
   QEventLoop loop;
-  window.OnFinished([&loop] { loop.quit(); });
+  window.OnFinished([&loop, &window] {
+    RememberPlace(window);
+    loop.quit();
+  });
   if (!form.IsLoaded() || !form.Visible() || window.Finished()) return;
   window.setWindowModality(Qt::ApplicationModal);
-  CenterOver(window, parent);
+  // Where the user left it last time, else the design size centred.
+  if (!RestorePlace(window)) CenterOver(window, parent);
   window.show();
+  RestoreSplitters(window);
   if (driver_) {
     driver_(form);
     window.hide();
