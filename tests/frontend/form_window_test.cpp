@@ -614,6 +614,24 @@ TEST_F(FrontendTest, CopyAndPasteGoThroughTheDesktopsClipboard) {
   EXPECT_EQ(Shown(edit), "模板名称|") << "the paste is undone at once";
 }
 
+TEST_F(FrontendTest, ADropDownReachedByTabShowsItHasTheFocus) {
+  // Real widgets: the focus frame is drawn by Qt's style, for focus the
+  // keyboard moved only.
+  EntryForm form;
+  form.Show();
+  FormWindow window(form);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* combo = qobject_cast<QComboBox*>(window.WidgetFor("cmbVchGroup"));
+  auto* edit = window.WidgetFor("txtTplName")->findChild<QLineEdit*>();
+  QTest::mouseClick(edit, Qt::LeftButton);
+  const QImage unfocused = combo->grab().toImage();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  ASSERT_EQ(form.ActiveControl(), &form.cmbVchGroup);
+  EXPECT_TRUE(combo->hasFocus());
+  EXPECT_NE(combo->grab().toImage(), unfocused) << "the drop-down draws its focus";
+}
+
 TEST_F(FrontendTest, AnArrowKeyInADropDownListChoosesThroughTheModel) {
   EntryForm form;
   form.Show();

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "frontend/help_viewer.h"
+#include "frontend/window_memory.h"
 #include "tests/gui/editor_window.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/help_window.h"
+#include "tests/support/temp_dir.h"
 
 namespace gui_test {
 namespace {
@@ -120,6 +122,36 @@ TEST_F(HelpWindowTest, F1InTheEditorRaisesTheOneHelpWindowAgain) {
         });
     EXPECT_EQ(HelpViewer::Instance(), first);
   });
+}
+
+TEST_F(HelpWindowTest, TheHelpComesBackWhereTheUserPutIt) {
+  // Real widgets: the help window's place, kept across runs in the desktop's
+  // settings file (of a home of our own); a new program's help is a new window.
+  const testing_support::TempDir config;
+  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+  frontend::RememberPlaces(true);
+  QRect put;
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    PressF1(b.tree());
+    HelpViewer* help = HelpViewer::Instance();
+    ASSERT_NE(help, nullptr);
+    help->setGeometry(40, 50, 700, 500);
+    Settle();
+    put = help->geometry();
+    HelpViewer::Discard();  // the program ends
+  });
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    PressF1(b.tree());
+    ASSERT_NE(HelpViewer::Instance(), nullptr);
+    EXPECT_EQ(HelpViewer::Instance()->geometry(), put);
+  });
+  frontend::RememberPlaces(false);
+  if (previous.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", previous);
+  }
 }
 
 TEST_F(HelpWindowTest, ATopicWithoutHelpShowsAPageThatSaysSoInTheSameWindow) {
