@@ -336,12 +336,12 @@ void frmTemplate::LookUpAccount() {
 }
 
 std::string frmTemplate::CurrentAccountNumber() {
-  // The picker opens on the account of the active cell: the entry's own once
-  // resolved (the cell shows its name), else the number being typed.
+  // The picker opens on the account of the active cell: the text the user
+  // changed there, else the entry's own account (the cell shows its name).
   const int32_t row = tSpread->ActiveRow();
   const std::string text = tSpread->CellText(kAccountCol, row);
   const component::TemplateEntry* e = EntryAt(row);
-  if (e != nullptr && !e->AcctNumber.empty() && text == e->AcctName) return e->AcctNumber;
+  if (row != mPendingAccountRow && e != nullptr && !e->AcctNumber.empty()) return e->AcctNumber;
   return text;
 }
 
