@@ -177,6 +177,7 @@ void frmTplList::ConnectHandlers() {
   tbToolBar->ButtonClick.Connect(
       [this](platform::controls::ToolbarButton& b) { tbToolBar_ButtonClick(b); });
   lvwTpl->DblClick.Connect([this] { lvwTpl_DblClick(); });
+  lvwTpl->KeyDown.Connect([this](int& keyCode, int shift) { lvwTpl_KeyDown(keyCode, shift); });
   lvwTpl->ColumnClick.Connect(
       [this](platform::controls::ColumnHeader& header) { lvwTpl_ColumnClick(header); });
   imgSplitVer->MouseDown.Connect([this](int, int, int, int) { imgSplitVer_MouseDown(); });
@@ -229,13 +230,7 @@ void frmTplList::Form_Resize() {
 }
 
 void frmTplList::Form_KeyDown(int& keyCode, int /*shift*/) {
-  try {
-    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0, "",
-                            0);
-  } catch (const platform::ComError& e) {
-    // Help that cannot be shown is told to the user rather than left to end the host.
-    component::ShowErrorBox(e);
-  }
+  component::WindowHelpOnF1(keyCode, component::help_page::kBrowser);
 }
 
 // ---- tree and list ------------------------------------------------------------
@@ -332,6 +327,15 @@ void frmTplList::lvwTpl_DblClick() {
   } catch (const platform::ComError& e) {
     component::HandleCommandError(e);
   }
+}
+
+void frmTplList::lvwTpl_KeyDown(int& keyCode, int shift) {
+  // Enter on the selected template opens it, as a double-click does.
+  if (keyCode != platform::controls::key::kEnter || shift != platform::controls::shift::kNone) {
+    return;
+  }
+  keyCode = 0;
+  lvwTpl_DblClick();
 }
 
 void frmTplList::EditSelectedTemplate() {

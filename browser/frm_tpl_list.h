@@ -91,6 +91,7 @@ class frmTplList : public platform::controls::Form {
   void tvwTplType_MouseMove();
   void tbToolBar_ButtonClick(platform::controls::ToolbarButton& button);
   void lvwTpl_DblClick();
+  void lvwTpl_KeyDown(int& keyCode, int shift);
   void lvwTpl_ColumnClick(platform::controls::ColumnHeader& header);
   void imgSplitVer_MouseDown();
   void imgSplitVer_MouseMove(int x);

@@ -18,6 +18,8 @@ set_target_properties(soci::postgresql PROPERTIES
   INTERFACE_LINK_LIBRARIES "${SOCI_POSTGRESQL_LIBRARY};${LIBPQ_LIBRARY};${SOCI_CORE_LIBRARY}")
 
 find_package(fmt REQUIRED)
+# ICU's Chinese collation: lists sort as a Chinese desktop sorts them.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
 if(VT_BUILD_TESTS)
   find_package(GTest REQUIRED)

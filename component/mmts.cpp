@@ -1,6 +1,7 @@
 #include "component/mmts.h"
 
 #include "component/outside/help.h"
+#include "component/publics.h"
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "platform/object.h"
@@ -45,9 +46,19 @@ std::string CurrentPropsString() {
 }
 
 bool ShowHelpOnF1(int16_t keyCode, int32_t topic, const std::string& text1, int32_t number1,
-                  const std::string& text2, int32_t number2) {
+                  const std::string& text2, int32_t number2, const std::string& page) {
   if (keyCode != kKeyF1) return false;
-  ShowHelpTopic(topic, text1, number1, text2, number2);
+  ShowHelpTopic(topic, text1, number1, text2, number2, page);
+  return true;
+}
+
+bool WindowHelpOnF1(int keyCode, const std::string& page) {
+  if (keyCode != kKeyF1) return false;
+  try {
+    ShowHelpOnF1(kKeyF1, kTemplateHelpTopic, "", 0, "", 0, page);
+  } catch (const platform::ComError& e) {
+    ShowErrorBox(e);
+  }
   return true;
 }
 

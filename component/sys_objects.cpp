@@ -55,13 +55,14 @@ platform::ObjectRef GetLedgerData() {
   return GetHeldObject(detail::Objects().ledgerData, platform::class_id::kGLData);
 }
 
-std::optional<PickedAccount> AccountLookup() {
+std::optional<PickedAccount> AccountLookup(const std::string& current) {
   std::shared_ptr<Login> login;
   try {
     login = std::make_shared<Login>();
     login->SetRefAccount();
     const platform::ObjectRef options = NewBrlRecord();
     SetRecordValue(options, "DataAccess", true);
+    if (!current.empty()) SetRecordValue(options, "Account", current);
     platform::ObjectRef result;
     {
       const platform::ObjectRef view = GetLedgerView();

@@ -42,7 +42,8 @@ struct PickedAccount {
 // AccountLookup(missing, missing, options with "DataAccess" = True) runs, and
 // the connection is switched back as soon as it returns, also when anything
 // fails. Nothing when the user cancelled; any failure ends the lookup
-// silently with nothing.
-std::optional<PickedAccount> AccountLookup();
+// silently with nothing. `current` (the number in the cell the user asked
+// from) goes as the option "Account": the picker opens on that account.
+std::optional<PickedAccount> AccountLookup(const std::string& current = {});
 
 }  // namespace component

@@ -51,6 +51,9 @@ frmAduitSelect::frmAduitSelect() : Form("frmAduitSelect") {
   cmdOk = w.cmdOk;
   cmdCancel = w.cmdCancel;
 
+  KeyDown.Connect([](int& keyCode, int) {
+    component::WindowHelpOnF1(keyCode, component::help_page::kProjectItem);
+  });
   Load.Connect([this] { Form_Load(); });
   iSpread->ButtonClicked.Connect(
       [this](int c, int r, int down) { iSpread_ButtonClicked(c, r, down); });

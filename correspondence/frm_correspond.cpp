@@ -191,13 +191,7 @@ void FrmCorrespond::Form_Resize() {
 }
 
 void FrmCorrespond::Form_KeyDown(int& keyCode, int /*shift*/) {
-  try {
-    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0, "",
-                            0);
-  } catch (const platform::ComError& e) {
-    // Help that cannot be shown is told to the user rather than left to end the host.
-    component::ShowErrorBox(e);
-  }
+  component::WindowHelpOnF1(keyCode, component::help_page::kCorrespondence);
 }
 
 void FrmCorrespond::Form_Unload(bool& cancel) {
@@ -273,7 +267,9 @@ void FrmCorrespond::spdCorrespone_KeyDown(int& keyCode, int /*shift*/) {
 void FrmCorrespond::LookUpAccount() {
   const int32_t row = spdCorrespone->ActiveRow();
   if (row < 1 || row > spdCorrespone->MaxRows()) return;
-  const std::optional<component::PickedAccount> picked = component::AccountLookup();
+  // The picker opens on the account in the cell.
+  const std::optional<component::PickedAccount> picked =
+      component::AccountLookup(spdCorrespone->CellText(kAccountCol, row));
   if (!picked) return;
   // The picker may have added the account: it resolves from now on.
   mAccounts.Add(picked->number, picked->name);

@@ -1,5 +1,6 @@
 #include "dialogs/frm_aduit.h"
 
+#include "component/mmts.h"
 #include "component/outside/brl.h"
 #include "component/outside/common_util.h"
 #include "component/outside/error_report.h"
@@ -45,6 +46,9 @@ frmAduit::frmAduit() : Form("frmAduit") {
   cmdOk = w.cmdOk;
   cmdCancel = w.cmdCancel;
 
+  KeyDown.Connect([](int& keyCode, int) {
+    component::WindowHelpOnF1(keyCode, component::help_page::kAccountingItems);
+  });
   Load.Connect([this] { Form_Load(); });
   iSpread->ComboSelChange.Connect([this](int c, int r) { iSpread_ComboSelChange(c, r); });
   cmdOk->Click.Connect([this] { cmdOk_Click(); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "component/mmts.h"
 #include "platform/class_ids.h"
 #include "platform/controls/command_button.h"
 #include "platform/controls/label.h"
@@ -49,6 +50,11 @@ frmNote::frmNote() : Form("frmNote") {
   cmdCancel->Move(3360, 960, 1100, 350);
   cmdCancel->SetCancel(true);
 
+  // F1 reaches the window whatever control has the focus.
+  SetKeyPreview(true);
+  KeyDown.Connect([](int& keyCode, int) {
+    component::WindowHelpOnF1(keyCode, component::help_page::kSummary);
+  });
   Load.Connect([this] { Form_Load(); });
   Activate.Connect([this] { Form_Activate(); });
   lstNoteUnit->DblClick.Connect([this] { lstNoteUnit_DblClick(); });

@@ -27,9 +27,13 @@ ItemClassWindow ItemClassWindow::Build(ctl::Form& form, const Columns& columns) 
   w.cmdOk = &form.Add<ctl::CommandButton>("cmdOk");
   w.cmdOk->SetCaption("确定(&O)");
   w.cmdOk->Move(3660, 3720, 1100, 350);
+  w.cmdOk->SetDefault(true);  // Enter
   w.cmdCancel = &form.Add<ctl::CommandButton>("cmdCancel");
   w.cmdCancel->SetCaption("取消(&C)");
   w.cmdCancel->Move(4920, 3720, 1100, 350);
+  w.cmdCancel->SetCancel(true);  // Esc
+  // F1 reaches the window whatever control has the focus.
+  form.SetKeyPreview(true);
 
   ctl::Grid& grid = *w.iSpread;
   const int count = static_cast<int>(columns.size());

@@ -16,8 +16,10 @@ namespace dialogs {
 // The make-up of the two windows "核算项目取数" that list accounting-item
 // classes (frmAduit, and the project item dialog of the correspondence
 // settings): a fixed window, a tab "核算项目" whose picture box Picture1
-// holds the grid iSpread, and the buttons cmdOk "确定(&O)" and cmdCancel
-// "取消(&C)". The grid has 7 columns and, as designed, 2 rows: 1 class code,
+// holds the grid iSpread, and the buttons cmdOk "确定(&O)" (the default
+// button: Enter) and cmdCancel "取消(&C)" (the cancel button: Esc); the
+// window previews its keys, so that its F1 handler sees them. The grid has 7
+// columns and, as designed, 2 rows: 1 class code,
 // 2 class name, 3 the window's own, 4 the class id; 4 to 7 are hidden.
 struct ItemClassWindow {
   struct Column {

@@ -127,13 +127,7 @@ void frmTemplate::mnuViewLook_Click() {
 }
 
 void frmTemplate::Form_KeyDown(int& keyCode, int /*shift*/) {
-  try {
-    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0, "",
-                            0);
-  } catch (const platform::ComError& e) {
-    // Help that cannot be shown is told to the user rather than left to end the host.
-    component::ShowErrorBox(e);
-  }
+  component::WindowHelpOnF1(keyCode, component::help_page::kEditor);
 }
 
 void frmTemplate::HeaderKeyPress(int& keyAscii, bool swallowApostrophe) {

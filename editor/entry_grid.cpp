@@ -322,7 +322,8 @@ void frmTemplate::LookUpAccount() {
   // locked account.
   if (tSpread->CellAt(kAccountCol, row).locked && tSpread->CellAt(kSourceCol, row).locked) return;
   try {
-    const std::optional<component::PickedAccount> picked = component::AccountLookup();
+    const std::optional<component::PickedAccount> picked =
+        component::AccountLookup(CurrentAccountNumber());
     if (!picked) return;
     // The picker may have added the account: the next resolution reads the chart again.
     AccountInfo().ClearAcctInfo();
@@ -332,6 +333,16 @@ void frmTemplate::LookUpAccount() {
   } catch (const platform::ComError&) {
     // The lookup fails silently.
   }
+}
+
+std::string frmTemplate::CurrentAccountNumber() {
+  // The picker opens on the account of the active cell: the text the user
+  // changed there, else the entry's own account (the cell shows its name).
+  const int32_t row = tSpread->ActiveRow();
+  const std::string text = tSpread->CellText(kAccountCol, row);
+  const component::TemplateEntry* e = EntryAt(row);
+  if (row != mPendingAccountRow && e != nullptr && !e->AcctNumber.empty()) return e->AcctNumber;
+  return text;
 }
 
 void frmTemplate::tSpread_KeyPress(int& keyAscii) {

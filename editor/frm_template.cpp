@@ -43,6 +43,10 @@ constexpr int kClientHeight = 6090;
 constexpr int32_t kAccountGiven = 2;  // the account source whose account is in the template
 constexpr int16_t kPlannedCost = 2;
 
+// The toolbar buttons that have no command, with the separators between them.
+const char* const kIdleButtons[] = {"PRINT",    "PRINTVIEW", "PRINTSEP", "CONVEY", "CHECK",
+                                    "CHECKSEP", "RedBill",   "BlueBill", "ROBSEP"};
+
 // The toolbar buttons a new template does without.
 const char* const kMoveButtons[] = {"MOVEFIRST", "MOVENEXT", "MOVEPRIVOUS", "MOVELAST", "MOVESEP"};
 
@@ -164,6 +168,9 @@ void frmTemplate::BuildToolbar() {
     button.SetToolTipText(b.tip);
   }
   tlbTool->ButtonByKey("BlueBill").SetValue(ButtonValue::Pressed);
+  // Printing, handing down, checking and red or blue vouchers do nothing
+  // for a template: the buttons would only look active.
+  for (const char* key : kIdleButtons) tlbTool->ButtonByKey(key).SetVisible(false);
 }
 
 void frmTemplate::BuildGrid() {
@@ -229,6 +236,7 @@ void frmTemplate::ConnectHandlers() {
   using platform::controls::ToolbarButton;
   Load.Connect([this] { Form_Load(); });
   Activate.Connect([this] { Form_Activate(); });
+  Resize.Connect([this] { Form_Resize(); });
   KeyDown.Connect([this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); });
   QueryUnload.Connect([this](bool& cancel, platform::controls::UnloadMode mode) {
     Form_QueryUnload(cancel, mode);
@@ -294,6 +302,31 @@ void frmTemplate::Form_Activate() {
   if (!mIsNew) return;
   // A template not stored yet has no place in the browser's list to move from.
   for (const char* key : kMoveButtons) tlbTool->ButtonByKey(key).SetVisible(false);
+}
+
+void frmTemplate::Form_Resize() {
+  const int extraWidth = std::max(0, ScaleWidth() - kClientWidth);
+  const int extraHeight = std::max(0, ScaleHeight() - kClientHeight);
+  // The header's two rows share three columns; each grows by its part of the
+  // extra width, in proportion to its design width.
+  constexpr int kBoxHeight = 315;
+  constexpr int kNoWidth = 2940, kNameWidth = 3300, kGroupWidth = 1500;
+  const int noGrowth = extraWidth * kNoWidth / (kNoWidth + kNameWidth + kGroupWidth);
+  const int nameGrowth = extraWidth * kNameWidth / (kNoWidth + kNameWidth + kGroupWidth);
+  const int groupGrowth = extraWidth - noGrowth - nameGrowth;
+  const int nameLeft = 3300 + noGrowth;
+  const int groupLeft = 6780 + noGrowth + nameGrowth;
+  txtTplNo->Move(180, 1140, kNoWidth + noGrowth, kBoxHeight);
+  txtTplName->Move(nameLeft, 1140, kNameWidth + nameGrowth, kBoxHeight);
+  Label1->Move(groupLeft, 1170, 1020, 255);
+  cmbVchGroup->Move(groupLeft + 1020, 1140, kGroupWidth + groupGrowth, kBoxHeight);
+  txtTranType->Move(180, 1560, kNoWidth + noGrowth, kBoxHeight);
+  txtCountPrice->Move(nameLeft, 1560, kNameWidth + nameGrowth, kBoxHeight);
+  txtBiller->Move(groupLeft, 1560, 1020 + kGroupWidth + groupGrowth, kBoxHeight);
+  // The title stays centred, the system template's note at the right.
+  Label2->Move(3300 + extraWidth / 2, 600, 2880, 375);
+  lblSystem->Move(7080 + extraWidth, 660, 2040, 255);
+  tSpread->Move(180, 2010, 9120 + extraWidth, 3600 + extraHeight);
 }
 
 void frmTemplate::InitEditor() {

@@ -84,6 +84,8 @@ class frmTemplate : public platform::controls::Form {
   // mnuViewLook, toolbar "LOOKUP"): the picked account's number goes into
   // the cell, and is resolved when the cell is left.
   virtual void LookUpAccount();
+  // The number of the account in the active cell, for the picker to open on.
+  std::string CurrentAccountNumber();
 
   // For the dialogs: the entry of a grid row, or nullptr when the row has none.
   component::TemplateEntry* EntryAt(int32_t row);
@@ -102,6 +104,10 @@ class frmTemplate : public platform::controls::Form {
   // Opening and loading.
   void Form_Load();
   void Form_Activate();
+  // The contents follow the window's size: the grid takes the extra width
+  // and height, the header's boxes spread over the width, and nothing shrinks
+  // below its design size.
+  void Form_Resize();
   void InitEditor();
   // False when the load failed (and was reported).
   bool LoadTemplate(int32_t interId);

@@ -14,6 +14,7 @@
 #include "frontend/help_viewer.h"
 #include "frontend/qt_hosts.h"
 #include "frontend/qt_text.h"
+#include "frontend/window_memory.h"
 #include "platform/controls/window_host.h"
 #include "platform/error.h"
 #include "platform/ui.h"
@@ -54,6 +55,8 @@ int RunApplication(int argc, char** argv, const std::function<void()>& body) {
   if (QApplication::instance() == nullptr) own = std::make_unique<QApplication>(qtArgc, argv);
   const QFont previousFont = QApplication::font();
   QApplication::setFont(WindowFont("宋体", 9));
+  // The program's windows come back where the user left them.
+  RememberPlaces(true);
   int status = EXIT_SUCCESS;
   {
     const platform::ScopedWindowHost windows(std::make_shared<QtWindowHost>());
@@ -69,6 +72,7 @@ int RunApplication(int argc, char** argv, const std::function<void()>& body) {
     }
   }
   HelpViewer::Discard();  // before the QApplication it belongs to goes
+  RememberPlaces(false);
   QApplication::setFont(previousFont);
   return status;
 }

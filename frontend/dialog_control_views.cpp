@@ -101,25 +101,27 @@ class RichTextBoxView : public ControlView {
     }
   }
 
+  // The caret at the end the user moves, the anchor at the other.
   void ShowCaret() {
     Syncing guard(syncing_);
     const QSignalBlocker blocker(edit_);
-    edit_->setTextCursor(Span(box_.SelStart(), box_.SelLength()));
+    const QString text = edit_->document()->toPlainText();
+    QTextCursor cursor(edit_->document());
+    cursor.setPosition(Utf16Position(text, box_.Anchor()));
+    cursor.setPosition(Utf16Position(text, box_.Caret()), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
   }
 
-  // The user placed the caret or selected with the mouse.
+  // The user placed the caret or selected with the mouse: the box's Select.
   void CaretMoved() {
     if (syncing_) return;
     const QTextCursor cursor = edit_->textCursor();
     const QString text = edit_->document()->toPlainText();
-    const int from = CodePointPosition(text, cursor.selectionStart());
-    const int to = CodePointPosition(text, cursor.selectionEnd());
+    const int anchor = CodePointPosition(text, cursor.anchor());
+    const int caret = CodePointPosition(text, cursor.position());
     Syncing guard(syncing_);
-    RunUserAction([&] {
-      box_.SetSelLength(0);
-      box_.SetSelStart(from);
-      box_.SetSelLength(to - from);
-    });
+    RunUserAction([&] { box_.Select(anchor, caret); });
   }
 
   ctl::RichTextBox& box_;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -35,12 +35,6 @@ std::map<const ctl::Form*, FormWindow*>& Windows() {
 bool IsMouseEvent(QEvent::Type type) {
   return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
-// The first line of the clipboard, as pasting into a one-line box takes it.
-std::string ClipboardLine() {
-  const QString text = QGuiApplication::clipboard()->text();
-  return ToUtf8(text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')));
 }
 
 }  // namespace
@@ -183,8 +177,10 @@ void FormWindow::FormChanged(std::string_view property) {
   } else if (property == "FontName" || property == "FontSize") {
     setFont(WindowFont(form_.FontName(), form_.FontSize()));
   } else if (property == "ScaleWidth" || property == "ScaleHeight" || property == "Sizable") {
-    // The inner size is what the window shows; the border is the window manager's.
-    ApplyModelSize();
+    // The inner size is what the window shows; the border is the window
+    // manager's. While the form takes the size from the window, width and
+    // height change one after the other: the window waits for both.
+    if (!takingSize_) ApplyModelSize();
   } else if (property == "Enabled") {
     setEnabled(form_.Enabled());
   } else if (property == "Members") {
@@ -213,13 +209,26 @@ void FormWindow::ApplyModelSize() {
   const int width = scale_.ToPixelsX(form_.ScaleWidth());
   const int height = scale_.ToPixelsY(form_.ScaleHeight()) + MenuBarHeight(width);
   if (form_.Sizable()) {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(width, height);
+    if (minimumSize() != QSize(0, 0)) setMinimumSize(0, 0);
+    if (maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    // The window manager sizes a maximized or full-screen window, and the
+    // size the form took from the window is the window's already (up to the
+    // rounding of pixels to twips): asking again would end the maximized
+    // state and move the window.
+    const bool managed = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    if (!managed && !ShowsModelSize()) resize(width, height);
   } else {
     setFixedSize(width, height);
   }
   LayOutChrome();
+}
+
+bool FormWindow::ShowsModelSize() const {
+  return scale_.ToTwipsX(client_->width()) == form_.ScaleWidth() &&
+         scale_.ToTwipsY(client_->height()) == form_.ScaleHeight() &&
+         client_->y() == MenuBarHeight(width());
 }
 
 void FormWindow::LayOutChrome() {
@@ -239,14 +248,20 @@ void FormWindow::ClientResized() {
   if (closing_ || finished_) return;
   const int w = client_->width();
   const int h = client_->height();
-  if (w == scale_.ToPixelsX(form_.ScaleWidth()) && h == scale_.ToPixelsY(form_.ScaleHeight())) {
+  if (ShowsModelSize() ||
+      (w == scale_.ToPixelsX(form_.ScaleWidth()) && h == scale_.ToPixelsY(form_.ScaleHeight()))) {
     return;
   }
   // The outer size the form knows is its inner size and its border: the
   // frame the window manager draws does not count.
   const int outerWidth = scale_.ToTwipsX(w) + form_.BorderWidth();
   const int outerHeight = scale_.ToTwipsY(h) + form_.BorderHeight();
-  RunUserAction([&] { form_.ResizeTo(outerWidth, outerHeight); });
+  {
+    const QScopedValueRollback<bool> taking(takingSize_, true);
+    RunUserAction([&] { form_.ResizeTo(outerWidth, outerHeight); });
+  }
+  // The form may keep another size (not below its border, or not sizable).
+  if (!closing_ && !finished_) ApplyModelSize();
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -269,7 +284,10 @@ void FormWindow::Finish() {
 void FormWindow::FocusActiveControl() {
   const ctl::Control* active = form_.ActiveControl();
   if (active == nullptr) return;
-  if (QWidget* w = WidgetFor(*active)) w->setFocus(Qt::OtherFocusReason);
+  // Focus moved by a key (Tab, Enter, a mnemonic) is drawn as keyboard
+  // focus: a drop-down or a button shows its focus frame.
+  if (QWidget* w = WidgetFor(*active))
+    w->setFocus(inKey_ ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- menus
@@ -392,9 +410,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     return middle && (qobject_cast<QLineEdit*>(w) != nullptr ||
                       qobject_cast<QTextEdit*>(w->parentWidget()) != nullptr);
   }
-  if (type == QEvent::FocusIn &&
-      static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-    FocusArrived(w);
+  if (type == QEvent::FocusIn) {
+    // The mouse, or a label's mnemonic, put the focus there: the window is told.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) FocusArrived(w);
   }
   return false;
 }
@@ -407,21 +426,13 @@ bool FormWindow::KeyPressed(QWidget* receiver, QKeyEvent* event) {
   const bool typing =
       plain && !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0) != QChar(0x7F);
   ctl::Control* target = ControlAt(receiver, nullptr);
-  const bool textBox =
-      dynamic_cast<ctl::TextBox*>(target) != nullptr && target == form_.ActiveControl();
   keyPassed_ = false;
+  const QScopedValueRollback<bool> inKey(inKey_, true);
   RunUserAction([&] {
     if (code != 0) form_.PressKey(code, shift);
     // Characters the key code does not give ("." or "!") are typed as they are.
     if (typing && (code == 0 || ctl::CharacterOfKey(code, shift) == 0)) {
       form_.TypeText(ToUtf8(text));
-    }
-    if (textBox && keyPassed_ && shift == ctl::shift::kCtrl) {
-      auto* box = static_cast<ctl::TextBox*>(target);
-      if (code == ctl::key::kV) form_.TypeText(ClipboardLine());
-      if (code == ctl::key::kC && !box->SelText().empty()) {
-        QGuiApplication::clipboard()->setText(ToQString(box->SelText()));
-      }
     }
   });
   if (closing_ || finished_) return true;

@@ -95,6 +95,8 @@ class FormWindow : public QWidget {
   void AddNewMembers();
   void FormChanged(std::string_view property);
   void ApplyModelSize();
+  // Whether the client area has the form's inner size (in twips).
+  bool ShowsModelSize() const;
   int MenuBarHeight(int width) const;
   void LayOutChrome();
   void ClientResized();
@@ -135,6 +137,8 @@ class FormWindow : public QWidget {
   bool closing_ = false;
   bool keyPassed_ = false;         // the last key went through every KeyDown handler of its control
   bool deliveringNative_ = false;  // a key is being handed to a widget's own handling
+  bool inKey_ = false;             // the window's logic is running a key
+  bool takingSize_ = false;        // the form is taking the window's new size
   // The last mouse event forwarded: Qt hands an unaccepted event on to the
   // parent widgets, and the model must see it once.
   int lastMouseType_ = 0;

@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -544,6 +546,7 @@ class GridView : public ControlView {
     if (Any(property, {"Cells", "Rows", "Columns", "ActiveCell", "Scroll", "MaxRows", "MaxCols"})) {
       Apply();
     }
+    if (Any(property, {"Cells", "Edit", "ActiveCell", "Rows", "Enabled"})) ShowCellEdit();
   }
 
  private:
@@ -565,7 +568,10 @@ class GridView : public ControlView {
     widget_->setWordWrap(false);
     widget_->setTextElideMode(Qt::ElideRight);
     QHeaderView* columns = widget_->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Fixed);
+    // The user widens a column by dragging its header's edge: the grid's ColWidth.
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    QObject::connect(columns, &QHeaderView::sectionResized, context(),
+                     [this](int section, int, int size) { ColumnDragged(section, size); });
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     QHeaderView* rows = widget_->verticalHeader();
@@ -575,6 +581,80 @@ class GridView : public ControlView {
     rows->setDefaultAlignment(Qt::AlignCenter);
     rows->setDefaultSectionSize(widget_->fontMetrics().height() + kRowPadding);
     widget_->viewport()->installEventFilter(&mouse_);
+
+    // The cell being edited shows its caret and selection in a line edit
+    // over it. Keys and typing still go to the grid through the window; the
+    // mouse in the text places the caret (SelectInCell).
+    cellEdit_ = new QLineEdit(widget_->viewport());
+    cellEdit_->setObjectName(QStringLiteral("cellEdit"));
+    cellEdit_->setFrame(false);
+    cellEdit_->setContextMenuPolicy(Qt::NoContextMenu);
+    cellEdit_->setDragEnabled(false);
+    cellEdit_->setAcceptDrops(false);
+    cellEdit_->setFocusPolicy(Qt::ClickFocus);
+    cellEdit_->hide();
+    QObject::connect(cellEdit_, &QLineEdit::cursorPositionChanged, context(),
+                     [this](int, int) { CellCaretMoved(); });
+    QObject::connect(cellEdit_, &QLineEdit::selectionChanged, context(),
+                     [this] { CellCaretMoved(); });
+    // It follows its cell when the columns or the table move.
+    const auto follow = [this] { PlaceCellEdit(); };
+    QObject::connect(columns, &QHeaderView::sectionResized, context(), follow);
+    QObject::connect(widget_->horizontalScrollBar(), &QScrollBar::valueChanged, context(), follow);
+    QObject::connect(widget_->verticalScrollBar(), &QScrollBar::valueChanged, context(), follow);
+  }
+
+  // Shows the text of the cell being edited, with the grid's caret and
+  // selection, or hides the line edit when no cell is edited.
+  void ShowCellEdit() {
+    Syncing guard(syncingEdit_);
+    const QSignalBlocker blocker(cellEdit_);
+    const QModelIndex active = IndexOf(grid_.ActiveCol(), grid_.ActiveRow());
+    if (!grid_.Editing() || !active.isValid()) {
+      if (cellEdit_->isHidden()) return;
+      const bool focused = cellEdit_->hasFocus();
+      widget_->setFocusProxy(nullptr);
+      cellEdit_->hide();
+      if (focused) widget_->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    const QString text = ToQString(grid_.CellText(grid_.ActiveCol(), grid_.ActiveRow()));
+    if (cellEdit_->text() != text) cellEdit_->setText(text);
+    const int anchor = Utf16Position(text, grid_.EditAnchor());
+    const int caret = Utf16Position(text, grid_.EditCaret());
+    if (caret != anchor)
+      cellEdit_->setSelection(anchor, caret - anchor);
+    else
+      cellEdit_->setCursorPosition(caret);
+    PlaceCellEdit();
+    if (cellEdit_->isHidden()) {
+      const bool focused = widget_->hasFocus();
+      cellEdit_->show();
+      widget_->setFocusProxy(cellEdit_);
+      if (focused) cellEdit_->setFocus(Qt::OtherFocusReason);
+    }
+  }
+
+  void PlaceCellEdit() {
+    if (cellEdit_->isHidden() && !grid_.Editing()) return;
+    const QRect cell = widget_->visualRect(IndexOf(grid_.ActiveCol(), grid_.ActiveRow()));
+    cellEdit_->setGeometry(cell.adjusted(1, 1, -1, -1));
+  }
+
+  // The mouse placed the caret in the cell's text.
+  void CellCaretMoved() {
+    if (syncingEdit_) return;
+    const QString text = cellEdit_->text();
+    const int caret = cellEdit_->cursorPosition();
+    int anchor = caret;
+    if (cellEdit_->hasSelectedText()) {
+      const int start = cellEdit_->selectionStart();
+      anchor = caret == start ? cellEdit_->selectionEnd() : start;
+    }
+    const int from = CodePointPosition(text, anchor);
+    const int to = CodePointPosition(text, caret);
+    RunUserAction([&] { grid_.SelectInCell(from, to); });
+    ShowCellEdit();  // whatever the line edit did on its own
   }
 
   QModelIndex IndexOf(int col, int row) const { return model_->index(row - 1, col - 1); }
@@ -652,17 +732,33 @@ class GridView : public ControlView {
     if (left != 0) model_->CellsChanged(left, top, right, bottom);
   }
 
-  // Widths in characters (of the digit 0 in the window's font); hidden columns.
+  // Widths in characters (of the digit 0 in the window's font), never
+  // narrower than the column's header; hidden columns.
   void SyncColumns() {
-    const double character = widget_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    Syncing guard(syncingColumns_);
+    const double character = CharacterWidth();
     const auto pixels = [character](double width) {
       return width <= 0 ? 0 : static_cast<int>(width * character + 0.5);
     };
+    QHeaderView* header = widget_->horizontalHeader();
     for (int c = 1; c <= model_->columnCount(); ++c) {
       widget_->setColumnHidden(c - 1, grid_.IsColumnHidden(c));
-      widget_->setColumnWidth(c - 1, pixels(grid_.ColWidth(c)));
+      const int width = pixels(grid_.ColWidth(c));
+      widget_->setColumnWidth(c - 1,
+                              width > 0 ? std::max(width, header->sectionSizeHint(c - 1)) : 0);
     }
     widget_->verticalHeader()->setFixedWidth(pixels(grid_.ColWidth(0)));
+  }
+
+  double CharacterWidth() const {
+    return widget_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  }
+
+  // The user dragged a column's edge: the grid keeps the new width.
+  void ColumnDragged(int section, int size) {
+    if (syncingColumns_ || widget_->isColumnHidden(section) || size <= 0) return;
+    const double width = size / CharacterWidth();
+    RunUserAction([&] { grid_.ResizeColumn(section + 1, width); });
   }
 
   // The active cell is the table's current cell.
@@ -676,11 +772,23 @@ class GridView : public ControlView {
 
   bool ViewportEvent(QEvent* event) {
     switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick: {
-        // A second press of a double-click is a click as well.
+      case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) Pressed(mouse->position().toPoint());
+        return true;
+      }
+      case QEvent::MouseButtonDblClick: {
+        // A second press of a double-click is a click as well; on a text
+        // cell it edits the text.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return true;
+        const QModelIndex index = widget_->indexAt(mouse->position().toPoint());
+        if (index.isValid() &&
+            index.data(GridWidget::kTypeRole).toInt() == static_cast<int>(CellType::Edit)) {
+          RunUserAction([&] { grid_.EditCell(index.column() + 1, index.row() + 1); });
+        } else {
+          Pressed(mouse->position().toPoint());
+        }
         return true;
       }
       case QEvent::MouseButtonRelease:
@@ -747,6 +855,9 @@ class GridView : public ControlView {
   GridWidget* widget_;
   GridTableModel* model_;  // Owned by the widget.
   EventHook mouse_;
+  QLineEdit* cellEdit_ = nullptr;  // Owned by the widget.
+  bool syncingEdit_ = false;
+  bool syncingColumns_ = false;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
@@ -24,10 +25,15 @@
 #include <vector>
 
 #include "frontend/qt_text.h"
+#include "frontend/window_memory.h"
+#include "frontend/x11_hints.h"
 #include "platform/error.h"
 
 namespace frontend {
 namespace {
+
+// The name the help window's place is remembered by.
+constexpr const char* kPlaceName = "HelpViewer";
 
 QPointer<HelpViewer>& Current() {
   static QPointer<HelpViewer> viewer;
@@ -87,7 +93,10 @@ HelpViewer* HelpViewer::Instance() {
 }
 
 void HelpViewer::Discard() {
-  delete Current().data();
+  if (HelpViewer* viewer = Current().data()) {
+    if (viewer->isVisible()) RememberPlace(*viewer, kPlaceName);
+    delete viewer;
+  }
 }
 
 HelpViewer::HelpViewer() {
@@ -176,15 +185,23 @@ void HelpViewer::Show(const platform::HelpBook& book) {
   if (!sameBook) {
     book_ = book;
     plainTexts_.clear();
-    findStatus_->clear();
     FillContents();
   }
+  // Each opening is a fresh start: no search left from the last one.
+  find_->clear();
+  findStatus_->clear();
   setWindowTitle(ToQString(book_.title));
-  page_->setSource(QUrl(ToQString(book_.start)));
+  page_->setSource(QUrl(ToQString(book.open.empty() ? book_.start : book.open)));
   if (!sameBook) {
     // A page of the same name in another book is another page.
     page_->reload();
     page_->clearHistory();
+  }
+  if (!placed_) {
+    // The first time: where the user left it last run, else beside the
+    // window that asked, as a desktop's help viewer opens.
+    placed_ = true;
+    if (!RestorePlace(*this, kPlaceName)) PlaceBesideAsker();
   }
   // Before it shows: a window that a modal window blocks cannot be used.
   create();
@@ -290,7 +307,22 @@ bool HelpViewer::Find(bool backward) {
 bool HelpViewer::event(QEvent* e) {
   // A modal window opened: once it is in place, belong to it.
   if (e->type() == QEvent::WindowBlocked) StayReachableLater();
+  // Where the user put it is where it opens next run.
+  if (e->type() == QEvent::Hide || e->type() == QEvent::Close) RememberPlace(*this, kPlaceName);
   return QMainWindow::event(e);
+}
+
+void HelpViewer::PlaceBesideAsker() {
+  QWidget* asker = QApplication::activeModalWidget();
+  if (asker == nullptr || asker == this) asker = QApplication::activeWindow();
+  if (asker == this) asker = nullptr;
+  QScreen* screen = asker != nullptr ? asker->screen() : this->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect owner = asker != nullptr ? asker->frameGeometry() : QRect(area.center(), QSize(1, 1));
+  const QRect place = PlaceBeside(owner, size(), area);
+  resize(place.size());
+  move(place.topLeft());
 }
 
 void HelpViewer::StayReachableLater() {
@@ -305,6 +337,10 @@ void HelpViewer::StayReachable() {
   QWindow* owner = modal != nullptr && modal != this ? modal->window()->windowHandle() : nullptr;
   if (own->transientParent() == owner) return;
   own->setTransientParent(owner);
+  // The window manager keeps it above the modal window, which would
+  // otherwise cover it; the focus stays where it is.
+  SetTransientFor(own, owner);
+  if (isVisible() && owner != nullptr) raise();
   // The modal window closes: belong to the one under it. Qt asks afresh at
   // each click whether a modal window blocks the viewer, and a closed window
   // would leave it blocked.

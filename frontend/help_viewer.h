@@ -22,8 +22,11 @@ namespace frontend {
 // beside them, back, forward and the start page, and a find box that
 // searches the text of every page (F3 the next place, Shift+F3 the one
 // before). It is not modal: the user reads it beside the windows and goes on
-// working in them, though those are modal (see StayReachable). One for the
-// process; the next F1 shows it again on top.
+// working in them, though those are modal (see StayReachable), and it stays
+// above a modal window that opens after it. One for the process; the next F1
+// shows it again on top, at the asking window's page and with a fresh search.
+// It first opens beside the window that asked, then where the user put it
+// (remembered across runs when the program remembers places).
 //
 // Object names, for tests and scripts: "contents" (the list), "page" (the
 // browser), "find" (the box), "findStatus", and the actions "back",
@@ -62,6 +65,8 @@ class HelpViewer : public QMainWindow {
   // makes itself belong to the innermost one, so that it can still be used.
   void StayReachable();
   void StayReachableLater();
+  // Beside the window that asked for help (see PlaceBeside), within its screen.
+  void PlaceBesideAsker();
 
   platform::HelpBook book_;
   std::map<std::string, QString> plainTexts_;  // page -> its text, made at its first search
@@ -73,6 +78,7 @@ class HelpViewer : public QMainWindow {
   QAction* forward_ = nullptr;
   QMetaObject::Connection ownerClosed_;
   bool marking_ = false;  // the contents follow the page: no page change back
+  bool placed_ = false;   // placed at its first showing; then where the user puts it
 };
 
 }  // namespace frontend

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "frontend/command_button_view.h"
@@ -201,11 +202,29 @@ class CaptionView : public ControlView {
 
  protected:
   void RefreshContent(std::string_view property) override {
-    if (Any(property, {"Caption"})) label_->setText(ToQString(model_.Caption()));
+    if (Any(property, {"Caption"})) {
+      label_->setText(ToQString(model_.Caption()));
+      ShowMnemonic();
+    }
     if (Any(property, {"Alignment"})) label_->setAlignment(AlignmentOf(model_.Alignment()));
   }
 
  private:
+  // A label's mnemonic ("凭证字(&Z):") shows underlined, and Alt with its
+  // letter focuses the control after the label (the window's own rule, which
+  // the label's buddy carries out on the widgets).
+  void ShowMnemonic() {
+    if constexpr (std::is_same_v<Model, ctl::Label>) {
+      const ctl::Form* form = model_.ParentForm();
+      const ctl::Control* target = form != nullptr && ctl::MnemonicKey(model_.Caption()) != 0
+                                       ? form->FocusAfter(model_)
+                                       : nullptr;
+      QWidget* buddy = target != nullptr ? window_.WidgetFor(*target) : nullptr;
+      if (buddy != nullptr && buddy->focusProxy() != nullptr) buddy = buddy->focusProxy();
+      label_->setBuddy(buddy);
+    }
+  }
+
   Model& model_;
   QLabel* label_;
 };
@@ -254,35 +273,32 @@ class TextBoxView : public ControlView {
     if (Any(property, {"Text", "SelStart", "SelLength"})) {
       const QString text = ToQString(box_.Text());
       if (edit_->text() != text) edit_->setText(text);
-      const int start = Utf16Position(text, box_.SelStart());
-      const int end = Utf16Position(text, box_.SelStart() + box_.SelLength());
-      if (end > start)
-        edit_->setSelection(start, end - start);
+      // The caret at the end the user moves: a selection made leftwards keeps it at its start.
+      const int anchor = Utf16Position(text, box_.Anchor());
+      const int caret = Utf16Position(text, box_.Caret());
+      if (caret != anchor)
+        edit_->setSelection(anchor, caret - anchor);
       else
-        edit_->setCursorPosition(start);
+        edit_->setCursorPosition(caret);
     }
   }
 
  private:
-  // The user placed the caret or selected with the mouse. The model has no
-  // user action for that: the caret and selection are set as the user left them.
+  // The user placed the caret or selected with the mouse (a click, a drag, a
+  // Shift+click, a double-click on a word): the box's Select.
   void CaretMoved() {
     if (syncing_) return;
     const QString text = edit_->text();
-    int start = edit_->cursorPosition();
-    int length = 0;
+    const int caret = edit_->cursorPosition();
+    int anchor = caret;
     if (edit_->hasSelectedText()) {
-      start = edit_->selectionStart();
-      length = static_cast<int>(edit_->selectedText().size());
+      const int start = edit_->selectionStart();
+      anchor = caret == start ? edit_->selectionEnd() : start;
     }
-    const int from = CodePointPosition(text, start);
-    const int to = CodePointPosition(text, start + length);
+    const int from = CodePointPosition(text, anchor);
+    const int to = CodePointPosition(text, caret);
     Syncing guard(syncing_);
-    RunUserAction([&] {
-      box_.SetSelLength(0);
-      box_.SetSelStart(from);
-      box_.SetSelLength(to - from);
-    });
+    RunUserAction([&] { box_.Select(from, to); });
   }
 
   ctl::TextBox& box_;

@@ -1,14 +1,18 @@
 #include "frontend/qt_hosts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +24,7 @@
 #include "frontend/help_viewer.h"
 #include "frontend/qt_text.h"
 #include "frontend/user_action.h"
+#include "frontend/window_memory.h"
 #include "platform/controls/update_batch.h"
 #include "platform/error.h"
 
@@ -50,8 +55,33 @@ void CenterOver(QWidget& window, const QWidget* parent) {
                                                   : QRect();
   if (area.isEmpty()) return;
   QRect frame = window.frameGeometry();
+  if (frame == window.geometry() && parent != nullptr) {
+    // Not shown yet, its frame unknown: the window manager draws it as the parent's.
+    const QRect outer = parent->frameGeometry();
+    const QRect inner = parent->geometry();
+    frame.adjust(outer.left() - inner.left(), outer.top() - inner.top(),
+                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  }
   frame.moveCenter(area.center());
   window.move(frame.topLeft());
+}
+
+// Pixels a title bar takes besides its title: the window's icon and the
+// window manager's buttons and margins.
+constexpr int kTitleBarChrome = 170;
+
+// Widens a message box so that its title bar shows the whole title (a box
+// sizes itself to its text only). The window manager's title font is
+// commonly a little larger and bold.
+void FitTitle(QMessageBox& box) {
+  QFont font = box.font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.2);
+  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarChrome;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 struct ButtonSpec {
@@ -119,6 +149,7 @@ MsgResult Ask(QMessageBox::Icon icon, const std::string& title, const std::strin
   }
   // The first button is the default, as in the message boxes the windows expect.
   box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+  FitTitle(box);
   if (scripted) {
     box.show();
     const MsgResult answer = scripted();
@@ -167,11 +198,16 @@ void QtWindowHost::RunModal(platform::controls::Form& form) {
   } pop{open_};
 
   QEventLoop loop;
-  window.OnFinished([&loop] { loop.quit(); });
+  window.OnFinished([&loop, &window] {
+    RememberPlace(window);
+    loop.quit();
+  });
   if (!form.IsLoaded() || !form.Visible() || window.Finished()) return;
   window.setWindowModality(Qt::ApplicationModal);
-  CenterOver(window, parent);
+  // Where the user left it last time, else the design size centred.
+  if (!RestorePlace(window)) CenterOver(window, parent);
   window.show();
+  RestoreSplitters(window);
   if (driver_) {
     driver_(form);
     window.hide();
@@ -215,23 +251,37 @@ void QtUiHost::ShowErrorReport(const platform::ErrorReportInfo& report) {
   icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
   icon->setAlignment(Qt::AlignTop);
   head->addWidget(icon);
-  auto* messages = new QVBoxLayout;
+  // The message stands beside the icon whatever raised it: the report's
+  // messages, or its error text when it has none. The error text of a report
+  // that has messages too is their detail, in the box below.
+  std::vector<std::string> lines;
   for (const std::string& message : report.messages) {
+    if (!message.empty()) lines.push_back(message);
+  }
+  const bool detail = !lines.empty() && !report.errorText.empty();
+  if (lines.empty()) lines.push_back(report.errorText);
+  auto* messages = new QVBoxLayout;
+  for (const std::string& message : lines) {
     auto* line = new QLabel(ToQString(message), &dialog);
     line->setObjectName(QStringLiteral("message"));
     line->setTextFormat(Qt::PlainText);
     line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
     messages->addWidget(line);
   }
+  messages->addStretch(1);
   head->addLayout(messages, 1);
   layout->addLayout(head);
-  auto* caption = new QLabel(QStringLiteral("错误信息："), &dialog);
-  layout->addWidget(caption);
-  auto* error = new QPlainTextEdit(ToQString(report.errorText), &dialog);
-  error->setObjectName(QStringLiteral("errorText"));
-  error->setReadOnly(true);
-  error->setMaximumHeight(100);
-  layout->addWidget(error);
+  if (detail) {
+    auto* caption = new QLabel(QStringLiteral("错误信息："), &dialog);
+    layout->addWidget(caption);
+    auto* error = new QPlainTextEdit(ToQString(report.errorText), &dialog);
+    error->setObjectName(QStringLiteral("errorText"));
+    error->setReadOnly(true);
+    error->setMaximumHeight(100);
+    layout->addWidget(error);
+  }
+  dialog.setMinimumWidth(360);
   auto* buttons = new QDialogButtonBox(&dialog);
   buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -269,6 +319,16 @@ void QtUiHost::ShowHelp(int32_t topic, const platform::HelpBook& book) {
   // Not modal: nothing waits for the user, scripted or not.
   HelpViewer::Open(book);
   if (answers_) answers_->ShowHelp(topic, book);
+}
+
+std::string QtUiHost::ClipboardText() const {
+  if (QGuiApplication::instance() == nullptr) return platform::UiHost::ClipboardText();
+  return ToUtf8(QGuiApplication::clipboard()->text());
+}
+
+void QtUiHost::SetClipboardText(const std::string& text) {
+  if (QGuiApplication::instance() == nullptr) return platform::UiHost::SetClipboardText(text);
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 }  // namespace frontend

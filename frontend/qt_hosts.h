@@ -62,6 +62,9 @@ class QtUiHost : public platform::UiHost {
   void ShowErrorReport(const platform::ErrorReportInfo& report) override;
   void HandleError(const platform::HandledError& error) override;
   void ShowHelp(int32_t topic, const platform::HelpBook& book) override;
+  // The desktop's clipboard.
+  std::string ClipboardText() const override;
+  void SetClipboardText(const std::string& text) override;
 
  private:
   // For a dialog with only an OK button: the script is told, the dialog answered OK.

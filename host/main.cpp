@@ -17,6 +17,7 @@
 
 #include "frontend/application.h"
 #include "frontend/qt_hosts.h"
+#include "frontend/window_memory.h"
 #include "host/registration.h"
 #include "host/scenario.h"
 #include "platform/class_ids.h"
@@ -193,6 +194,8 @@ int main(int argc, char** argv) {
 
     return frontend::RunApplication(argc, argv, [&] {
       if (!options.screenshot.empty()) {
+        // The picture shows the window as designed, not where a user left it.
+        frontend::RememberPlaces(false);
         auto* windows = dynamic_cast<frontend::QtWindowHost*>(&platform::CurrentWindowHost());
         if (windows != nullptr) {
           windows->WhenNextShown([&options](platform::controls::Form& form) {

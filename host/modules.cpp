@@ -44,9 +44,13 @@ std::map<std::string, void*>& Loaded() {
 
 std::filesystem::path ModuleFolder() {
   if (const char* env = std::getenv("VT_MODULE_PATH"); env != nullptr && *env != '\0') return env;
-  const std::filesystem::path besideProgram = ProgramFolder().parent_path() / "modules";
-  std::error_code ec;
-  if (std::filesystem::is_directory(besideProgram, ec)) return besideProgram;
+  const std::filesystem::path prefix = ProgramFolder().parent_path();
+  // Built: modules/ beside the program's folder; installed: PREFIX/lib/vchtemplate/modules.
+  for (const std::filesystem::path& folder :
+       {prefix / "modules", prefix / "lib" / "vchtemplate" / "modules"}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+  }
   return VT_MODULE_DIR;
 }
 

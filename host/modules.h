@@ -9,7 +9,8 @@
 namespace host {
 
 // The folder the modules are loaded from: $VT_MODULE_PATH when set, else
-// modules/ beside the program's folder, else the build's module folder.
+// modules/ beside the program's folder (a build), else lib/vchtemplate/modules
+// beside it (an installed program), else the build's module folder.
 std::filesystem::path ModuleFolder();
 
 // Loads every module of the folder (each a shared object with the entry point

@@ -237,6 +237,7 @@ class Runner : public platform::WindowHost {
         {"button", &Runner::Button},
         {"key", &Runner::Key},
         {"resize", &Runner::ResizeWindow},
+        {"maximize", &Runner::MaximizeWindow},
         {"drag-splitter", &Runner::DragSplitter},
         {"column", &Runner::Column},
         {"close", &Runner::CloseWindow},
@@ -456,6 +457,8 @@ class Runner : public platform::WindowHost {
     const int height = ScenarioNumber(h, "the height", 0, kMaxTwips);
     Report(User().Resize(Window(), width, height));
   }
+
+  void MaximizeWindow(const std::string&) { Report(User().Maximize(Window())); }
 
   void DragSplitter(const std::string& rest) {
     const int x = ScenarioNumber(rest, "the splitter position", -kMaxTwips, kMaxTwips);

@@ -87,6 +87,13 @@ bool HeadlessUserActions::Resize(ctl::Form& window, int width, int height) {
   return window.ResizeTo(width, height);
 }
 
+bool HeadlessUserActions::Maximize(ctl::Form& window) {
+  // The window's outer size becomes the screen's (twips at 96 dots per inch).
+  constexpr int kTwipsPerPixel = 15;
+  return window.ResizeTo(kHeadlessScreenWidth * kTwipsPerPixel,
+                         kHeadlessScreenHeight * kTwipsPerPixel);
+}
+
 void HeadlessUserActions::Drag(ctl::Control& grip, int dx) {
   grip.PressMouse(ctl::mouse::kLeft, 0, 0, 0);
   grip.MoveMouse(ctl::mouse::kLeft, 0, dx, 0);
@@ -150,10 +157,7 @@ bool HeadlessUserActions::ClickTab(ctl::TabControl& tabs, int tab) {
 bool HeadlessUserActions::PutCaret(ctl::TextBox& box, int start, int length) {
   if (!box.Available()) return false;
   box.SetFocus();
-  box.SetSelLength(0);
-  box.SetSelStart(start);
-  box.SetSelLength(length);
-  return true;
+  return box.Select(start, start + length);
 }
 
 std::string HeadlessUserActions::Describe(const ctl::ControlBase& member) {

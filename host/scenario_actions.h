@@ -25,6 +25,14 @@ namespace host {
 
 class QtApplication;
 
+// The screen a window maximized on the headless host fills, in pixels at 96
+// dots per inch: the size of Qt's offscreen screen. (On the real widgets the
+// window manager, or the offscreen platform, leaves room for a frame and the
+// menu bar takes its own height: a layout dumped after a maximize is not
+// the same on both hosts.)
+inline constexpr int kHeadlessScreenWidth = 800;
+inline constexpr int kHeadlessScreenHeight = 800;
+
 // Each action returns whether the user could act (false: the control, or
 // the cell, does not take it now: "(nothing happens: not available)"). A
 // name or key the window does not know raises the control's own error.
@@ -43,6 +51,10 @@ class UserActions {
   virtual void PressKey(platform::controls::Form& window, int keyCode, int shift) = 0;
   // The outer size in twips.
   virtual bool Resize(platform::controls::Form& window, int width, int height) = 0;
+  // The window's maximize button: it fills the screen, as the window manager
+  // (or Qt's offscreen platform) sizes it; headless, its outer size becomes
+  // the screen's, kHeadlessScreenWidth x kHeadlessScreenHeight pixels.
+  virtual bool Maximize(platform::controls::Form& window) = 0;
   // Drags with the left button from the grip's top left corner `dx` twips sideways.
   virtual void Drag(platform::controls::Control& grip, int dx) = 0;
   virtual bool PressCloseBox(platform::controls::Form& window) = 0;
@@ -87,6 +99,7 @@ class HeadlessUserActions : public UserActions {
   bool ClickButton(platform::controls::Toolbar& bar, const std::string& key) override;
   void PressKey(platform::controls::Form& window, int keyCode, int shift) override;
   bool Resize(platform::controls::Form& window, int width, int height) override;
+  bool Maximize(platform::controls::Form& window) override;
   void Drag(platform::controls::Control& grip, int dx) override;
   bool PressCloseBox(platform::controls::Form& window) override;
   bool ClickCell(platform::controls::Grid& grid, int col, int row) override;

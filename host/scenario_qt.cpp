@@ -259,6 +259,17 @@ class QtUserActions : public UserActions {
     return true;
   }
 
+  bool Maximize(ctl::Form& window) override {
+    FormWindow& shown = WindowOf(window);
+    if (!shown.isEnabled() || shown.minimumSize() == shown.maximumSize()) return false;
+    shown.showMaximized();
+    // The window manager (or the offscreen platform) gives it the screen's size.
+    [[maybe_unused]] const bool sized =
+        QTest::qWaitFor([&] { return shown.isMaximized() && shown.isVisible(); }, 2000);
+    Settle();
+    return true;
+  }
+
   void Drag(ctl::Control& grip, int dx) override {
     QWidget* w = WidgetOf(grip);
     const double px = dx * WindowOf(grip).scale().DpiX() / frontend::TwipScale::kTwipsPerInch;

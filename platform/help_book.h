@@ -22,6 +22,9 @@ struct HelpContentsEntry {
 struct HelpBook {
   std::string title;
   std::string start;
+  // Where this opening shows first ("editor.html#grid"): the page of the
+  // window that asked; empty for the start page.
+  std::string open;
   std::vector<HelpContentsEntry> contents;
   std::map<std::string, std::string, std::less<>> files;  // name -> bytes
 

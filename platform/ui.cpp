@@ -148,6 +148,7 @@ void HeadlessUi::ShowHelp(int32_t topic, const HelpBook& book) {
   helpTopics_.push_back(topic);
   helpBooks_.push_back(book);
   log_.push_back({"help", std::to_string(topic)});
+  if (!book.open.empty()) log_.push_back({"help page", book.open});
 }
 
 }  // namespace platform

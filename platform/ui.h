@@ -75,6 +75,14 @@ class UiHost {
   // Opens the help of a topic on its pages (a topic without pages comes
   // with a page that says so).
   virtual void ShowHelp(int32_t topic, const HelpBook& book) = 0;
+
+  // The clipboard's text, which the text boxes copy to and paste from. A
+  // host of its own keeps it for the process; the Qt host uses the desktop's.
+  virtual std::string ClipboardText() const { return clipboard_; }
+  virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+
+ private:
+  std::string clipboard_;
 };
 
 // The host in use. Until one is set, a process-wide HeadlessUi.

@@ -10,6 +10,8 @@ packages=(
   # throwaway cluster for the tests (scripts/test-postgresql.sh).
   libpq-dev postgresql
   libfmt-dev libcli11-dev
+  # Chinese collation (pinyin order) for sorted lists.
+  libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
@@ -17,6 +19,14 @@ packages=(
   # The Qt front end; a CJK font for the Chinese captions; xvfb-run for a
   # real window on a machine without a display.
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
+  # The X11 window manager's hints Qt does not keep up to date (the help's owner).
+  libxcb1-dev
+  # A real window manager for the desktop tests, and the user they play
+  # (xdotool) and read the windows with (xwininfo, xprop).
+  openbox xdotool x11-utils
+  # The Debian package: its library dependencies (dpkg-shlibdeps, file), and
+  # Qt's X11 platform plugin that the installed program needs.
+  dpkg-dev file qt6-qpa-plugins
 )
 
 missing=()

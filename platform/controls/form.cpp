@@ -4,6 +4,7 @@
 
 #include "platform/controls/command_button.h"
 #include "platform/controls/errors.h"
+#include "platform/controls/label.h"
 #include "platform/controls/utf8.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -250,9 +251,39 @@ CommandButton* Form::ButtonForKey(int keyCode, int shiftState) const {
   return nullptr;
 }
 
+Control* Form::FocusAfter(const ControlBase& member) const {
+  const auto it = std::find_if(members_.begin(), members_.end(),
+                               [&](const auto& m) { return m.get() == &member; });
+  if (it == members_.end()) return nullptr;
+  for (auto next = it + 1; next != members_.end(); ++next) {
+    auto* c = dynamic_cast<Control*>(next->get());
+    if (c != nullptr && c->CanTakeFocus() && c->TabStop()) return c;
+  }
+  return nullptr;
+}
+
+bool Form::PressMnemonic(int keyCode) {
+  for (const auto& m : members_) {
+    if (auto* label = dynamic_cast<Label*>(m.get())) {
+      if (!label->Available() || MnemonicKey(label->Caption()) != keyCode) continue;
+      Control* target = FocusAfter(*label);
+      if (target == nullptr || !target->Available()) continue;
+      FocusControl(target);
+      return true;
+    }
+    if (auto* button = dynamic_cast<CommandButton*>(m.get())) {
+      if (!button->Available() || MnemonicKey(button->Caption()) != keyCode) continue;
+      button->ClickByKey();
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Form::PressKey(int keyCode, int shiftState) {
   if (!Available()) return false;
   if (PressShortcut(keyCode, shiftState)) return true;
+  if (shiftState == shift::kAlt && PressMnemonic(keyCode)) return true;
   if (CommandButton* button = ButtonForKey(keyCode, shiftState)) {
     button->ClickByKey();
     return true;

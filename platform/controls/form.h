@@ -32,6 +32,9 @@ enum class UnloadMode {
 // and 690 high unless SetBorder says otherwise.
 //
 // Keys: a menu shortcut goes to its menu item first (and goes no further);
+// then Alt with the mnemonic of a label moves the focus to the control after
+// the label, Alt with a command button's mnemonic clicks it ("(&Z)" in the
+// caption; and go no further);
 // then Enter clicks the focused command button, or else the default button,
 // and Esc the cancel button (and go no further);
 // Tab moves the focus, unless the focused control takes Tab itself; otherwise the window's KeyDown
@@ -136,6 +139,10 @@ class Form : public Control {
   // whether there was one.
   bool PressShortcut(int keyCode, int shiftState);
 
+  // The control a label's mnemonic leads to: the first control added after
+  // it that takes the focus, or nullptr.
+  Control* FocusAfter(const ControlBase& member) const;
+
   // Adds a member made elsewhere; the window keeps it alive.
   template <typename T>
   T& Adopt(std::shared_ptr<T> member) {
@@ -158,6 +165,8 @@ class Form : public Control {
   Control* KeyTarget() const;
   // The command button that takes this key (Enter, Esc), or nullptr.
   CommandButton* ButtonForKey(int keyCode, int shiftState) const;
+  // Alt with a mnemonic: focuses or clicks what it names; false when none does.
+  bool PressMnemonic(int keyCode);
   void FinishUnload();
 
   std::vector<std::shared_ptr<ControlBase>> members_;

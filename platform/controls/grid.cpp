@@ -82,7 +82,7 @@ Grid::Grid(std::string name) : Control("fpSpread", std::move(name)) {
   rows_[0].resize(1);
   AddMembers();
   // The focus leaving the grid ends the edit: typing back in starts afresh.
-  LostFocus.Connect([this] { editing_ = false; });
+  LostFocus.Connect([this] { EndEdit(); });
 }
 
 // ---- cells --------------------------------------------------------------------
@@ -443,7 +443,7 @@ void Grid::SetMaxRows(int rows) {
     RecordRows(GridEdit::Kind::RowsDeleted, rows + 1, old - rows);
     if (activeRow_ > std::max(rows, 1)) {
       activeRow_ = std::max(rows, 1);
-      editing_ = false;
+      EndEdit();
       changes_.activeCellMoved = true;
     }
   }
@@ -457,7 +457,7 @@ void Grid::SetMaxCols(int cols) {
   for (RowCells& row : rows_) row.resize(static_cast<std::size_t>(cols) + 1);
   if (activeCol_ > std::max(cols, 1)) {
     activeCol_ = std::max(cols, 1);
-    editing_ = false;
+    EndEdit();
     changes_.activeCellMoved = true;
   }
   RecordReset();
@@ -475,7 +475,7 @@ void Grid::InsertRows(int row, int count) {
   rows_.insert(rows_.begin() + row, static_cast<std::size_t>(count), blank);
   RecordRows(GridEdit::Kind::RowsDeleted, max - count + 1, count);
   RecordRows(GridEdit::Kind::RowsInserted, row, count);
-  if (activeRow_ >= row) editing_ = false;
+  if (activeRow_ >= row) EndEdit();
   Notify("Rows");
 }
 
@@ -491,14 +491,14 @@ void Grid::DeleteRows(int row, int count) {
   }
   RecordRows(GridEdit::Kind::RowsDeleted, row, count);
   RecordRows(GridEdit::Kind::RowsInserted, max - count + 1, count);
-  if (activeRow_ >= row) editing_ = false;
+  if (activeRow_ >= row) EndEdit();
   Notify("Rows");
 }
 
 // ---- active cell and scrolling ------------------------------------------------
 
 void Grid::MoveActive(int col, int row) {
-  editing_ = false;
+  EndEdit();
   if (col == activeCol_ && row == activeRow_) return;
   activeCol_ = col;
   activeRow_ = row;

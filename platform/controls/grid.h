@@ -9,6 +9,7 @@
 
 #include "platform/controls/control.h"
 #include "platform/controls/grid_changes.h"
+#include "platform/controls/text_editing.h"
 #include "platform/variant.h"
 
 namespace platform::controls {
@@ -56,10 +57,18 @@ std::string_view CellTypeName(CellType type);
 // on to the next control and Down leaves the cursor where it is.
 //
 // Typing goes into the active cell: the first character replaces the cell's
-// text, the next ones are added, Backspace takes the last one off, Delete
-// clears the cell; moving, Enter, Escape or the focus leaving the grid end
-// the edit. Space ticks a check
-// box. User actions on a locked cell change nothing.
+// text, the next ones go in at the caret, Backspace starts an edit at the
+// end (taking the last character off), Delete clears a cell not being
+// edited; moving, Enter, Escape or the focus leaving the grid end the edit.
+// F2 (or EditCell, a double-click) edits the cell with the caret at the end
+// of its text. While a cell is edited its text edits as a desktop text field
+// does (see platform/controls/text_editing.h: Shift and Ctrl with the arrows,
+// Home and End, Ctrl+A, the clipboard, undo; Delete and Backspace take the
+// selection or one character), except that Left and Right leave the cell of
+// an edit begun by typing, as Up, Down, Tab and Enter leave any. On a cell
+// not being edited, Ctrl+C copies its text, Ctrl+X cuts it and Ctrl+V pastes
+// the clipboard's first line over it (typed, through KeyPress). Space ticks a
+// check box. User actions on a locked cell change nothing.
 //
 // Renderers: every change is kept until TakeChanges hands it over (see
 // grid_changes.h), and Changed is raised with "Cells", "Rows", "Columns",
@@ -192,6 +201,21 @@ class Grid : public Control {
   int FindItem(int col, int row, std::string_view shown) const;
   bool ClickButtonCell(int col, int row);
   bool TickCheckBox(int col, int row);
+  // The user dragged the edge of column `col`'s header to `width`
+  // characters (at least one). Raises nothing: the grid keeps the width.
+  bool ResizeColumn(int col, double width);
+  // Clicks the cell and, when it is an unlocked text cell that became the
+  // active cell, edits it with the caret at the end of its text.
+  bool EditCell(int col, int row);
+  // The mouse placed the caret (and the other end of a selection) in the
+  // text of the cell being edited; false when no cell is edited.
+  bool SelectInCell(int anchor, int caret);
+
+  // The active cell being edited: whether it is, and the caret and the
+  // other end of the selection in its text (characters).
+  bool Editing() const { return edit_ != EditMode::None; }
+  int EditCaret() const;
+  int EditAnchor() const;
 
   // What the user sees, one line a visible cell:
   //   tSpread: 2 rows, 8 columns, active cell 1,1
@@ -265,6 +289,23 @@ class Grid : public Control {
   void TypeCharacter(Cell& cell, int character);
   void ToggleCheckBox(int col, int row);
 
+  // The cell being edited.
+  enum class EditMode {
+    None,
+    Typing,  // begun by typing: Left and Right leave the cell
+    InCell,  // begun by F2, a double-click or the mouse in the text
+  };
+  void StartEdit(EditMode mode, int anchor, int caret);
+  void EndEdit();
+  void SetEditSelection(int anchor, int caret);
+  // Replaces the selection of the edited cell by `insert` (a user edit): Change.
+  void ReplaceInCell(Cell& cell, std::string_view insert);
+  // An editing key while a cell is edited; false when it is none.
+  bool EditKey(int keyCode, int shift);
+  // A clipboard key on the active cell not being edited; false when it is none.
+  bool CellClipboardKey(int keyCode, int shift);
+  void PasteIntoCell(const std::string& clip);
+
   std::vector<RowCells> rows_;   // index 0 is the column-header row
   std::vector<Column> columns_;  // index 0 is the row-header column
   int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
@@ -272,7 +313,11 @@ class Grid : public Control {
   int comboIndex_ = 0;
   int activeCol_ = 1, activeRow_ = 1;
   int topRow_ = 1, leftCol_ = 1;
-  bool editing_ = false;
+  EditMode edit_ = EditMode::None;
+  int editAnchor_ = 0;
+  int editCaret_ = 0;
+  bool pasting_ = false;  // the characters typed are a paste: one undo step
+  editing::UndoHistory editHistory_;
   bool redraw_ = true;
   bool heldBack_ = false;  // a Changed held back while ReDraw is false
 

@@ -1,22 +1,25 @@
 // What the user does in a grid: clicks, choices, typing and keys.
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/controls/errors.h"
 #include "platform/controls/form.h"
 #include "platform/controls/grid.h"
 #include "platform/controls/keys.h"
 #include "platform/controls/utf8.h"
 #include "platform/list_item.h"
+#include "platform/text.h"
+#include "platform/ui.h"
 
 namespace platform::controls {
 namespace {
 
-// Removes the last character (code point) of a UTF-8 text.
-void PopCharacter(std::string& text) {
-  while (!text.empty()) {
-    const auto byte = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((byte & 0xC0u) != 0x80u) return;
-  }
+using editing::Command;
+using Kind = editing::UndoHistory::Kind;
+
+int LengthOf(std::string_view text) {
+  return static_cast<int>(text::Length(text));
 }
 
 }  // namespace
@@ -29,7 +32,7 @@ bool Grid::TryMove(int col, int row) {
   bool cancel = false;
   LeaveCell.Raise(activeCol_, activeRow_, col, row, cancel);
   if (cancel) return false;
-  editing_ = false;
+  EndEdit();
   if (IsDataCell(col, row)) MoveActive(col, row);
   return true;
 }
@@ -99,6 +102,69 @@ bool Grid::ClickButtonCell(int col, int row) {
   return true;
 }
 
+bool Grid::ResizeColumn(int col, double width) {
+  if (col < 1 || col > MaxCols()) RaiseInvalidPropertyValue();
+  if (!Available() || IsColumnHidden(col)) return false;
+  SetColWidth(col, std::max(width, 1.0));
+  return true;
+}
+
+bool Grid::EditCell(int col, int row) {
+  RequireDataCell(col, row);
+  if (!ClickCell(col, row)) return false;
+  if (col != activeCol_ || row != activeRow_) return true;
+  const Cell& cell = At(col, row);
+  if (cell.type != CellType::Edit || cell.locked) return false;
+  const int end = LengthOf(cell.text);
+  StartEdit(EditMode::InCell, end, end);
+  return true;
+}
+
+bool Grid::SelectInCell(int anchor, int caret) {
+  if (!Available() || !Editing()) return false;
+  if (anchor < 0 || caret < 0) RaiseInvalidPropertyValue();
+  editHistory_.Break();
+  // The mouse in the text: the arrows move the caret from now on.
+  edit_ = EditMode::InCell;
+  SetEditSelection(anchor, caret);
+  return true;
+}
+
+int Grid::EditCaret() const {
+  if (!Editing() || !IsDataCell(activeCol_, activeRow_)) return 0;
+  return std::min(editCaret_, LengthOf(At(activeCol_, activeRow_).text));
+}
+
+int Grid::EditAnchor() const {
+  if (!Editing() || !IsDataCell(activeCol_, activeRow_)) return 0;
+  return std::min(editAnchor_, LengthOf(At(activeCol_, activeRow_).text));
+}
+
+void Grid::StartEdit(EditMode mode, int anchor, int caret) {
+  if (edit_ == EditMode::None) editHistory_.Clear();
+  edit_ = mode;
+  editAnchor_ = anchor;
+  editCaret_ = caret;
+  Notify("Edit");
+}
+
+void Grid::EndEdit() {
+  if (edit_ == EditMode::None) return;
+  edit_ = EditMode::None;
+  editHistory_.Clear();
+  Notify("Edit");
+}
+
+void Grid::SetEditSelection(int anchor, int caret) {
+  const int length = LengthOf(At(activeCol_, activeRow_).text);
+  anchor = std::clamp(anchor, 0, length);
+  caret = std::clamp(caret, 0, length);
+  if (anchor == editAnchor_ && caret == editCaret_) return;
+  editAnchor_ = anchor;
+  editCaret_ = caret;
+  Notify("Edit");
+}
+
 bool Grid::TickCheckBox(int col, int row) {
   RequireDataCell(col, row);
   if (At(col, row).type != CellType::CheckBox) return false;
@@ -163,6 +229,15 @@ void Grid::ArrowKey(int dCol, int dRow) {
 }
 
 void Grid::DefaultKeyDown(int keyCode, int shiftState) {
+  if (Editing() ? EditKey(keyCode, shiftState) : CellClipboardKey(keyCode, shiftState)) return;
+  if (keyCode == key::kF2 && shiftState == shift::kNone && !Editing() &&
+      IsDataCell(activeCol_, activeRow_)) {
+    const Cell& cell = At(activeCol_, activeRow_);
+    if (cell.type != CellType::Edit || cell.locked) return;
+    const int end = LengthOf(cell.text);
+    StartEdit(EditMode::InCell, end, end);
+    return;
+  }
   const bool plain = (shiftState & (shift::kCtrl | shift::kAlt)) == 0;
   if (!plain) return;
   switch (keyCode) {
@@ -183,14 +258,14 @@ void Grid::DefaultKeyDown(int keyCode, int shiftState) {
       return;
     case key::kEnter:
     case key::kEscape:
-      editing_ = false;
+      EndEdit();
       return;
     case key::kDelete: {
       if (shiftState != shift::kNone || !IsDataCell(activeCol_, activeRow_)) return;
       Cell& cell = MutableAt(activeCol_, activeRow_);
       if (cell.type != CellType::Edit || cell.locked || cell.text.empty()) return;
       cell.text.clear();
-      editing_ = false;
+      EndEdit();
       RecordCell(activeCol_, activeRow_);
       Notify("Cells");
       Change.Raise(activeCol_, activeRow_);
@@ -214,18 +289,188 @@ void Grid::DefaultKeyPress(int character) {
 
 void Grid::TypeCharacter(Cell& cell, int character) {
   if (character == chr::kBack) {
-    if (cell.text.empty()) return;
-    editing_ = true;
-    PopCharacter(cell.text);
-  } else {
-    if (character < 32) return;
-    if (!editing_) cell.text.clear();  // the first character replaces the text
-    editing_ = true;
-    utf8::Append(cell.text, static_cast<char32_t>(character));
+    if (!Editing()) {
+      if (cell.text.empty()) return;
+      const int end = LengthOf(cell.text);
+      StartEdit(EditMode::Typing, end, end);
+    }
+    const int caret = EditCaret();
+    const int anchor = EditAnchor();
+    if (anchor == caret) {
+      if (caret == 0) return;
+      editHistory_.BeforeEdit(Kind::Deleting, {cell.text, anchor, caret});
+      SetEditSelection(caret - 1, caret);
+    } else {
+      editHistory_.BeforeEdit(Kind::Other, {cell.text, anchor, caret});
+    }
+    ReplaceInCell(cell, {});
+    return;
   }
+  if (character < 32) return;
+  if (!Editing()) {
+    // The first character replaces the text.
+    cell.text.clear();
+    StartEdit(EditMode::Typing, 0, 0);
+  }
+  if (!pasting_) editHistory_.BeforeEdit(Kind::Typing, {cell.text, EditAnchor(), EditCaret()});
+  std::string one;
+  utf8::Append(one, static_cast<char32_t>(character));
+  ReplaceInCell(cell, one);
+}
+
+void Grid::ReplaceInCell(Cell& cell, std::string_view insert) {
+  const int from = std::min(EditAnchor(), EditCaret());
+  const int to = std::max(EditAnchor(), EditCaret());
+  const std::size_t begin = text::ByteOffset(cell.text, static_cast<std::size_t>(from) + 1);
+  const std::size_t end = text::ByteOffset(cell.text, static_cast<std::size_t>(to) + 1);
+  cell.text.replace(begin, end - begin, insert);
+  const int caret = from + LengthOf(insert);
+  editAnchor_ = caret;
+  editCaret_ = caret;
+  editHistory_.AfterEdit(caret);
+  RecordCell(activeCol_, activeRow_);
+  Notify("Cells");
+  Notify("Edit");
+  Change.Raise(activeCol_, activeRow_);
+}
+
+bool Grid::EditKey(int keyCode, int shiftState) {
+  if (!IsDataCell(activeCol_, activeRow_)) return false;
+  const editing::KeyCommand command = editing::CommandOfKey(keyCode, shiftState, false);
+  const bool plainArrow =
+      (command.command == Command::Left || command.command == Command::Right) && !command.extend;
+  // An edit begun by typing leaves the cell on Left and Right.
+  if (plainArrow && edit_ == EditMode::Typing) return false;
+  Cell& cell = MutableAt(activeCol_, activeRow_);
+  const int anchor = EditAnchor();
+  const int caret = EditCaret();
+  if (command.command == Command::None) {
+    if (keyCode != key::kDelete || shiftState != shift::kNone) return false;
+    // Delete takes the selection, or the character after the caret.
+    if (cell.locked) return true;
+    if (anchor == caret && caret >= LengthOf(cell.text)) return true;
+    editHistory_.BeforeEdit(anchor == caret ? Kind::Deleting : Kind::Other,
+                            {cell.text, anchor, caret});
+    if (anchor == caret) SetEditSelection(caret, caret + 1);
+    ReplaceInCell(cell, {});
+    return true;
+  }
+  if (cell.locked && editing::Changes(command.command)) return true;
+  const std::u32string points = editing::Decode(cell.text);
+  if (const auto to =
+          editing::MoveOf(command.command, command.extend, points, static_cast<std::size_t>(anchor),
+                          static_cast<std::size_t>(caret))) {
+    editHistory_.Break();
+    SetEditSelection(command.extend ? anchor : static_cast<int>(*to), static_cast<int>(*to));
+    return true;
+  }
+  const auto selected = [&] {
+    const int from = std::min(anchor, caret);
+    return text::Mid(cell.text, static_cast<std::size_t>(from) + 1,
+                     static_cast<std::size_t>(std::abs(caret - anchor)));
+  };
+  switch (command.command) {
+    case Command::SelectAll:
+      editHistory_.Break();
+      SetEditSelection(0, static_cast<int>(points.size()));
+      return true;
+    case Command::Copy:
+      if (anchor != caret) platform::Ui().SetClipboardText(selected());
+      return true;
+    case Command::Cut:
+      if (anchor == caret) return true;
+      platform::Ui().SetClipboardText(selected());
+      editHistory_.BeforeEdit(Kind::Other, {cell.text, anchor, caret});
+      ReplaceInCell(cell, {});
+      return true;
+    case Command::Paste:
+      PasteIntoCell(platform::Ui().ClipboardText());
+      return true;
+    case Command::Undo:
+    case Command::Redo: {
+      const editing::Snapshot now{cell.text, anchor, caret};
+      const std::optional<editing::Snapshot> state =
+          command.command == Command::Undo ? editHistory_.Undo(now) : editHistory_.Redo(now);
+      if (!state) return true;
+      cell.text = state->text;
+      editAnchor_ = state->anchor;
+      editCaret_ = state->caret;
+      RecordCell(activeCol_, activeRow_);
+      Notify("Cells");
+      Notify("Edit");
+      Change.Raise(activeCol_, activeRow_);
+      return true;
+    }
+    case Command::DeleteWordBack:
+    case Command::DeleteWordForward: {
+      if (anchor == caret) {
+        const auto at = static_cast<std::size_t>(caret);
+        const std::size_t to = command.command == Command::DeleteWordBack
+                                   ? editing::WordLeft(points, at)
+                                   : editing::WordRight(points, at);
+        if (static_cast<int>(to) == caret) return true;
+        editHistory_.BeforeEdit(Kind::Other, {cell.text, anchor, caret});
+        SetEditSelection(caret, static_cast<int>(to));
+      } else {
+        editHistory_.BeforeEdit(Kind::Other, {cell.text, anchor, caret});
+      }
+      ReplaceInCell(cell, {});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool Grid::CellClipboardKey(int keyCode, int shiftState) {
+  const Command command = editing::CommandOfKey(keyCode, shiftState, false).command;
+  if (command != Command::Copy && command != Command::Cut && command != Command::Paste) {
+    return false;
+  }
+  if (!IsDataCell(activeCol_, activeRow_)) return true;
+  const CellView view = CellAt(activeCol_, activeRow_);
+  if (command == Command::Copy) {
+    if (view.type != CellType::Button && view.type != CellType::CheckBox && !view.shown.empty()) {
+      platform::Ui().SetClipboardText(view.shown);
+    }
+    return true;
+  }
+  Cell& cell = MutableAt(activeCol_, activeRow_);
+  if (cell.type != CellType::Edit || cell.locked) return true;
+  if (command == Command::Paste) {
+    PasteIntoCell(platform::Ui().ClipboardText());
+    return true;
+  }
+  if (cell.text.empty()) return true;
+  platform::Ui().SetClipboardText(cell.text);
+  cell.text.clear();
   RecordCell(activeCol_, activeRow_);
   Notify("Cells");
   Change.Raise(activeCol_, activeRow_);
+  return true;
+}
+
+void Grid::PasteIntoCell(const std::string& clip) {
+  const std::string line = editing::FirstLine(clip);
+  if (line.empty()) return;
+  if (Editing()) {
+    const Cell& cell = At(activeCol_, activeRow_);
+    editHistory_.BeforeEdit(Kind::Other, {cell.text, EditAnchor(), EditCaret()});
+  }
+  // Typed, so that the window's rules on typing hold for what is pasted.
+  pasting_ = true;
+  try {
+    if (Form* form = ParentForm()) {
+      form->TypeText(line);
+    } else {
+      for (const char32_t cp : utf8::Decode(line)) DeliverCharacter(static_cast<int>(cp));
+    }
+  } catch (...) {
+    pasting_ = false;
+    throw;
+  }
+  pasting_ = false;
+  editHistory_.Break();
 }
 
 }  // namespace platform::controls

@@ -114,4 +114,20 @@ int CharacterOfKey(int keyCode, int shiftState) {
   }
 }
 
+int MnemonicKey(std::string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    const char c = caption[i + 1];
+    if (c == '&') {
+      ++i;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') return c - 'a' + key::kA;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + key::kA;
+    if (c >= '0' && c <= '9') return c - '0' + key::k0;
+    return 0;
+  }
+  return 0;
+}
+
 }  // namespace platform::controls

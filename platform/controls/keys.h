@@ -115,4 +115,8 @@ std::string ShortcutText(const Shortcut& s);
 // Enter, Escape and Backspace. Alt types nothing.
 int CharacterOfKey(int keyCode, int shiftState);
 
+// The key of a caption's mnemonic: the letter or digit after a single "&"
+// ("凭证字(&Z):" gives Z; "&&" is an ampersand), or 0 when it has none.
+int MnemonicKey(std::string_view caption);
+
 }  // namespace platform::controls

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/collation.h"
 #include "platform/controls/errors.h"
 #include "platform/controls/key_place.h"
 #include "platform/text.h"
@@ -35,6 +36,7 @@ ListItem::ListItem(ListView& list, std::string key, std::string caption)
 void ListItem::SetText(std::string caption) {
   if (text_ == caption) return;
   text_ = std::move(caption);
+  if (sortKeyColumn_ == 0) sortKeyColumn_ = -1;
   list_.ColumnTextChanged(*this, 0);
 }
 
@@ -53,6 +55,7 @@ void ListItem::SetSubItem(int i, std::string value) {
   }
   if (subItems_[at] == value) return;
   subItems_[at] = std::move(value);
+  if (sortKeyColumn_ == i) sortKeyColumn_ = -1;
   list_.ColumnTextChanged(*this, i);
 }
 
@@ -60,6 +63,14 @@ const std::string& ListItem::ColumnText(int k) const {
   if (k == 0) return text_;
   const auto at = static_cast<std::size_t>(k - 1);
   return k > 0 && at < subItems_.size() ? subItems_[at] : kEmpty;
+}
+
+const std::string& ListItem::SortKeyOf(int k) const {
+  if (sortKeyColumn_ != k) {
+    sortKey_ = collation::SortKey(ColumnText(k));
+    sortKeyColumn_ = k;
+  }
+  return sortKey_;
 }
 
 void ListItem::SetIcon(int icon) {
@@ -232,11 +243,9 @@ const std::vector<ListItem*>& ListView::Shown() const {
   stale_ = false;
   // Ties keep the order of addition, whatever order was shown before.
   const auto before = [this](const ListItem* a, const ListItem* b) {
-    const std::string& ta = a->ColumnText(sortKey_);
-    const std::string& tb = b->ColumnText(sortKey_);
-    const text::NoCaseLess less;
-    if (less(ta, tb)) return order_ == SortOrder::Ascending;
-    if (less(tb, ta)) return order_ == SortOrder::Descending;
+    const int order = a->SortKeyOf(sortKey_).compare(b->SortKeyOf(sortKey_));
+    if (order < 0) return order_ == SortOrder::Ascending;
+    if (order > 0) return order_ == SortOrder::Descending;
     return a->added_ < b->added_;
   };
   // Items added since the last sort are sorted on their own and merged in;

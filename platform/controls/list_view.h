@@ -51,6 +51,9 @@ class ListItem {
   void SetSubItem(int i, std::string value);
   // The text shown in column k (0 the item's text, k a sub-item); empty when unset.
   const std::string& ColumnText(int k) const;
+  // The collation key of column k's text (platform/collation.h), made once
+  // for the column the list sorts on.
+  const std::string& SortKeyOf(int k) const;
 
   // Indices into the list's image lists; 0 means none.
   int Icon() const { return icon_; }
@@ -77,6 +80,8 @@ class ListItem {
   std::string tag_;
   int icon_ = 0;
   int smallIcon_ = 0;
+  mutable std::string sortKey_;  // of column sortKeyColumn_
+  mutable int sortKeyColumn_ = -1;
   std::size_t added_ = 0;       // order of addition, for stable sorting
   std::uint64_t recorded_ = 0;  // the change record that names this item already
   bool addedInRecord_ = false;  // ... among the items added
@@ -114,10 +119,11 @@ enum class ListViewMode { Icon = 0, SmallIcon = 1, List = 2, Report = 3 };
 //
 // Sorting: while Sorted is on, the items are shown in the order of the text
 // of column SortKey (0 the item text, k sub-item k), ascending or
-// descending. Texts are compared as text: ASCII letters without regard to
-// case, everything else by code point (so digits before letters, and
-// "yyyy-mm-dd hh:mm:ss" dates in time order); items with equal texts keep
-// the order in which they were added. A change of a sorted column's text
+// descending. Texts are compared as a Chinese desktop sorts them
+// (platform/collation.h): Han characters by pinyin, letters without regard to
+// case, digits before letters and as the text they are (so "yyyy-mm-dd
+// hh:mm:ss" dates in time order); items with equal texts keep the order in
+// which they were added. A change of a sorted column's text
 // moves its item. Switching Sorted off keeps the order shown; items added
 // then go to the end.
 //

@@ -112,14 +112,6 @@ void RichTextBox::TextReplaced(int start, int removed, std::string_view inserted
   changes_.edits.push_back(std::move(edit));
 }
 
-void RichTextBox::DefaultKeyPress(int character) {
-  if (character == chr::kEnter) {
-    if (!Locked()) ReplaceSelection("\n");
-    return;
-  }
-  TextBox::DefaultKeyPress(character);
-}
-
 std::string RichTextBox::Dump() const {
   std::string out = Name() + " \"" + OneLine(Text()) + "\" caret " + std::to_string(SelStart());
   if (SelLength() > 0) out += ", selected " + std::to_string(SelLength());

@@ -83,7 +83,7 @@ class RichTextBox : public TextBox {
   std::string Dump() const;
 
  protected:
-  void DefaultKeyPress(int character) override;
+  bool MultiLine() const override { return true; }
   void TextReplaced(int start, int removed, std::string_view inserted) override;
 
  private:

@@ -7,8 +7,28 @@
 #include "platform/controls/keys.h"
 #include "platform/controls/utf8.h"
 #include "platform/text.h"
+#include "platform/ui.h"
 
 namespace platform::controls {
+namespace {
+
+using editing::Command;
+using Kind = editing::UndoHistory::Kind;
+
+// Counts a user edit under way, so that what its handlers do to the
+// selection does not end the undo step.
+class EditScope {
+ public:
+  explicit EditScope(int& depth) : depth_(depth) { ++depth_; }
+  ~EditScope() { --depth_; }
+  EditScope(const EditScope&) = delete;
+  EditScope& operator=(const EditScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
 
 TextBox::TextBox(std::string name) : TextBox("TextBox", std::move(name)) {}
 
@@ -27,11 +47,19 @@ int TextBox::Length() const {
 }
 
 void TextBox::SetText(std::string value) {
+  // The program's text is not the user's to undo; the handlers of a user
+  // edit that rewrite the text (remove a quote) stay within that edit.
+  if (inEdit_ == 0) history_.Clear();
+  ReplaceAll(std::move(value));
+}
+
+void TextBox::ReplaceAll(std::string value) {
   if (text_ == value) return;
   TextReplaced(0, Length(), value);
   text_ = std::move(value);
   selStart_ = 0;
   selLength_ = 0;
+  caretAtStart_ = false;
   NotifyChanged("Text");
   Change.Raise();
 }
@@ -43,18 +71,45 @@ void TextBox::SetMaxLength(int n) {
 
 void TextBox::SetSelStart(int pos) {
   if (pos < 0) RaiseInvalidPropertyValue();
+  if (inEdit_ == 0) history_.Break();
+  caretAtStart_ = false;
   Assign(selStart_, std::min(pos, Length()), "SelStart");
   Assign(selLength_, std::min(selLength_, Length() - selStart_), "SelLength");
 }
 
 void TextBox::SetSelLength(int n) {
   if (n < 0) RaiseInvalidPropertyValue();
+  if (inEdit_ == 0) history_.Break();
+  caretAtStart_ = false;
   Assign(selLength_, std::min(n, Length() - selStart_), "SelLength");
 }
 
 std::string TextBox::SelText() const {
   return text::Mid(text_, static_cast<std::size_t>(selStart_) + 1,
                    static_cast<std::size_t>(selLength_));
+}
+
+void TextBox::SetSelection(int anchor, int caret) {
+  const int length = Length();
+  anchor = std::clamp(anchor, 0, length);
+  caret = std::clamp(caret, 0, length);
+  const bool leftwards = caret < anchor;
+  const int start = std::min(anchor, caret);
+  const int count = std::abs(caret - anchor);
+  if (start == selStart_ && count == selLength_ && leftwards == caretAtStart_) return;
+  caretAtStart_ = leftwards;
+  selStart_ = start;
+  selLength_ = count;
+  // One notification: a renderer reads caret and anchor together.
+  NotifyChanged("SelStart");
+}
+
+bool TextBox::Select(int anchor, int caret) {
+  if (!Available()) return false;
+  if (anchor < 0 || caret < 0) RaiseInvalidPropertyValue();
+  history_.Break();
+  SetSelection(anchor, caret);
+  return true;
 }
 
 void TextBox::ReplaceSelection(std::string_view insert) {
@@ -69,8 +124,28 @@ void TextBox::ReplaceSelection(std::string_view insert) {
   text_ = std::move(next);
   selStart_ = caret;
   selLength_ = 0;
+  caretAtStart_ = false;
   NotifyChanged("Text");
   Change.Raise();
+}
+
+editing::Snapshot TextBox::State() const {
+  return {text_, Anchor(), Caret()};
+}
+
+void TextBox::Restore(const editing::Snapshot& state) {
+  const EditScope scope(inEdit_);
+  ReplaceAll(state.text);
+  SetSelection(state.anchor, state.caret);
+}
+
+void TextBox::DeleteRange(int from, int to, Kind kind) {
+  if (from == to) return;
+  const EditScope scope(inEdit_);
+  history_.BeforeEdit(kind, State());
+  SetSelection(from, to);
+  ReplaceSelection({});
+  history_.AfterEdit(Caret());
 }
 
 bool TextBox::Type(std::string_view characters) {
@@ -84,53 +159,116 @@ bool TextBox::Type(std::string_view characters) {
   return form->TypeText(characters);
 }
 
-void TextBox::DefaultKeyDown(int keyCode, int shiftState) {
-  switch (keyCode) {
-    case key::kDelete:
-      if (locked_ || shiftState != shift::kNone) return;
-      if (selLength_ == 0) {
-        if (selStart_ >= Length()) return;
-        selLength_ = 1;
+void TextBox::Paste(const std::string& clip) {
+  // Characters as the keyboard gives them: a line break is Enter.
+  std::string keys;
+  if (MultiLine()) {
+    keys = text::ReplaceAll(text::ReplaceAll(clip, "\r\n", "\r"), "\n", "\r");
+  } else {
+    keys = editing::FirstLine(clip);
+  }
+  if (keys.empty()) return;
+  history_.BeforeEdit(Kind::Other, State());
+  pasting_ = true;
+  try {
+    if (Form* form = ParentForm()) {
+      form->TypeText(keys);
+    } else {
+      for (const char32_t cp : utf8::Decode(keys)) DeliverCharacter(static_cast<int>(cp));
+    }
+  } catch (...) {
+    pasting_ = false;
+    throw;
+  }
+  pasting_ = false;
+  history_.AfterEdit(Caret());
+  history_.Break();
+}
+
+bool TextBox::RunCommand(const editing::KeyCommand& key) {
+  const Command command = key.command;
+  if (command == Command::None) return false;
+  if (locked_ && editing::Changes(command)) return true;
+  const std::u32string points = editing::Decode(text_);
+  const auto anchor = static_cast<std::size_t>(Anchor());
+  const auto caret = static_cast<std::size_t>(Caret());
+  if (const auto to = editing::MoveOf(command, key.extend, points, anchor, caret)) {
+    history_.Break();
+    SetSelection(static_cast<int>(key.extend ? anchor : *to), static_cast<int>(*to));
+    return true;
+  }
+  switch (command) {
+    case Command::SelectAll:
+      history_.Break();
+      SetSelection(0, Length());
+      break;
+    case Command::Copy:
+      if (selLength_ > 0) platform::Ui().SetClipboardText(SelText());
+      break;
+    case Command::Cut:
+      if (selLength_ == 0) break;
+      platform::Ui().SetClipboardText(SelText());
+      DeleteRange(Anchor(), Caret(), Kind::Other);
+      break;
+    case Command::Paste:
+      Paste(platform::Ui().ClipboardText());
+      break;
+    case Command::Undo:
+    case Command::Redo: {
+      const std::optional<editing::Snapshot> state =
+          command == Command::Undo ? history_.Undo(State()) : history_.Redo(State());
+      if (state) Restore(*state);
+      break;
+    }
+    case Command::DeleteWordBack:
+    case Command::DeleteWordForward:
+      if (selLength_ > 0) {
+        DeleteRange(Anchor(), Caret(), Kind::Other);
+      } else {
+        const std::size_t to = command == Command::DeleteWordBack
+                                   ? editing::WordLeft(points, caret)
+                                   : editing::WordRight(points, caret);
+        DeleteRange(static_cast<int>(caret), static_cast<int>(to), Kind::Other);
       }
-      ReplaceSelection({});
-      return;
-    case key::kLeft:
-      SetSelLength(0);
-      SetSelStart(std::max(0, selStart_ - 1));
-      return;
-    case key::kRight:
-      SetSelLength(0);
-      SetSelStart(selStart_ + 1);
-      return;
-    case key::kHome:
-      SetSelLength(0);
-      SetSelStart(0);
-      return;
-    case key::kEnd:
-      SetSelLength(0);
-      SetSelStart(Length());
-      return;
+      break;
     default:
-      return;
+      return false;
+  }
+  return true;
+}
+
+void TextBox::DefaultKeyDown(int keyCode, int shiftState) {
+  if (RunCommand(editing::CommandOfKey(keyCode, shiftState, MultiLine()))) return;
+  if (keyCode != key::kDelete || locked_ || shiftState != shift::kNone) return;
+  if (selLength_ > 0) {
+    DeleteRange(Anchor(), Caret(), Kind::Other);
+  } else if (selStart_ < Length()) {
+    DeleteRange(selStart_, selStart_ + 1, Kind::Deleting);
   }
 }
 
 void TextBox::DefaultKeyPress(int character) {
   if (locked_) return;
   if (character == chr::kBack) {
-    if (selLength_ == 0) {
-      if (selStart_ == 0) return;
-      --selStart_;
-      selLength_ = 1;
+    if (selLength_ > 0) {
+      DeleteRange(Anchor(), Caret(), Kind::Other);
+    } else if (selStart_ > 0) {
+      DeleteRange(selStart_, selStart_ - 1, Kind::Deleting);
     }
-    ReplaceSelection({});
     return;
   }
-  if (character < 32) return;
-  if (maxLength_ > 0 && Length() - selLength_ + 1 > maxLength_) return;
-  std::string one;
-  utf8::Append(one, static_cast<char32_t>(character));
-  ReplaceSelection(one);
+  std::string insert;
+  if (character == chr::kEnter && MultiLine()) {
+    insert = "\n";
+  } else {
+    if (character < 32) return;
+    if (maxLength_ > 0 && Length() - selLength_ + 1 > maxLength_) return;
+    utf8::Append(insert, static_cast<char32_t>(character));
+  }
+  const EditScope scope(inEdit_);
+  if (!pasting_) history_.BeforeEdit(Kind::Typing, State());
+  ReplaceSelection(insert);
+  if (!pasting_) history_.AfterEdit(Caret());
 }
 
 }  // namespace platform::controls

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/controls/control.h"
+#include "platform/controls/text_editing.h"
 
 namespace platform::controls {
 
@@ -14,6 +15,15 @@ namespace platform::controls {
 // (code points), never bytes. Setting Text puts the caret at the start.
 // Change is raised whenever the text changes, by code or by typing.
 // A locked box still raises its key events but its text does not change.
+//
+// The keys edit as in any desktop text field: Shift with the arrows, Home
+// and End (Ctrl for words and the whole text) selects, Ctrl+A selects all,
+// typing or Backspace/Delete replaces the selection, Ctrl+C / Ctrl+Insert
+// copies, Ctrl+X / Shift+Delete cuts, Ctrl+V / Shift+Insert pastes (through
+// KeyPress, one character at a time, so that the window's rules on typing
+// hold for what is pasted), Ctrl+Z undoes and Ctrl+Y (Ctrl+Shift+Z) redoes.
+// A key a window handles first (a menu shortcut, a KeyDown handler that
+// swallows it) never gets here. The clipboard is the UI host's.
 class TextBox : public Control {
  public:
   explicit TextBox(std::string name);
@@ -34,6 +44,11 @@ class TextBox : public Control {
   int SelLength() const { return selLength_; }
   void SetSelLength(int n);
   std::string SelText() const;
+  // The ends of the selection: the caret is where the user moves it, the
+  // anchor stays (Shift+Left from a selection made rightwards shrinks it).
+  // Both are SelStart when nothing is selected.
+  int Caret() const { return caretAtStart_ ? selStart_ : selStart_ + selLength_; }
+  int Anchor() const { return caretAtStart_ ? selStart_ + selLength_ : selStart_; }
 
   bool CanTakeFocus() const override { return true; }
 
@@ -42,6 +57,10 @@ class TextBox : public Control {
   // User action: focuses the box and types the text, one KeyPress per
   // character, through the window (and its key preview) when there is one.
   bool Type(std::string_view characters);
+  // User action: the mouse placed the caret at `caret` and the selection
+  // from `anchor` (a click, a drag, a Shift+click, a double-click on a word).
+  // Positions beyond the text stand for its end.
+  bool Select(int anchor, int caret);
 
  protected:
   // For kinds of text box that are named otherwise.
@@ -56,6 +75,8 @@ class TextBox : public Control {
   void DefaultKeyPress(int character) override;
 
   int Length() const;
+  // Whether Enter types a line break and Up and Down move between lines.
+  virtual bool MultiLine() const { return false; }
   // Replaces the selection by `insert` and puts the caret after it.
   void ReplaceSelection(std::string_view insert);
   // Called whenever the text changes, before anyone is told: the characters
@@ -68,8 +89,23 @@ class TextBox : public Control {
   std::string caption_;
   int selStart_ = 0;
   int selLength_ = 0;
+  // An editing command of a key (see the class comment); false when the key is none.
+  bool RunCommand(const editing::KeyCommand& command);
+  void SetSelection(int anchor, int caret);
+  editing::Snapshot State() const;
+  void Restore(const editing::Snapshot& state);
+  // Sets the text as a user edit does: the undo history stays.
+  void ReplaceAll(std::string value);
+  void Paste(const std::string& clip);
+  // Removes the characters between two positions as a user edit of `kind`.
+  void DeleteRange(int from, int to, editing::UndoHistory::Kind kind);
+
   int maxLength_ = 0;
   bool locked_ = false;
+  bool caretAtStart_ = false;  // the selection was made leftwards
+  bool pasting_ = false;       // the characters typed are a paste: one undo step
+  int inEdit_ = 0;             // a user edit is under way (its handlers run)
+  editing::UndoHistory history_;
 };
 
 // The suite's captioned text box: a caption beside a one-line text. A locked

@@ -175,7 +175,7 @@ std::string PlainText(std::string_view html) {
   return out;
 }
 
-platform::HelpBook HelpBookFor(int32_t topic) {
+platform::HelpBook HelpBookFor(int32_t topic, const std::string& openOn) {
   platform::HelpBook book;
   book.files = FilesOf(topic);
   const std::string* contents = book.File(kContentsFile);
@@ -192,6 +192,7 @@ platform::HelpBook HelpBookFor(int32_t topic) {
   }
   if (book.start.empty()) return NoHelpBook(topic);
   book.files.erase(std::string(kContentsFile));
+  if (book.File(openOn.substr(0, openOn.find('#'))) != nullptr) book.open = openOn;
   return book;
 }
 

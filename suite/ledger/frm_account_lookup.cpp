@@ -9,8 +9,11 @@
 #include "platform/controls/label.h"
 #include "platform/controls/text_box.h"
 #include "platform/controls/tree_view.h"
+#include "platform/controls/keys.h"
 #include "platform/controls/window_host.h"
+#include "platform/error.h"
 #include "platform/ui.h"
+#include "suite/help/help_books.h"
 #include "suite/ledger/frm_account_new.h"
 
 namespace suite::ledger {
@@ -24,21 +27,35 @@ constexpr int kFolder = 1;
 constexpr int kFolderOpen = 2;
 constexpr int kLeaf = 3;
 
+// The help of the voucher template windows, whose pages tell of the picker.
+constexpr int32_t kHelpTopic = 450062;
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
 
-frmAccountLookup::frmAccountLookup(const std::vector<db::AccountRow>& accounts, bool dataAccess,
-                                   std::string props)
-    : frmAccountLookup(Chart(accounts), dataAccess, std::move(props)) {}
+void ShowPickerHelp(const std::string& page) {
+  try {
+    platform::Ui().ShowHelp(kHelpTopic, help::HelpBookFor(kHelpTopic, page));
+  } catch (const platform::ComError& e) {
+    platform::MsgBox(e.description(), platform::MsgButtons::OK, platform::MsgIcon::Critical,
+                     "Lumora提示");
+  }
+}
 
-frmAccountLookup::frmAccountLookup(Chart chart, bool dataAccess, std::string props)
+frmAccountLookup::frmAccountLookup(const std::vector<db::AccountRow>& accounts, bool dataAccess,
+                                   std::string props, std::string current)
+    : frmAccountLookup(Chart(accounts), dataAccess, std::move(props), std::move(current)) {}
+
+frmAccountLookup::frmAccountLookup(Chart chart, bool dataAccess, std::string props,
+                                   std::string current)
     : Form("frmAccountLookup"),
       chart_(std::move(chart)),
       dataAccess_(dataAccess),
-      props_(std::move(props)) {
+      props_(std::move(props)),
+      current_(std::move(current)) {
   SetCaption("会计科目");
   SetClientSize(6000, 6600);
   SetSizable(false);
@@ -70,6 +87,10 @@ frmAccountLookup::frmAccountLookup(Chart chart, bool dataAccess, std::string pro
   cmdCancel->Move(4545, 6120, 1335, 375);
   cmdCancel->SetCancel(true);
 
+  SetKeyPreview(true);  // F1 whatever control has the focus
+  KeyDown.Connect([](int& keyCode, int) {
+    if (keyCode == ctl::key::kF1) ShowPickerHelp("account-picker.html");
+  });
   Load.Connect([this] { Form_Load(); });
   txtSearch->Change.Connect([this] { txtSearch_Change(); });
   tvwAccount->DblClick.Connect([this] { cmdOK_Click(); });
@@ -82,6 +103,13 @@ frmAccountLookup::~frmAccountLookup() = default;
 
 void frmAccountLookup::Form_Load() {
   Fill();
+  // The account the user asked from, selected and in view.
+  if (const std::optional<std::size_t> at = chart_.FindByNumber(current_)) {
+    if (ctl::Node* node = tvwAccount->SourceNode(*at)) {
+      node->SetSelected(true);
+      node->EnsureVisible();
+    }
+  }
   // The search box has the focus: the user types at once.
   txtSearch->SetFocus();
 }

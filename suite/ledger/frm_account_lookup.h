@@ -27,14 +27,19 @@ namespace suite::ledger {
 // above it), OK (the default button) and Cancel (the cancel button). Enter
 // or a double-click picks the selected account, Esc or the close box
 // cancels. With data access the user may also add an account (新增科目).
+// It opens on the account the caller names (the one in the cell the user
+// asked from), selected and in view; else on the first account. F1 opens the
+// picker's help page.
 //
 // Controls: txtSearch, tvwAccount (nodes keyed "A" and the account id,
 // captioned "number name"), lblCount, cmdAdd, cmdOK, cmdCancel.
 class frmAccountLookup : public platform::controls::Form {
  public:
-  // `props` names the database accounts are added to.
-  frmAccountLookup(Chart chart, bool dataAccess, std::string props);
-  frmAccountLookup(const std::vector<db::AccountRow>& accounts, bool dataAccess, std::string props);
+  // `props` names the database accounts are added to; `current` is the
+  // number of the account to open on ("" for none).
+  frmAccountLookup(Chart chart, bool dataAccess, std::string props, std::string current = {});
+  frmAccountLookup(const std::vector<db::AccountRow>& accounts, bool dataAccess, std::string props,
+                   std::string current = {});
   ~frmAccountLookup() override;
 
   // The account picked, once the window is closed; nothing when cancelled.
@@ -71,6 +76,7 @@ class frmAccountLookup : public platform::controls::Form {
   std::vector<char> found_;  // the accounts the search found, one flag each
   bool dataAccess_;
   std::string props_;
+  std::string current_;
   std::optional<db::AccountRow> picked_;
 
   // Controls. Owned by the window.
@@ -82,5 +88,9 @@ class frmAccountLookup : public platform::controls::Form {
   platform::controls::CommandButton* cmdOK = nullptr;
   platform::controls::CommandButton* cmdCancel = nullptr;
 };
+
+// Opens the help of the picker's windows on `page` ("account-picker.html");
+// a failure is told in a message box.
+void ShowPickerHelp(const std::string& page);
 
 }  // namespace suite::ledger

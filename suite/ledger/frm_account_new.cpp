@@ -1,11 +1,13 @@
 #include "suite/ledger/frm_account_new.h"
 
 #include "platform/controls/command_button.h"
+#include "platform/controls/keys.h"
 #include "platform/controls/text_box.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "suite/db/database.h"
+#include "suite/ledger/frm_account_lookup.h"
 
 namespace suite::ledger {
 namespace {
@@ -44,6 +46,10 @@ frmAccountNew::frmAccountNew(const std::string& parentNumber, std::string props)
   txtNumber->SetText(parentNumber.empty() ? std::string() : parentNumber + ".");
   txtNumber->SetSelStart(static_cast<int>(platform::text::Length(txtNumber->Text())));
 
+  SetKeyPreview(true);  // F1 whatever control has the focus
+  KeyDown.Connect([](int& keyCode, int) {
+    if (keyCode == ctl::key::kF1) ShowPickerHelp("account-picker.html#new");
+  });
   Load.Connect([this] { txtNumber->SetFocus(); });
   cmdOK->Click.Connect([this] { cmdOK_Click(); });
   cmdCancel->Click.Connect([this] { Close(); });

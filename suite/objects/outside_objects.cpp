@@ -80,14 +80,17 @@ class CommonUtil : public platform::DispatchObject {
 };
 
 // Opens the help of a topic: the pages built into the suite go to the UI
-// host, which shows them (the arguments after the topic are not read).
+// host, which shows them. ShowHELP(topic, ..., page): the arguments between
+// the topic and the page are not read; the page the help opens on is the
+// topic's first unless a seventh argument names another of its pages.
 class HelpObject : public platform::DispatchObject {
  public:
   HelpObject() : DispatchObject("ClsCHMHelp") {
     AddMethod("ShowHELP", [](Args& a) {
-      ExpectArgs(a, 1, 6);
+      ExpectArgs(a, 1, 7);
       const int32_t topic = a[0].ToLong();
-      platform::Ui().ShowHelp(topic, help::HelpBookFor(topic));
+      const std::string page = a.size() > 6 ? a[6].ToText() : std::string();
+      platform::Ui().ShowHelp(topic, help::HelpBookFor(topic, page));
       return Variant();
     });
   }

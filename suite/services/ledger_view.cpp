@@ -46,13 +46,31 @@ class LookupResult : public platform::DispatchObject {
   platform::ObjectRef account_;
 };
 
-// The option "DataAccess" of the options record; false when it has none.
-bool DataAccess(const Variant& options) {
-  if (!options.IsObject() || !options.ToObject()) return false;
+// An option of the options record; Empty when it has none.
+Variant Option(const Variant& options, const char* name) {
+  if (!options.IsObject() || !options.ToObject()) return Variant();
   try {
-    return platform::Get(options.ToObject(), "Value", {"DataAccess"}).ToBool();
+    return platform::Get(options.ToObject(), "Value", {name});
+  } catch (const platform::ComError&) {
+    return Variant();
+  }
+}
+
+// The option "DataAccess"; false when it has none.
+bool DataAccess(const Variant& options) {
+  try {
+    return Option(options, "DataAccess").ToBool();
   } catch (const platform::ComError&) {
     return false;
+  }
+}
+
+// The option "Account": the number of the account the picker opens on.
+std::string CurrentAccount(const Variant& options) {
+  try {
+    return Option(options, "Account").ToText();
+  } catch (const platform::ComError&) {
+    return {};
   }
 }
 
@@ -60,12 +78,16 @@ class LedgerView : public ServiceObject {
  public:
   LedgerView() : ServiceObject(platform::class_id::kGLView) {
     // AccountLookup(unused, unused, options): the picker on the chart of the
-    // database the process's props string names now, shown modally.
+    // database the process's props string names now, shown modally; the
+    // options "DataAccess" (adding accounts) and "Account" (the number of
+    // the account it opens on).
     AddOperation("AccountLookup", 0, 3, [](Args& a) {
       const std::string props = CurrentProcessPropsString();
       ledger::Chart chart =
           db::WithPropsDatabase(props, [](soci::session& sql) { return ledger::Chart::Read(sql); });
-      ledger::frmAccountLookup picker(std::move(chart), DataAccess(platform::Arg(a, 2)), props);
+      const Variant options = platform::Arg(a, 2);
+      ledger::frmAccountLookup picker(std::move(chart), DataAccess(options), props,
+                                      CurrentAccount(options));
       platform::ShowModal(picker);
       return Variant(std::make_shared<LookupResult>(picker.Picked()));
     });

@@ -23,11 +23,12 @@ class LayoutTest : public BrowserTest {
  protected:
   LayoutTest() {
     SetTypes({{101, 0, "合同登记", "合同"}, {201, 0, "付款申请", "付款"}});
-    // Number, name and date orders all differ: 丙 < 乙 < 甲 by code point.
+    // Number, name and date orders all differ: names sort by pinyin,
+    // 丙 bǐng < 甲 jiǎ < 乙 yǐ (by code point 丙 < 乙 < 甲).
     SetTemplates(1, 101,
                  {{11, "T001", "乙", Date::FromParts(2024, 3, 1), "管理员", 1, 0},
-                  {12, "T002", "甲", Date::FromParts(2024, 1, 1), "张会计", 0, 0},
-                  {13, "T010", "丙", Date::FromParts(2023, 12, 31), "管理员", 0, 0}});
+                  {12, "T002", "丙", Date::FromParts(2024, 1, 1), "张会计", 0, 0},
+                  {13, "T010", "甲", Date::FromParts(2023, 12, 31), "管理员", 0, 0}});
   }
 };
 
@@ -270,9 +271,9 @@ TEST_F(LayoutTest, ColumnHeadersSortAscendingThenReverseOnTheSameColumn) {
     std::string keys;
   };
   const Step steps[] = {
-      {"name: ascending", 2, "K13 K11 K12"},
-      {"name again: descending", 2, "K12 K11 K13"},
-      {"another list keeps the order", 0, "K12 K11 K13"},
+      {"name: ascending", 2, "K12 K13 K11"},
+      {"name again: descending", 2, "K11 K13 K12"},
+      {"another list keeps the order", 0, "K11 K13 K12"},
       {"date: ascending", 3, "K13 K12 K11"},
       {"date again: descending", 3, "K11 K12 K13"},
       {"number: ascending", 1, "K11 K12 K13"},

@@ -250,7 +250,10 @@ TEST_F(GridTest, TypingReplacesTheTextThenAddsToIt) {
   grid.TypeIntoCell("y");
   EXPECT_EQ(grid.CellText(2, 1), "y") << "the focus leaving the grid ends the edit";
   window.PressKey(key::kDelete);
-  EXPECT_EQ(grid.CellText(2, 1), "");
+  EXPECT_EQ(grid.CellText(2, 1), "y") << "in an edit, Delete takes the character after the caret";
+  window.PressKey(key::kEnter);
+  window.PressKey(key::kDelete);
+  EXPECT_EQ(grid.CellText(2, 1), "") << "Delete clears a cell not being edited";
 
   // A handler may swallow a character; a locked cell takes none.
   swallow = '\'';

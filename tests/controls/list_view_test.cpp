@@ -59,6 +59,10 @@ TEST_F(ListViewTest, SortsAsTextByTheSortColumnKeepingAddOrderForEqualTexts) {
        SortOrder::Ascending,
        {"K3", "K4", "K1", "K5", "K2"}},
       {"date ascending is time order", 2, SortOrder::Ascending, {"K3", "K2", "K4", "K1", "K5"}},
+      {"name descending: Chinese first, equal names in the order added",
+       1,
+       SortOrder::Descending,
+       {"K2", "K1", "K5", "K4", "K3"}},
       {"date descending", 2, SortOrder::Descending, {"K5", "K1", "K2", "K4", "K3"}},
       {"an empty column keeps add order", 4, SortOrder::Descending, {"K1", "K2", "K3", "K4", "K5"}},
   };

@@ -260,8 +260,12 @@ TEST_F(EditorCommandsTest, NewAsksItsRightAndBeginsAnEmptyTemplate) {
     }
   });
   EXPECT_EQ(header, "||管理员|实际成本|new");
-  EXPECT_EQ(hidden, (std::vector<std::string>{"MOVEFIRST", "MOVEPRIVOUS", "MOVENEXT", "MOVELAST",
-                                              "MOVESEP"}));
+  // The buttons without a command are hidden in any template; a new one
+  // does without the moves too.
+  EXPECT_EQ(hidden,
+            (std::vector<std::string>{"PRINT", "PRINTVIEW", "PRINTSEP", "CONVEY", "CHECK",
+                                      "CHECKSEP", "RedBill", "BlueBill", "ROBSEP", "MOVEFIRST",
+                                      "MOVEPRIVOUS", "MOVENEXT", "MOVELAST", "MOVESEP"}));
   for (const auto& call : rights_.object->CallsTo("checkAccess")) {
     EXPECT_EQ(
         testing_support::DescribeArgs(call.args),

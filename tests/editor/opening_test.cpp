@@ -295,6 +295,58 @@ TEST_F(OpeningTest, TheHeaderMovesOnWithEnterAndKeepsOutApostrophes) {
                                              "txtCountPrice", "txtBiller", "tSpread"}));
 }
 
+TEST_F(OpeningTest, APasteIntoTheHeaderKeepsOutApostrophesToo) {
+  std::string name;
+  OpenStored(7, [&](TestEditor& e) {
+    auto& box = Member<QvText>(e, "txtTplName");
+    box.SetFocus();
+    e.PressKey(platform::controls::key::kA, platform::controls::shift::kCtrl);
+    ui().SetClipboardText("it's 合同");
+    e.PressKey(platform::controls::key::kV, platform::controls::shift::kCtrl);
+    name = box.Text();
+  });
+  EXPECT_EQ(name, "its 合同");
+}
+
+TEST_F(OpeningTest, TheContentsFollowTheWindowsSize) {
+  using platform::controls::Control;
+  struct Case {
+    const char* name;
+    int width, height;  // the outer size asked
+    std::string places;
+  } const cases[] = {
+      {"the design size", 9600, 6780,
+       "txtTplNo 180,1140 2940x315 | txtTplName 3300,1140 3300x315 | Label1 6780,1170 1020x255 | "
+       "cmbVchGroup 7800,1140 1500x315 | txtBiller 6780,1560 2520x315 | Label2 3300,600 "
+       "2880x375 | tSpread 180,2010 9120x3600"},
+      // 3870 twips wider: the three columns grow by 1470, 1650 and 750.
+      {"wider and higher: the grid takes it all, the header spreads", 13470, 8780,
+       "txtTplNo 180,1140 4410x315 | txtTplName 4770,1140 4950x315 | Label1 9900,1170 "
+       "1020x255 | cmbVchGroup 10920,1140 2250x315 | txtBiller 9900,1560 3270x315 | Label2 "
+       "5235,600 2880x375 | tSpread 180,2010 12990x5600"},
+      {"smaller: nothing shrinks below its design", 6000, 4000,
+       "txtTplNo 180,1140 2940x315 | txtTplName 3300,1140 3300x315 | Label1 6780,1170 1020x255 | "
+       "cmbVchGroup 7800,1140 1500x315 | txtBiller 6780,1560 2520x315 | Label2 3300,600 "
+       "2880x375 | tSpread 180,2010 9120x3600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string places;
+    OpenStored(7, [&](TestEditor& e) {
+      e.ResizeTo(c.width, c.height);
+      for (const char* name :
+           {"txtTplNo", "txtTplName", "Label1", "cmbVchGroup", "txtBiller", "Label2", "tSpread"}) {
+        const auto& control = Member<Control>(e, name);
+        if (!places.empty()) places += " | ";
+        places += std::string(name) + " " + std::to_string(control.Left()) + "," +
+                  std::to_string(control.Top()) + " " + std::to_string(control.Width()) + "x" +
+                  std::to_string(control.Height());
+      }
+    });
+    EXPECT_EQ(places, c.places);
+  }
+}
+
 TEST_F(OpeningTest, ExitAndTheCloseBoxCloseTheEditor) {
   const std::function<void(TestEditor&)> ways[] = {
       [](TestEditor& e) { e.ClickMenu("mnuFileExit"); },

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -15,7 +17,9 @@
 #include <cmath>
 #include <functional>
 
+#include "frontend/qt_hosts.h"
 #include "platform/error.h"
+#include "platform/ui.h"
 #include "tests/frontend/qt_support.h"
 
 namespace frontend_test {
@@ -488,6 +492,144 @@ TEST_F(FrontendTest, TypingGoesThroughTheModelWhichEditsTheText) {
   form.txtTplName.SetText("凭证");
   EXPECT_EQ(Text(edit->text()), "凭证");
   EXPECT_EQ(Text(window.WidgetFor("txtTplName")->findChild<QLabel*>()->text()), "模板名称");
+}
+
+// What the user sees in the line edit after keys pressed on it: its text
+// with the selection in brackets and the caret as "|" (as the model tests
+// write it), read from the widget.
+std::string Shown(const QLineEdit* edit) {
+  QString text = edit->text();
+  const int caret = edit->cursorPosition();
+  if (!edit->hasSelectedText()) return Text(text.insert(caret, QLatin1Char('|')));
+  const int from = edit->selectionStart();
+  const int to = edit->selectionEnd();
+  text.insert(to, caret == to ? QStringLiteral("|]") : QStringLiteral("]"));
+  text.insert(from, caret == from ? QStringLiteral("[|") : QStringLiteral("["));
+  return Text(text);
+}
+
+TEST_F(FrontendTest, TheKeysOfATextFieldSelectAndEditInTheLineEdit) {
+  // Real widgets: the line edit takes no key itself; the model edits, and the
+  // selection it makes must show with the caret at the end the keys move.
+  EntryForm form;
+  form.Show();
+  FormWindow window(form);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* edit = window.WidgetFor("txtTplName")->findChild<QLineEdit*>();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    const char* typed;  // typed after the keys, by an input method
+    std::string shown;
+  } const cases[] = {
+      {"Shift+Home selects leftwards",
+       {{Qt::Key_Home, {}}, {Qt::Key_End, {}}, {Qt::Key_Home, Qt::ShiftModifier}},
+       "",
+       "[|模板名称]"},
+      {"Shift+Left from the end",
+       {{Qt::Key_End, {}}, {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}},
+       "",
+       "模板[|名称]"},
+      {"Ctrl+A selects all, typing replaces it",
+       {{Qt::Key_A, Qt::ControlModifier}},
+       "新名",
+       "新名|"},
+      {"Ctrl+A then Backspace empties the box",
+       {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, {}}},
+       "",
+       "|"},
+      {"Ctrl+Shift+Right selects a word",
+       {{Qt::Key_Home, {}}, {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}},
+       "",
+       "[模板名称|]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.txtTplName.SetText("模板名称");
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2, edit->height() / 2));
+    ASSERT_EQ(form.ActiveControl(), &form.txtTplName);
+    for (const auto& [key, modifiers] : c.keys) QTest::keyClick(edit, key, modifiers);
+    if (*c.typed != '\0') {
+      // Chinese comes from an input method.
+      QInputMethodEvent chinese;
+      chinese.setCommitString(QString::fromUtf8(c.typed));
+      QCoreApplication::sendEvent(edit, &chinese);
+    }
+    EXPECT_EQ(Shown(edit), c.shown);
+    EXPECT_EQ(Text(edit->text()), form.txtTplName.Text()) << "the box holds what shows";
+  }
+}
+
+TEST_F(FrontendTest, AShiftClickExtendsTheSelectionAndTheModelKeepsIt) {
+  // Real widgets: the line edit's own mouse handling makes the selection,
+  // which must reach the model (Select) with its direction.
+  EntryForm form;
+  form.Show();
+  FormWindow window(form);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  form.txtTplName.SetText("模板名称");
+  auto* edit = window.WidgetFor("txtTplName")->findChild<QLineEdit*>();
+  const auto at = [&](int position) {
+    for (int x = 0; x < edit->width(); ++x) {
+      if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position) {
+        return QPoint(x, edit->height() / 2);
+      }
+    }
+    return QPoint(edit->width() - 2, edit->height() / 2);
+  };
+  QTest::mouseClick(edit, Qt::LeftButton, {}, at(3));
+  QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, at(1));
+  EXPECT_EQ(form.txtTplName.Anchor(), 3);
+  EXPECT_EQ(form.txtTplName.Caret(), 1);
+  // Shift+Right now shrinks it from the caret's end, as in any text field.
+  QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(Shown(edit), "模板[|名]称");
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(form.txtTplName.Text(), "模板x称");
+}
+
+TEST_F(FrontendTest, CopyAndPasteGoThroughTheDesktopsClipboard) {
+  // Real widgets: the clipboard is the desktop's (Qt's), and what is pasted
+  // is typed through the window, whose rules hold: the apostrophe is refused.
+  EntryForm form;
+  form.Show();
+  FormWindow window(form);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const platform::ScopedUi ui(std::make_shared<frontend::QtUiHost>());
+  form.txtTplName.SetText("模板名称");
+  auto* edit = window.WidgetFor("txtTplName")->findChild<QLineEdit*>();
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Text(QGuiApplication::clipboard()->text()), "模板名称");
+  QGuiApplication::clipboard()->setText(QStringLiteral("it's\nsecond line"));
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form.txtTplName.Text(), "模板名称its");
+  EXPECT_EQ(Shown(edit), "模板名称its|");
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Shown(edit), "模板名称|") << "the paste is undone at once";
+}
+
+TEST_F(FrontendTest, ADropDownReachedByTabShowsItHasTheFocus) {
+  // Real widgets: the focus frame is drawn by Qt's style, for focus the
+  // keyboard moved only.
+  EntryForm form;
+  form.Show();
+  FormWindow window(form);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* combo = qobject_cast<QComboBox*>(window.WidgetFor("cmbVchGroup"));
+  auto* edit = window.WidgetFor("txtTplName")->findChild<QLineEdit*>();
+  QTest::mouseClick(edit, Qt::LeftButton);
+  const QImage unfocused = combo->grab().toImage();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  ASSERT_EQ(form.ActiveControl(), &form.cmbVchGroup);
+  EXPECT_TRUE(combo->hasFocus());
+  EXPECT_NE(combo->grab().toImage(), unfocused) << "the drop-down draws its focus";
 }
 
 TEST_F(FrontendTest, AnArrowKeyInADropDownListChoosesThroughTheModel) {

@@ -533,6 +533,82 @@ TEST_F(GridViewTest, ColumnsFollowTheGridsWidthsInCharactersAndItsHiddenColumns)
   EXPECT_TRUE(view->CellRect(3, 1).isEmpty()) << "a hidden column cannot be clicked";
 }
 
+TEST_F(GridViewTest, AColumnStartsWithItsHeaderWholeAndTheUserWidensItByTheHeadersEdge) {
+  // Real widgets: the header's measure of its text, and a drag of its edge.
+  Show();
+  GridWidget* view = View();
+  QHeaderView* header = view->horizontalHeader();
+  RunUserAction([&] {
+    grid().SetCellText(3, 0, "借贷方向");
+    grid().SetColWidth(3, 4.12);  // narrower than its header in characters of "0"
+  });
+  const int textWidth = header->fontMetrics().horizontalAdvance(QStringLiteral("借贷方向"));
+  EXPECT_GE(view->columnWidth(2), textWidth) << "the header shows whole";
+
+  const int before = view->columnWidth(1);
+  const int edge = header->sectionViewportPosition(1) + before - 1;
+  const int y = header->height() / 2;
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+  QTest::mouseMove(header->viewport(), QPoint(edge + 20, y));
+  QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+  Settle();
+  EXPECT_NEAR(view->columnWidth(1), before + 40, 2);
+  const double character = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  EXPECT_NEAR(grid().ColWidth(2), (before + 40) / character, 0.1) << "the grid keeps the width";
+  // A change of the columns draws them afresh: the width stays.
+  RunUserAction([&] {
+    grid().SetCol(4);
+    grid().SetColHidden(true);
+  });
+  EXPECT_NEAR(view->columnWidth(1), before + 40, 2);
+}
+
+TEST_F(GridViewTest, TheCellBeingEditedShowsItsCaretAndSelection) {
+  // Real widgets: the line edit over the cell, what it shows, and the mouse in it.
+  Show();
+  RunUserAction([&] { grid().SetCellText(2, 1, "1002.01"); });
+  ClickCell(2, 1);
+  auto* edit = View()->viewport()->findChild<QLineEdit*>(QStringLiteral("cellEdit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->isHidden()) << "no cell is edited yet";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  ASSERT_TRUE(edit->isVisible());
+  EXPECT_EQ(edit->geometry().center(), View()->CellRect(2, 1).center());
+  EXPECT_EQ(Text(edit->text()), "1002.01");
+  EXPECT_EQ(edit->cursorPosition(), 7) << "F2 edits at the end";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(Text(edit->selectedText()), "01");
+  EXPECT_EQ(edit->cursorPosition(), 5);
+  Type("99");
+  EXPECT_EQ(grid().CellText(2, 1), "1002.99");
+  EXPECT_EQ(Text(edit->text()), "1002.99");
+  // A click in the text places the caret there, and the arrows move it.
+  QPoint at;
+  for (int x = 0; x < edit->width(); ++x) {
+    if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == 2) {
+      at = QPoint(x, edit->height() / 2);
+      break;
+    }
+  }
+  QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+  EXPECT_EQ(grid().EditCaret(), 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(grid().EditCaret(), 3);
+  EXPECT_EQ(Current(), "2,1") << "Right moved the caret, not the cell";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(edit->isHidden()) << "Enter ends the edit";
+  EXPECT_TRUE(View()->hasFocus());
+  // A double-click on a text cell edits it at the end.
+  const QRect cell = View()->CellRect(2, 2);
+  DoubleClick(View()->viewport(), cell.center());
+  Settle();
+  EXPECT_EQ(Current(), "2,2");
+  EXPECT_TRUE(grid().Editing());
+  EXPECT_TRUE(edit->isVisible());
+}
+
 TEST_F(GridViewTest, TheCaptionedTextBoxIsReadOnlyWhileLocked) {
   Show();
   QWidget* box = window->WidgetFor("txtTplNo");

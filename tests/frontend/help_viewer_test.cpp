@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontend/qt_hosts.h"
+#include "frontend/window_memory.h"
 #include "tests/frontend/qt_support.h"
 #include "tests/support/help_window.h"
 
@@ -252,6 +253,33 @@ TEST_F(HelpViewerTest, TheQtHostShowsTheHelpAndTellsTheScriptWithoutWaiting) {
   ASSERT_NE(HelpViewer::Instance(), nullptr);
   EXPECT_TRUE(HelpViewer::Instance()->isVisible());
   EXPECT_EQ(HelpViewer::Instance()->CurrentPage(), "start.html");
+}
+
+TEST(PlaceBeside, PutsTheHelpBesideTheAskingWindowAsFarAsTheScreenLetsIt) {
+  const QRect screen(0, 0, 1600, 1000);
+  struct Case {
+    const char* name;
+    QRect owner;
+    QSize size;
+    QRect place;
+  } const cases[] = {
+      {"right of the window, where there is room", QRect(100, 200, 600, 400), QSize(900, 640),
+       QRect(700, 200, 900, 640)},
+      {"left of it when the room is there", QRect(900, 200, 600, 400), QSize(800, 640),
+       QRect(100, 200, 800, 640)},
+      {"narrowed to the side with more room", QRect(515, 278, 573, 468), QSize(900, 640),
+       QRect(0, 278, 515, 640)},
+      {"over its right part when neither side has room", QRect(300, 100, 1000, 500),
+       QSize(900, 640), QRect(400, 100, 900, 640)},
+      {"kept within the screen's height", QRect(100, 700, 400, 200), QSize(900, 640),
+       QRect(500, 360, 900, 640)},
+      {"no larger than the screen", QRect(0, 0, 1600, 1000), QSize(2000, 1200),
+       QRect(0, 0, 1600, 1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frontend::PlaceBeside(c.owner, c.size, screen), c.place);
+  }
 }
 
 }  // namespace

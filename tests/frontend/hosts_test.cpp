@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -351,21 +352,62 @@ TEST_F(FrontendTest, EscapeAnswersTheCancellingButton) {
             platform::MsgResult::Cancel);
 }
 
-TEST_F(FrontendTest, TheErrorReportListsEveryMessageAndTheErrorText) {
+TEST_F(FrontendTest, TheErrorReportShowsItsMessageBesideTheIconWhateverRaisedIt) {
+  struct Case {
+    const char* name;
+    platform::ErrorReportInfo report;
+    std::vector<std::string> messages;  // beside the icon
+    const char* detail;                 // in the 错误信息 box; nullptr: no box
+  } const cases[] = {
+      {"messages and the error text below them",
+       {{"读取科目失败", "请检查账套设置"}, "Object variable not set"},
+       {"读取科目失败", "请检查账套设置"},
+       "Object variable not set"},
+      {"a message alone (添加 at two entries)",
+       {{"模板分录数不能多于2条"}, ""},
+       {"模板分录数不能多于2条"},
+       nullptr},
+      {"an error text alone", {{}, "凭证模板借贷不平衡!"}, {"凭证模板借贷不平衡!"}, nullptr},
+  };
   QtUiHost host;
-  std::vector<std::string> messages;
-  std::string error;
-  WhenModalShows([&](QWidget* modal) {
-    EXPECT_EQ(Text(modal->objectName()), "ErrorReport");
-    for (const QLabel* label : modal->findChildren<QLabel*>(QStringLiteral("message"))) {
-      messages.push_back(Text(label->text()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> messages;
+    std::optional<std::string> detail;
+    WhenModalShows([&](QWidget* modal) {
+      EXPECT_EQ(Text(modal->objectName()), "ErrorReport");
+      for (const QLabel* label : modal->findChildren<QLabel*>(QStringLiteral("message"))) {
+        messages.push_back(Text(label->text()));
+      }
+      if (const auto* box = modal->findChild<QPlainTextEdit*>(QStringLiteral("errorText"))) {
+        detail = Text(box->toPlainText());
+      }
+      qobject_cast<QDialog*>(modal)->accept();
+    });
+    host.ShowErrorReport(c.report);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(detail.has_value(), c.detail != nullptr);
+    if (c.detail != nullptr && detail) {
+      EXPECT_EQ(*detail, c.detail);
     }
-    error = Text(modal->findChild<QPlainTextEdit*>(QStringLiteral("errorText"))->toPlainText());
-    qobject_cast<QDialog*>(modal)->accept();
+  }
+}
+
+TEST_F(FrontendTest, AMessageBoxIsWideEnoughForItsTitle) {
+  // A short text under a long title: the title bar must show it whole.
+  QtUiHost host;
+  const std::string title = "Lumora提示 — 凭证模板维护";
+  int width = 0;
+  int titleWidth = 0;
+  WhenModalShows([&](QWidget* modal) {
+    width = modal->width();
+    titleWidth = modal->fontMetrics().horizontalAdvance(modal->windowTitle());
+    ClickButton(modal, QStringLiteral("确定"));
   });
-  host.ShowErrorReport({{"读取科目失败", "请检查账套设置"}, "Object variable not set"});
-  EXPECT_EQ(messages, (std::vector<std::string>{"读取科目失败", "请检查账套设置"}));
-  EXPECT_EQ(error, "Object variable not set");
+  host.ShowMessageBox({"好", title, platform::MsgIcon::Information, platform::MsgButtons::OK});
+  ASSERT_GT(titleWidth, 0);
+  // The title, with room for the window manager's icon and buttons beside it.
+  EXPECT_GE(width, titleWidth + 100);
 }
 
 TEST_F(FrontendTest, TheErrorHandlerDialogSaysWhatItWasGiven) {

@@ -79,12 +79,13 @@ TEST_F(BrowserWindowTest, ClickingAColumnHeaderSortsTheRowsAndClickingItAgainRev
   const Step steps[] = {
       {"模板编号, the column sorted at start: descending", header("模板编号"),
        "T101-1-03 T101-1-02 T101-1-01", "模板编号 descending"},
-      {"模板名称: ascending", header("模板名称"), "T101-1-02 T101-1-03 T101-1-01",
+      // By pinyin: 按 àn < 标 biāo < 暂 zàn, 管 guǎn < 张 zhāng.
+      {"模板名称: ascending", header("模板名称"), "T101-1-02 T101-1-01 T101-1-03",
        "模板名称 ascending"},
-      {"模板名称 again: descending", header("模板名称"), "T101-1-01 T101-1-03 T101-1-02",
+      {"模板名称 again: descending", header("模板名称"), "T101-1-03 T101-1-01 T101-1-02",
        "模板名称 descending"},
       {"制单人: ascending, equal names in the order listed", header("制单人"),
-       "T101-1-02 T101-1-01 T101-1-03", "制单人 ascending"},
+       "T101-1-01 T101-1-03 T101-1-02", "制单人 ascending"},
       {"创建时间: ascending, in time order", header("创建时间"), "T101-1-01 T101-1-02 T101-1-03",
        "创建时间 ascending"},
       {"创建时间 again: descending", header("创建时间"), "T101-1-03 T101-1-02 T101-1-01",

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include "frontend/help_viewer.h"
+#include "frontend/window_memory.h"
 #include "tests/gui/editor_window.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/help_window.h"
+#include "tests/support/temp_dir.h"
 
 namespace gui_test {
 namespace {
@@ -46,6 +49,11 @@ TEST_F(HelpWindowTest, F1InTheBrowserOpensTheTemplateHelpBesideIt) {
     EXPECT_FALSE(help.viewer()->isModal());
     EXPECT_TRUE(help.viewer()->isActiveWindow());
     EXPECT_EQ(Text(help.viewer()->windowTitle()), "凭证模板维护 帮助");
+    // The browser's own page.
+    EXPECT_EQ(help.viewer()->CurrentPage(), "browser.html");
+    EXPECT_EQ(help.PageHeading(), "凭证模板设置窗口");
+    EXPECT_EQ(help.MarkedLine(), "凭证模板设置窗口");
+    help.ClickButton("home");
     EXPECT_EQ(help.PageHeading(), "凭证模板维护");
     EXPECT_NE(help.PageText().find("凭证模板规定一张业务单据"), std::string::npos);
     // The contents: the first page, its sections and the other pages below
@@ -87,7 +95,7 @@ TEST_F(HelpWindowTest, F1InTheEditorRaisesTheOneHelpWindowAgain) {
           EXPECT_EQ(help.viewer(), first) << "one help window for the process";
           EXPECT_TRUE(help.viewer()->isVisible());
           EXPECT_TRUE(help.viewer()->isActiveWindow());
-          EXPECT_EQ(help.viewer()->CurrentPage(), "index.html");
+          EXPECT_EQ(help.viewer()->CurrentPage(), "editor.html") << "the editor's own page";
           // Usable beside the modal editor: a section far down its page is
           // scrolled into view.
           help.ClickContents("保存模板");
@@ -97,6 +105,8 @@ TEST_F(HelpWindowTest, F1InTheEditorRaisesTheOneHelpWindowAgain) {
           help.Search("科目对应关系已改变");
           EXPECT_EQ(help.viewer()->CurrentPage(), "correspondence.html");
           EXPECT_EQ(help.Selected(), "科目对应关系已改变");
+          help.Search("没有这句话");
+          EXPECT_EQ(help.FindStatus(), "找不到“没有这句话”");
 
           // Back in the editor (the window system activates the window
           // clicked), the help behind it: the next F1 raises it.
@@ -105,10 +115,43 @@ TEST_F(HelpWindowTest, F1InTheEditorRaisesTheOneHelpWindowAgain) {
           EXPECT_FALSE(help.viewer()->isActiveWindow());
           PressF1(e.grid());
           EXPECT_TRUE(help.viewer()->isActiveWindow());
-          EXPECT_EQ(help.viewer()->CurrentPage(), "index.html");
+          EXPECT_EQ(help.viewer()->CurrentPage(), "editor.html");
+          // A fresh start: nothing left of the search before.
+          EXPECT_EQ(Text(help.viewer()->findChild<QLineEdit*>(QStringLiteral("find"))->text()), "");
+          EXPECT_EQ(help.FindStatus(), "");
         });
     EXPECT_EQ(HelpViewer::Instance(), first);
   });
+}
+
+TEST_F(HelpWindowTest, TheHelpComesBackWhereTheUserPutIt) {
+  // Real widgets: the help window's place, kept across runs in the desktop's
+  // settings file (of a home of our own); a new program's help is a new window.
+  const testing_support::TempDir config;
+  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+  frontend::RememberPlaces(true);
+  QRect put;
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    PressF1(b.tree());
+    HelpViewer* help = HelpViewer::Instance();
+    ASSERT_NE(help, nullptr);
+    help->setGeometry(40, 50, 700, 500);
+    Settle();
+    put = help->geometry();
+    HelpViewer::Discard();  // the program ends
+  });
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    PressF1(b.tree());
+    ASSERT_NE(HelpViewer::Instance(), nullptr);
+    EXPECT_EQ(HelpViewer::Instance()->geometry(), put);
+  });
+  frontend::RememberPlaces(false);
+  if (previous.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", previous);
+  }
 }
 
 TEST_F(HelpWindowTest, ATopicWithoutHelpShowsAPageThatSaysSoInTheSameWindow) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "frontend/application.h"
+#include "frontend/window_memory.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -141,6 +142,42 @@ TEST_F(BrowserWindowTest, DraggingTheSplitterGripMakesTheTreeNarrowerOrWider) {
       checkPanesAt(expected, before);
     }
   });
+}
+
+TEST_F(BrowserWindowTest, TheBrowserOpensWithTheSizeAndSplitterTheUserLeftIt) {
+  // Real widgets: the window's size the user gave it and the splitter the
+  // user dragged, kept in the desktop's settings file of a home of our own.
+  const testing_support::TempDir config;
+  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+  frontend::RememberPlaces(true);
+  QSize size;
+  int treeWidth = 0;
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    EXPECT_EQ(b.form().ScaleWidth(), 8565) << "the first time: the design size";
+    b.window().resize(b.window().width() + 120, b.window().height() + 80);
+    Settle();
+    QWidget* grip = b.Widget("imgSplitVer");
+    const int y = grip->height() / 2;
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(0, y));
+    QTest::mouseMove(grip, QPoint(50, y));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(50, y));
+    size = b.window().size();
+    treeWidth = b.Place("tvwTplType").width();
+  });
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    Settle();
+    EXPECT_EQ(b.window().size(), size);
+    EXPECT_EQ(b.Place("tvwTplType").width(), treeWidth);
+  });
+  frontend::RememberPlaces(false);
+  if (previous.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", previous);
+  }
+  EXPECT_TRUE(
+      QFileInfo::exists(QString::fromStdString(config.File("vchtemplate/vchtemplate.conf"))));
 }
 
 TEST_F(BrowserWindowTest, SwitchingTheToolbarOffFromTheMenuHidesItAndMovesThePanesUp) {
