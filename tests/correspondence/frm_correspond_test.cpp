@@ -137,26 +137,25 @@ TEST_F(FrmCorrespondTest, SendsOnlyTheChangedChargesWithTheVersionsTheyWereReadA
   const int32_t versions[] = {4, 3, 7, 1};
   for (std::size_t i = 0; i < charges.size(); ++i) charges[i].version = versions[i];
   Open([&](FrmCorrespond& w) {
-    // An edit undone is no change; a description without an account is none.
-    TypeInto(w, 5, 2, "改");
-    TypeInto(w, 5, 2, "计入土地费用");
+    // A number no account has is cleared as the cell is left: no change; a
+    // description without an account is none either, until one is given.
+    TypeInto(w, 3, 1, "9999");
     TypeInto(w, 5, 1, "没有科目的说明");
     TypeInto(w, 3, 1, "6603");
     TypeInto(w, 5, 4, "利息");
     Bar(w).ClickButton("Save");
     EXPECT_FALSE(w.IsChanged());
-    TypeInto(w, 5, 4, "利息支出");
+    TypeInto(w, 5, 4, "支出");
     Bar(w).ClickButton("Save");
-    // Edits that come back to what was saved store nothing.
-    TypeInto(w, 5, 4, "改");
-    TypeInto(w, 5, 4, "利息支出");
+    // An edit that leaves every row as saved stores nothing.
+    TypeInto(w, 3, 3, "9999");
     EXPECT_TRUE(w.IsChanged());
     Bar(w).ClickButton("Save");
     EXPECT_FALSE(w.IsChanged());
     EXPECT_FALSE(SaveEnabled(w));
   });
   ASSERT_EQ(saved.size(), 2u);
-  // Row 1 with the account typed last; the stale mapping of row 3 taken away.
+  // Row 3's mapping to an account no longer there is taken away.
   EXPECT_EQ(saved[0],
             (Strings{"01 -> 6603: 没有科目的说明 @4", "01.02 -> :  @7", "02 -> 6603: 利息 @1"}));
   EXPECT_EQ(saved[1], (Strings{"02 -> 6603: 利息支出 @2"}));

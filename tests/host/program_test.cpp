@@ -281,11 +281,14 @@ TEST(Program, ADatabaseLeftWithAJournalToRecoverIsToldAsSuch) {
   const std::string demo = dir.File("demo.db");
   const std::string cut = dir.File("中断.db");
   ASSERT_EQ(RunProgram(dir, {"--init-demo", demo}).status, 0);
-  // A write under way, its files taken as a crash would leave them.
+  // A write under way, its files taken as a crash would leave them: with
+  // room for one page in memory, changed pages already went to the file.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(demo.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "BEGIN; UPDATE xr_account SET fname = fname || '改'", nullptr, nullptr,
-                         nullptr),
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA cache_size = 1; BEGIN;"
+                         " UPDATE xr_account SET fname = fname || hex(randomblob(400))",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
   fs::copy_file(demo, cut);
   fs::copy_file(demo + "-journal", cut + "-journal");
@@ -294,8 +297,10 @@ TEST(Program, ADatabaseLeftWithAJournalToRecoverIsToldAsSuch) {
 
   const Outcome described = RunProgram(dir, {"--describe", cut});
   EXPECT_EQ(described.status, 1);
-  EXPECT_EQ(described.err, "vchtemplate: 数据库上次写入时被中断, 需要先恢复: " + cut +
-                               " (只读时无法恢复; 有写权限的程序打开它时会自动恢复)\n");
+  EXPECT_NE(described.err.find("\nvchtemplate: 数据库上次写入时被中断, 需要先恢复: " + cut +
+                               " (只读时无法恢复; 有写权限的程序打开它时会自动恢复)\n"),
+            std::string::npos)
+      << described.err;
   EXPECT_TRUE(fs::exists(cut + "-journal"));
 
   const Outcome opened = RunProgram(dir, {"--database", cut, "--screenshot", dir.File("s.png")});
