@@ -336,9 +336,8 @@ SessionRef OpenForReading(const std::string& database, int& version) {
 }
 
 bool CreateDatabase(const std::string& database, const std::function<void(soci::session&)>& fill) {
-  const bool created = IsServerDatabase(database)
-                           ? CreateOnServer(database, fill)
-                           : CreateSqliteFile(DatabaseKey(database), fill);
+  const bool created = IsServerDatabase(database) ? CreateOnServer(database, fill)
+                                                  : CreateSqliteFile(DatabaseKey(database), fill);
   if (created) {
     // The process made this database itself: it is the one to work on at
     // that place from now on, whatever was there before.

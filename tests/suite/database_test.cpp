@@ -409,9 +409,8 @@ TEST_F(DatabaseTest, AFolderWhereNoJournalCanBeMadeIsToldAsSuch) {
       platform::Call(Writer(), "Delete", {Variant(props()), Variant(int32_t{1})});
       return 1;
     } catch (const platform::ComError& e) {
-      const bool told =
-          e.number() == suite::err::kDatabaseReadOnly &&
-          e.description() == "数据库所在的文件夹只读, 无法写入日志文件: " + path();
+      const bool told = e.number() == suite::err::kDatabaseReadOnly &&
+                        e.description() == "数据库所在的文件夹只读, 无法写入日志文件: " + path();
       if (!told) std::fprintf(stderr, "%d %s\n", e.number(), e.description().c_str());
       return told ? 0 : 2;
     }
