@@ -181,6 +181,19 @@ void clsTplList::SetListView(int32_t tplType, int16_t countPrice) {
     const auto field = [&records](platform::Args& fieldName) {
       return platform::GetByRef(records, "Fields", fieldName);
     };
+    // The version each template had when listed, kept in its item's tag: a
+    // delete or a new default then refuses a template changed since. A
+    // service that keeps no versions lists none.
+    platform::Args version{"FVersion"};
+    bool versioned = false;
+    if (!platform::Get(records, "EOF").ToBool()) {
+      try {
+        field(version);
+        versioned = true;
+      } catch (const platform::ComError&) {
+        versioned = false;
+      }
+    }
     while (!platform::Get(records, "EOF").ToBool()) {
       const Variant isDefault = field(defaultMark);
       // Only 1 marks the default picture; any value but 0 reads 是.
@@ -192,6 +205,7 @@ void clsTplList::SetListView(int32_t tplType, int16_t countPrice) {
       item.SetSubItem(3, field(biller).TakeText());
       item.SetSubItem(4, isDefault.ToDouble() == 0 ? "否" : "是");
       item.SetSubItem(5, field(systemMark).ToDouble() == 0 ? "否" : "是");
+      if (versioned) item.SetTag(field(version).ToText());
       platform::Call(records, "MoveNext");
     }
   } catch (const platform::ComError& e) {

@@ -25,7 +25,9 @@ inline constexpr int kDefaultTemplate = 4;
 //   roots        "R" + costing-method digit (R1, R2), or "R" + the 1-based
 //                position of a group's first type (R1, R4, R12);
 //   type nodes   "R", costing-method digit, "gi", transaction type (R1gi101);
-//   list items   "K" + the template's FInterID (K12).
+//   list items   "K" + the template's FInterID (K12); an item's tag holds
+//                the template's "FVersion" as listed ("" when the service
+//                keeps no versions).
 //
 // A fill that fails stops there, keeps what it added, and reports the error in
 // a new ErrorReport; nothing reaches the caller.

@@ -355,18 +355,11 @@ void frmTplList::mnuEditDel_Click() {
   if (selected == nullptr) return;
   try {
     if (!component::AskRight(component::right::kDeleteTemplate)) return;
-    const int32_t id = TemplateId(*selected);
     const platform::MsgResult answer =
         platform::MsgBox("确认要删除该模板吗？", platform::MsgButtons::YesNo,
                          platform::MsgIcon::Question, component::kMessageTitle);
     if (answer != platform::MsgResult::Yes) return;
-    {
-      const platform::ObjectRef update =
-          platform::CreateObject(platform::class_id::kTemplateUpdate);
-      platform::Args args{component::CurrentPropsString(), id};  // the id goes by reference
-      platform::CallByRef(update, "Delete", args);
-    }
-    mnuFileReresh_Click();
+    ChangeListedTemplate(*selected, "Delete", "确认要删除修改后的模板吗？");
   } catch (const platform::ComError& e) {
     component::HandleCommandError(e);
   }
@@ -376,17 +369,50 @@ void frmTplList::mnuEditDefault_Click() {
   const ListItem* selected = lvwTpl->SelectedItem();
   if (selected == nullptr) return;
   try {
-    const int32_t id = TemplateId(*selected);
-    if (id == 0) return;
-    {
-      const platform::ObjectRef update =
-          platform::CreateObject(platform::class_id::kTemplateUpdate);
-      platform::Args args{component::CurrentPropsString(), id};  // the id goes by reference
-      platform::CallByRef(update, "SetDefault", args);
-    }
-    mnuFileReresh_Click();
+    if (TemplateId(*selected) == 0) return;
+    ChangeListedTemplate(*selected, "SetDefault", "确认要把修改后的模板设为默认模板吗？");
   } catch (const platform::ComError& e) {
     component::ReportError({}, e.description());
+  }
+}
+
+void frmTplList::ChangeListedTemplate(const ListItem& item, const char* member,
+                                      const char* askAgain) {
+  const int32_t id = TemplateId(item);
+  const std::string key = item.Key();
+  const std::string billNo = item.Text();
+  std::string version = item.Tag();  // as listed; "" when the service keeps none
+  for (;;) {
+    try {
+      const platform::ObjectRef update =
+          platform::CreateObject(platform::class_id::kTemplateUpdate);
+      // The id (and the version) go by reference.
+      platform::Args args{component::CurrentPropsString(), id};
+      if (!version.empty()) args.emplace_back(platform::Variant(version).ToLong());
+      platform::CallByRef(update, member, args);
+    } catch (const platform::ComError& e) {
+      const bool changed = e.number() == component::service_error::kChangedMeanwhile;
+      if (!changed && e.number() != component::service_error::kNotFound) throw;
+      // Another user was quicker: the list shows what the template is now.
+      mnuFileReresh_Click();
+      ListItem* now = lvwTpl->FindItem(key);
+      if (now == nullptr || !changed) {
+        const std::string news = changed ? e.description() + "。\n这个模板已不在当前列表中"
+                                         : "模板“" + billNo + "”已被其他用户删除";
+        platform::MsgBox(news, platform::MsgButtons::OK, platform::MsgIcon::Information,
+                         component::kMessageTitle);
+        return;
+      }
+      now->SetSelected(true);
+      const platform::MsgResult answer =
+          platform::MsgBox(e.description() + "。\n" + askAgain, platform::MsgButtons::YesNo,
+                           platform::MsgIcon::Question, component::kMessageTitle);
+      if (answer != platform::MsgResult::Yes) return;
+      version = now->Tag();
+      continue;
+    }
+    mnuFileReresh_Click();
+    return;
   }
 }
 

@@ -108,6 +108,13 @@ class frmTplList : public platform::controls::Form {
   void mnuViewToolBar_Click();
   void mnuFileReresh_Click();
 
+  // Deletes the template of a list item or makes it the default (`member` of
+  // the update service), giving back the version the list showed. When
+  // another user changed it since, the list is refreshed and the user asked
+  // `askAgain` with what happened; a template gone from the list meanwhile
+  // is said so. Other failures go to the caller.
+  void ChangeListedTemplate(const platform::controls::ListItem& item, const char* member,
+                            const char* askAgain);
   // Enables or disables the commands that need a transaction type: New,
   // Modify, Delete and Set default. The correspondence commands stay enabled.
   void EnableTemplateCommands(bool enabled);

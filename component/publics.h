@@ -18,6 +18,13 @@ inline constexpr int32_t kDeleteTemplate = 0x800000;
 inline constexpr int32_t kAccountCorrespond = 0x1000000;
 }  // namespace right
 
+// Numbers the template data service raises when another user was quicker:
+// what the caller read was changed since, or is gone.
+namespace service_error {
+inline constexpr int32_t kNotFound = 20008;
+inline constexpr int32_t kChangedMeanwhile = 20017;
+}  // namespace service_error
+
 // Beeps and shows "错误信息：<Description>\r\n错误来源：<Source>！" in an
 // information box. `error` is any object with Description and Source.
 // Failures go to the caller.

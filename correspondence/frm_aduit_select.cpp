@@ -74,6 +74,7 @@ void frmAduitSelect::Form_Load() {
 
 void frmAduitSelect::LoadProjectItem() {
   const std::string stored = component::GetSysProfile(kProfileKey);
+  mRead = stored;
   if (stored == kNoClass) return;
   ctl::Grid& grid = *iSpread;
   for (int32_t row = 1; row <= grid.MaxRows(); ++row) {
@@ -104,8 +105,9 @@ void frmAduitSelect::cmdOk_Click() {
     }
     {
       const platform::ObjectRef update = platform::CreateObject(platform::class_id::kSystemUpdate);
+      // The value goes by reference; the last argument is the value read.
       platform::Args args{component::CurrentPropsString(), "FDC", kProfileKey,
-                          platform::Variant(chosen), ""};  // the value goes by reference
+                          platform::Variant(chosen),       "",    mRead};
       platform::CallByRef(update, "FreshSysProfile", args);
     }
     Close();

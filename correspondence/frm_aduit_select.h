@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/controls/form.h"
 
@@ -21,7 +22,10 @@ namespace correspondence {
 // "核算项目取数" for the construction project: every accounting-item class
 // with a check box, of which at most one is ticked. OK stores the id of the
 // ticked class ("0" when none is) as the system profile value
-// "ProjectItemCorrespond" of category "FDC"; Cancel stores nothing.
+// "ProjectItemCorrespond" of category "FDC", giving back the value it read,
+// so that a choice another user stored since is not overwritten unseen (the
+// store is refused and the dialog stays with the user's tick); Cancel stores
+// nothing.
 //
 // Grid iSpread: 1 class code, 2 class name, 3 the check box, 4 the class id
 // (hidden); 5 to 7 hidden and unused.
@@ -47,6 +51,7 @@ class frmAduitSelect : public platform::controls::Form {
 
   std::unique_ptr<dialogs::clsAduit> mAduit;  // made at load
   bool mUpdating = true;  // the dialog itself is clearing ticks; false once loaded
+  std::string mRead;      // the stored value as read at load
 };
 
 }  // namespace correspondence

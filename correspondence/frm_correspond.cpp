@@ -1,6 +1,8 @@
 #include "correspondence/frm_correspond.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "component/mmts.h"
 #include "component/outside/brl.h"
@@ -34,6 +36,18 @@ constexpr int32_t kAccountCol = 3;
 constexpr int32_t kAccountNameCol = 4;
 constexpr int32_t kDescriptionCol = 5;
 constexpr int32_t kStatusCol = 6;
+
+// The version a record carries ("FVersion"), none when it has none: a
+// service that keeps no versions.
+std::optional<int32_t> VersionOf(const platform::ObjectRef& record, platform::Args& name) {
+  try {
+    const platform::Variant v = platform::GetByRef(record, "Value", name);
+    if (v.IsEmpty() || v.IsNull()) return std::nullopt;
+    return v.ToLong();
+  } catch (const platform::ComError&) {
+    return std::nullopt;
+  }
+}
 
 constexpr const char* kSaveQuestion = "科目对应关系已改变,要保存新的科目对应关系吗?";
 constexpr const char* kDescriptionTooLong = "说明最多 500 个字符, 多出的字符没有输入。";
@@ -102,6 +116,8 @@ void FrmCorrespond::ConnectHandlers() {
   Unloaded.Connect([this] {
     mCostCharges.reset();
     mAccounts.Clear();
+    mStored.clear();
+    mVersions.clear();
   });
   spdCorrespone->Change.Connect([this](int c, int r) { spdCorrespone_Change(c, r); });
   spdCorrespone->LeaveCell.Connect([this](int c, int r, int nc, int nr, bool& cancel) {
@@ -150,7 +166,11 @@ void FrmCorrespond::LoadCorrespondence() {
   platform::Args name{platform::Variant("FChargeName")};
   platform::Args account{platform::Variant("FChargeCode2")};
   platform::Args description{platform::Variant("FDescription")};
+  platform::Args version{platform::Variant("FVersion")};
   bool stale = false;
+  mStored.assign(static_cast<std::size_t>(n), StoredRow{});
+  mVersions.clear();
+  bool versioned = n > 0;
   for (int32_t i = 1; i <= n; ++i) {
     const platform::ObjectRef charge = items[static_cast<std::size_t>(i - 1)].ToObject();
     const auto field = [&charge](platform::Args& key) {
@@ -159,6 +179,14 @@ void FrmCorrespond::LoadCorrespondence() {
     grid.SetCellText(kCodeCol, i, field(code));
     grid.SetCellText(kNameCol, i, field(name));
     const std::string number = field(account);
+    StoredRow& stored = mStored[static_cast<std::size_t>(i - 1)];
+    stored.account = number;
+    stored.description = number.empty() ? "" : field(description);
+    if (versioned) {
+      const std::optional<int32_t> v = VersionOf(charge, version);
+      versioned = v.has_value();
+      if (v) mVersions.push_back(*v);
+    }
     if (number.empty()) continue;
     const std::optional<std::string> accountName = ResolveAccountName(number);
     if (!accountName) {
@@ -168,8 +196,9 @@ void FrmCorrespond::LoadCorrespondence() {
     }
     grid.SetCellText(kAccountCol, i, number);
     grid.SetCellText(kAccountNameCol, i, *accountName);
-    grid.SetCellText(kDescriptionCol, i, field(description));
+    grid.SetCellText(kDescriptionCol, i, stored.description);
   }
+  if (!versioned) mVersions.clear();
   if (n > 0) grid.SetActiveCell(kCodeCol, 1);
   grid.SetTopRow(1);
   grid.SetReDraw(true);
@@ -306,24 +335,10 @@ void FrmCorrespond::tbToolBar_ButtonClick(ctl::ToolbarButton& button) {
 
 bool FrmCorrespond::SaveCorrespondence() {
   try {
-    const ctl::Grid& grid = *spdCorrespone;
-    const platform::ObjectRef rows = component::NewBrlCollection();
-    for (int32_t i = 1; i <= grid.MaxRows(); ++i) {
-      const std::string number = grid.CellText(kAccountCol, i);
-      if (number.empty()) continue;
-      const platform::ObjectRef charge = component::ListItem(mCostCharges, i).ToObject();
-      const platform::ObjectRef rec = component::NewBrlRecord();
-      component::SetRecordValue(rec, "FCostChargeCode",
-                                component::RecordValue(charge, "FChargeCode"));
-      component::SetRecordValue(rec, "FChargeCode", number);
-      component::SetRecordValue(rec, "FDescription", grid.CellText(kDescriptionCol, i));
-      component::AppendToList(rows, rec);
-    }
-    {
-      const platform::ObjectRef update =
-          platform::CreateObject(platform::class_id::kTemplateUpdate);
-      platform::Args args{component::CurrentPropsString(), rows};
-      platform::CallByRef(update, "SaveChargeCorrespond", args);
+    if (!mVersions.empty()) {
+      SendChangedRows();
+    } else {
+      SendWholeMapping();
     }
     SetChanged(false);
     return true;
@@ -331,6 +346,62 @@ bool FrmCorrespond::SaveCorrespondence() {
     component::ShowAccessDenied(e);
     return false;
   }
+}
+
+void FrmCorrespond::SendChangedRows() {
+  const ctl::Grid& grid = *spdCorrespone;
+  const platform::ObjectRef rows = component::NewBrlCollection();
+  std::vector<int32_t> sent;  // the grid row of each record
+  for (int32_t i = 1; i <= grid.MaxRows(); ++i) {
+    const std::string number = grid.CellText(kAccountCol, i);
+    const std::string description = number.empty() ? "" : grid.CellText(kDescriptionCol, i);
+    const StoredRow& stored = mStored[static_cast<std::size_t>(i - 1)];
+    if (number == stored.account && description == stored.description) continue;
+    const platform::ObjectRef charge = component::ListItem(mCostCharges, i).ToObject();
+    const platform::ObjectRef rec = component::NewBrlRecord();
+    component::SetRecordValue(rec, "FCostChargeCode",
+                              component::RecordValue(charge, "FChargeCode"));
+    component::SetRecordValue(rec, "FChargeCode", number);
+    component::SetRecordValue(rec, "FDescription", description);
+    component::SetRecordValue(rec, "FVersion", mVersions[static_cast<std::size_t>(i - 1)]);
+    component::AppendToList(rows, rec);
+    sent.push_back(i);
+  }
+  if (sent.empty()) return;  // every edit was undone: nothing to store
+  {
+    const platform::ObjectRef update = platform::CreateObject(platform::class_id::kTemplateUpdate);
+    platform::Args args{component::CurrentPropsString(), rows};
+    platform::CallByRef(update, "SaveChargeCorrespond", args);
+  }
+  // Stored: the rows hold what was sent, at the versions the service gave back.
+  platform::Args version{platform::Variant("FVersion")};
+  for (std::size_t k = 0; k < sent.size(); ++k) {
+    const auto row = static_cast<std::size_t>(sent[k] - 1);
+    const platform::ObjectRef rec =
+        component::ListItem(rows, static_cast<int32_t>(k + 1)).ToObject();
+    mStored[row].account = component::RecordValue(rec, "FChargeCode").TakeText();
+    mStored[row].description = component::RecordValue(rec, "FDescription").TakeText();
+    if (const std::optional<int32_t> v = VersionOf(rec, version)) mVersions[row] = *v;
+  }
+}
+
+void FrmCorrespond::SendWholeMapping() {
+  const ctl::Grid& grid = *spdCorrespone;
+  const platform::ObjectRef rows = component::NewBrlCollection();
+  for (int32_t i = 1; i <= grid.MaxRows(); ++i) {
+    const std::string number = grid.CellText(kAccountCol, i);
+    if (number.empty()) continue;
+    const platform::ObjectRef charge = component::ListItem(mCostCharges, i).ToObject();
+    const platform::ObjectRef rec = component::NewBrlRecord();
+    component::SetRecordValue(rec, "FCostChargeCode",
+                              component::RecordValue(charge, "FChargeCode"));
+    component::SetRecordValue(rec, "FChargeCode", number);
+    component::SetRecordValue(rec, "FDescription", grid.CellText(kDescriptionCol, i));
+    component::AppendToList(rows, rec);
+  }
+  const platform::ObjectRef update = platform::CreateObject(platform::class_id::kTemplateUpdate);
+  platform::Args args{component::CurrentPropsString(), rows};
+  platform::CallByRef(update, "SaveChargeCorrespond", args);
 }
 
 }  // namespace correspondence

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "correspondence/account_index.h"
 #include "platform/controls/form.h"
@@ -23,7 +24,10 @@ namespace correspondence {
 //   column 1 code, 2 name (both read-only), 3 account number (typed or F7),
 //   4 account name (looked up), 5 description (at most 500 characters),
 //   6 hidden.
-// "Save" stores the whole mapping in one call; closing with unsaved changes
+// "Save" stores what the user changed in one call, each changed charge with
+// the version it was read at, so that another user's change since is never
+// overwritten unseen (the save is refused, the edits stay); a service that
+// keeps no versions is sent the whole mapping. Closing with unsaved changes
 // asks first. Shown modally; every opening loads the lists afresh.
 //
 // Controls: tbToolBar (buttons "Save" and "Exit", pictures from ilsTool1)
@@ -59,9 +63,14 @@ class FrmCorrespond : public platform::controls::Form {
   void LoadCorrespondence();
   // The name of the account with this number, or none.
   std::optional<std::string> ResolveAccountName(const std::string& number) const;
-  // Sends every row with an account number. True when stored; a failure is
-  // reported and leaves the window changed.
+  // Stores the rows. True when stored; a failure is reported and leaves the
+  // window changed, with its edits.
   bool SaveCorrespondence();
+  // The rows whose account or description differs from what was read, with
+  // the version each was read at.
+  void SendChangedRows();
+  // Every row with an account number: the whole mapping.
+  void SendWholeMapping();
   void CloseWindow();
   // What leaving an account cell does: its number resolved, the name shown,
   // or both cleared when no account has that number.
@@ -82,7 +91,16 @@ class FrmCorrespond : public platform::controls::Form {
   // The input whose surplus was last told: a phrase typed at once is told once.
   std::optional<uint64_t> mToldTooLongAt;
   platform::ObjectRef mCostCharges;  // "CostCharge" of GetChargeCorrespond; item i is row i
-  AccountIndex mAccounts;            // GetAccount of the reference account set, by number
+  // What row i held when it was read (or last saved): account and description.
+  struct StoredRow {
+    std::string account;
+    std::string description;
+  };
+  std::vector<StoredRow> mStored;
+  // The version of each row's correspondence as read (or last saved); empty
+  // when the service keeps none.
+  std::vector<int32_t> mVersions;
+  AccountIndex mAccounts;  // GetAccount of the reference account set, by number
 };
 
 }  // namespace correspondence

@@ -108,6 +108,15 @@ void ShowBrowser(const Options& options, const Login& login) {
   Call(component, "Show");
 }
 
+// An empty path names nothing: taken as absent it would open the default
+// database instead of the one meant.
+const CLI::Validator& NotEmpty() {
+  static const CLI::Validator validator(
+      [](std::string& value) { return value.empty() ? std::string("the path is empty") : ""; }, "",
+      "NOT_EMPTY");
+  return validator;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +128,8 @@ int main(int argc, char** argv) {
                  "The database to work on: a file, or a PostgreSQL database as "
                  "postgresql://host=... dbname=... user=... (default: the demo database in the "
                  "user's data folder, created on first use)")
-      ->option_text("PATH");
+      ->option_text("PATH")
+      ->check(NotEmpty());
   app.add_option("--user", options.user, "The id of the user who logs in (default 1)")
       ->option_text("ID");
   app.add_option(
@@ -128,15 +138,18 @@ int main(int argc, char** argv) {
       ->option_text("N");
   app.add_option("--ref-database", options.refDatabase,
                  "The reference account set's database (stored as the RefAccount profile value)")
-      ->option_text("PATH");
+      ->option_text("PATH")
+      ->check(NotEmpty());
   app.add_option("--screenshot", options.screenshot,
                  "Save a PNG of the browser once it is shown, then exit")
-      ->option_text("FILE");
+      ->option_text("FILE")
+      ->check(NotEmpty());
   CLI::Option* initDemoOption =
       app.add_option("--init-demo", initDemo,
                      "Create a demo database at PATH (a file, or an empty PostgreSQL database), "
                      "tell what it holds, exit")
-          ->option_text("PATH");
+          ->option_text("PATH")
+          ->check(NotEmpty());
   app.add_option("--scale", scale,
                  "With --init-demo: a demo company N times the demo's size (N = 10: 2,000 "
                  "types, 50,000 templates, 100,000 accounts)")
@@ -144,11 +157,13 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 100))
       ->needs(initDemoOption);
   app.add_option("--describe", describe, "Tell what the database at PATH holds, exit")
-      ->option_text("PATH");
+      ->option_text("PATH")
+      ->check(NotEmpty());
   CLI::Option* scenarioOption =
       app.add_option("--scenario", scenario,
                      "Run a scenario against the headless host and print its transcript")
-          ->option_text("FILE");
+          ->option_text("FILE")
+          ->check(NotEmpty());
   bool onWidgets = false;
   app.add_flag("--qt", onWidgets,
                "With --scenario: play it on the real Qt widgets (offscreen without a display), "
@@ -160,6 +175,11 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (!scenario.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(scenario, ec)) {
+      std::cerr << "vchtemplate: the scenario " << scenario << " is a folder, not a file\n";
+      return 2;
+    }
     std::ifstream in(scenario);
     if (!in) {
       std::cerr << "vchtemplate: cannot read the scenario " << scenario << '\n';
@@ -191,16 +211,22 @@ int main(int argc, char** argv) {
     const std::string userName =
         Call(suite, "UserName", {options.database, static_cast<int32_t>(options.user)}).ToString();
     const Login login = ComposeLogin(options, userName);
+    // The reference account set is stored for the whole company: it must be
+    // a database of ours that opens, or every template would open without
+    // its accounts from then on.
+    if (!options.refDatabase.empty()) Call(suite, "CheckDatabase", {options.refDatabase});
 
-    return frontend::RunApplication(argc, argv, [&] {
+    bool screenshotFailed = false;
+    const int status = frontend::RunApplication(argc, argv, [&] {
       if (!options.screenshot.empty()) {
         // The picture shows the window as designed, not where a user left it.
         frontend::RememberPlaces(false);
         auto* windows = dynamic_cast<frontend::QtWindowHost*>(&platform::CurrentWindowHost());
         if (windows != nullptr) {
-          windows->WhenNextShown([&options](platform::controls::Form& form) {
+          windows->WhenNextShown([&options, &screenshotFailed](platform::controls::Form& form) {
             if (!frontend::SaveScreenshot(form, options.screenshot)) {
               std::cerr << "vchtemplate: cannot write " << options.screenshot << '\n';
+              screenshotFailed = true;
             }
             form.Close(platform::controls::UnloadMode::AppWindows);
           });
@@ -208,6 +234,7 @@ int main(int argc, char** argv) {
       }
       ShowBrowser(options, login);
     });
+    return screenshotFailed && status == EXIT_SUCCESS ? EXIT_FAILURE : status;
   } catch (const platform::ComError& e) {
     std::cerr << "vchtemplate: " << e.description() << '\n';
   } catch (const std::exception& e) {

@@ -21,6 +21,7 @@
 #include "platform/error.h"
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
+#include "suite/db/identity.h"
 #include "suite/db/props.h"
 #include "suite/db/schema.h"
 #include "suite/db/server.h"
@@ -71,6 +72,16 @@ std::mutex& CacheMutex() {
 std::map<std::string, CachedSession>& Cache() {
   static std::map<std::string, CachedSession> cache;
   return cache;
+}
+
+// The identity of the database the process first found at each place (by
+// cache key): a session opened there later is bound to it, so a database
+// that replaced the first one is not written into. Kept when a session is
+// let go (a broken connection, a replaced file); forgotten with every
+// database when the process lets go of them all.
+std::map<std::string, std::string>& KnownIdentities() {
+  static std::map<std::string, std::string> identities;
+  return identities;
 }
 
 [[noreturn]] void CannotOpen(const std::string& shown, const std::string& why) {
@@ -128,6 +139,10 @@ SessionRef ConnectSqlite(const std::string& path, const char* mode) {
     // The URI holds no quote, so SOCI reads it whole as the "db" option.
     auto session =
         std::make_shared<soci::session>(soci::sqlite3, "db=\"" + SqliteUri(path, mode) + "\"");
+    // Extended codes tell apart why a file cannot be written: a journal left
+    // to recover, a folder where no journal can be made.
+    sqlite_api::sqlite3_extended_result_codes(
+        static_cast<soci::sqlite3_session_backend*>(session->get_backend())->conn_, 1);
     *session << "PRAGMA busy_timeout = 5000";
     // Room for the pages of a large read (the chart of 300,000 accounts, a
     // type of 2,000 templates) to stay between two readings; taken only as
@@ -298,6 +313,13 @@ SessionRef OpenDatabase(const std::string& database) {
   entry.session = Connect(database, key, false, version);
   entry.lastUsed = std::chrono::steady_clock::now();
   if (!IsServerDatabase(database)) entry.file = IdentifyFile(key);
+  const std::string shown = IsServerDatabase(database) ? ShownName(database) : key;
+  try {
+    const auto known = KnownIdentities().emplace(key, StoredIdentity(*entry.session)).first;
+    BindIdentity(entry.session, known->second, shown);
+  } catch (const std::exception& e) {
+    RaiseDatabaseError(e, shown);
+  }
   cache[key] = entry;
   return entry.session;
 }
@@ -318,8 +340,16 @@ SessionRef OpenForReading(const std::string& database, int& version) {
 }
 
 bool CreateDatabase(const std::string& database, const std::function<void(soci::session&)>& fill) {
-  if (IsServerDatabase(database)) return CreateOnServer(database, fill);
-  return CreateSqliteFile(DatabaseKey(database), fill);
+  const bool created = IsServerDatabase(database) ? CreateOnServer(database, fill)
+                                                  : CreateSqliteFile(DatabaseKey(database), fill);
+  if (created) {
+    // The process made this database itself: it is the one to work on at
+    // that place from now on, whatever was there before.
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    Cache().erase(DatabaseKey(database));
+    KnownIdentities().erase(DatabaseKey(database));
+  }
+  return created;
 }
 
 void ForgetDatabase(const std::string& database) {
@@ -334,6 +364,7 @@ std::string ShownDatabaseName(const std::string& database) {
 void CloseAllDatabases() {
   std::lock_guard<std::mutex> lock(CacheMutex());
   Cache().clear();
+  KnownIdentities().clear();
 }
 
 int StoredSchemaVersion(soci::session& sql) {
@@ -362,6 +393,15 @@ namespace {
       number = err::kDatabaseReadOnly;
       what = "数据库文件只读";
       break;
+    case Failure::kReadOnlyFolder:
+      number = err::kDatabaseReadOnly;
+      what = "数据库所在的文件夹只读, 无法写入日志文件";
+      break;
+    case Failure::kJournalToRecover:
+      platform::Raise(err::kCannotOpenDatabase,
+                      fmt::format("数据库上次写入时被中断, 需要先恢复: {} (只读时无法恢复; "
+                                  "有写权限的程序打开它时会自动恢复)",
+                                  shown));
     case Failure::kNoRightToChange:
       number = err::kDatabaseReadOnly;
       what = "当前登录没有修改数据的权限, 请与系统管理员联系";

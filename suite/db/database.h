@@ -28,7 +28,9 @@ int LatestSchemaVersion();
 // an empty one and any database that is not already ours are refused, and
 // left as they are. Missing migration steps are applied.
 // Open sessions are kept per database for the life of the process; a failed
-// open is not kept, so the next call tries again.
+// open is not kept, so the next call tries again. A session's writes go only
+// into the database the process first opened at that place (identity.h):
+// another one found there later is read, never written.
 // Raises kCannotOpenDatabase, kNotOurDatabase, kDatabaseDamaged or
 // kDatabaseTooNew (and the errors of RaiseDatabaseError).
 SessionRef OpenDatabase(const std::string& database);
@@ -49,7 +51,8 @@ SessionRef OpenForReading(const std::string& database, int& version);
 // the same folder and renamed into place when complete; a server database
 // gets its tables and rows in one transaction. Returns false, writing
 // nothing, when the place is already taken (a file at the path, or tables in
-// the server database); the caller then opens what is there.
+// the server database); the caller then opens what is there. A database made
+// here is the one the process works on at that place from then on.
 bool CreateDatabase(const std::string& database, const std::function<void(soci::session&)>& fill);
 
 // The cache key of a "Database" value: the absolute path of a file, the
@@ -57,7 +60,8 @@ bool CreateDatabase(const std::string& database, const std::function<void(soci::
 // same database.
 std::string DatabaseKey(const std::string& database);
 
-// Forgets every cached session (closing those no caller still holds).
+// Forgets every cached session (closing those no caller still holds), and
+// which database was found at each place: the next opening starts afresh.
 void CloseAllDatabases();
 // Forgets the cached session of one database.
 void ForgetDatabase(const std::string& database);

@@ -35,8 +35,11 @@ std::string ServerSettings(const std::string& database) {
   return database;
 }
 
-Failure FromSqlite(int primaryCode) {
-  switch (primaryCode) {
+Failure FromSqlite(int code) {
+  // Extended codes first: two ways a file cannot be written say more.
+  if (code == SQLITE_READONLY_ROLLBACK) return Failure::kJournalToRecover;
+  if (code == SQLITE_READONLY_DIRECTORY) return Failure::kReadOnlyFolder;
+  switch (code & 0xFF) {
     case SQLITE_READONLY:
       return Failure::kReadOnlyFile;
     case SQLITE_FULL:
@@ -190,6 +193,18 @@ void LockChartOfAccounts(soci::session& sql) {
   sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(space);
 }
 
+void LockCorrespondence(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) return;
+  const int32_t space = kLockSpace + 4;
+  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(space);
+}
+
+void LockSystemProfile(soci::session& sql) {
+  if (BackendOf(sql) == Backend::kSqlite) return;
+  const int32_t space = kLockSpace + 5;
+  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(space);
+}
+
 void LockSchema(soci::session& sql) {
   if (BackendOf(sql) == Backend::kSqlite) return;
   sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(kLockSpace);
@@ -199,7 +214,7 @@ Failure ClassifyFailure(const std::exception& e) {
   const std::string what = e.what();
   Failure failure = Failure::kOther;
   if (const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
-    failure = FromSqlite(sqlite->result() & 0xFF);
+    failure = FromSqlite(sqlite->result());
   } else if (const std::optional<std::string> state = ServerSqlState(e)) {
     failure = FromSqlState(*state);
   } else if (what.rfind("Cannot establish connection", 0) == 0) {

@@ -67,6 +67,13 @@ void LockDefaultOf(soci::session& sql, int32_t tplType, int countPrice);
 // lock already does).
 void LockChartOfAccounts(soci::session& sql);
 
+// Within a write transaction: waits until no other transaction changes the
+// correspondence of cost charges (or the system profile), and keeps it so
+// until this one ends. A row that is not there yet cannot be locked: two
+// users adding the same one would otherwise collide on its key.
+void LockCorrespondence(soci::session& sql);
+void LockSystemProfile(soci::session& sql);
+
 // Within a write transaction: waits until no other program creates or
 // migrates the schema, and keeps it so until this one ends (SQLite's write
 // lock already does).
@@ -75,22 +82,24 @@ void LockSchema(soci::session& sql);
 // What went wrong inside the database, whichever backend said it.
 enum class Failure {
   kOther,
-  kReadOnlyFile,     // SQLite: the file or its folder is read-only
-  kNoRightToChange,  // server: the login may only read
-  kReadOnlyServer,   // server: accepts no changes at all (a standby)
-  kFull,             // disk full
-  kDamaged,          // the file or the server's data is damaged
-  kBusy,             // another user held a lock longer than we wait
-  kConflict,         // two users changed the same rows at once
-  kDefaultTaken,     // another user made another template the default meanwhile
-  kCannotOpen,       // the file cannot be opened
-  kNoRight,          // SQLite: no permission to use the file
-  kConnectionLost,   // the server went away
-  kCannotConnect,    // the server cannot be reached or refuses the login
-  kIo,               // a read or write of the file failed
-  kConstraint,       // a value the schema does not allow
-  kTooLong,          // a text longer than its column
-  kBadText,          // a text the server cannot store (not UTF-8)
+  kReadOnlyFile,      // SQLite: the file is read-only
+  kReadOnlyFolder,    // SQLite: the folder is read-only, no journal can be made there
+  kJournalToRecover,  // SQLite: a write was cut short; reading only, it cannot be undone
+  kNoRightToChange,   // server: the login may only read
+  kReadOnlyServer,    // server: accepts no changes at all (a standby)
+  kFull,              // disk full
+  kDamaged,           // the file or the server's data is damaged
+  kBusy,              // another user held a lock longer than we wait
+  kConflict,          // two users changed the same rows at once
+  kDefaultTaken,      // another user made another template the default meanwhile
+  kCannotOpen,        // the file cannot be opened
+  kNoRight,           // SQLite: no permission to use the file
+  kConnectionLost,    // the server went away
+  kCannotConnect,     // the server cannot be reached or refuses the login
+  kIo,                // a read or write of the file failed
+  kConstraint,        // a value the schema does not allow
+  kTooLong,           // a text longer than its column
+  kBadText,           // a text the server cannot store (not UTF-8)
 };
 
 Failure ClassifyFailure(const std::exception& e);

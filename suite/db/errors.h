@@ -43,11 +43,15 @@ inline constexpr int32_t kDamagedData = 20015;
 // failure, a deadlock, another default made meanwhile): nothing was stored;
 // the user may retry.
 inline constexpr int32_t kWriteConflict = 20016;
-// The template was changed (or deleted) by someone else since it was loaded:
-// the save is refused and nothing is stored.
+// What the caller read was changed (or deleted) by someone else since: a
+// template since it was loaded or listed, a cost charge's correspondence or a
+// profile value since it was read. The write is refused and nothing is stored.
 inline constexpr int32_t kTemplateChanged = 20017;
 // A row would take a key another row holds already (an account number in use).
 inline constexpr int32_t kDuplicate = 20018;
+// The database at the place the program opened is not the one it opened (a
+// file replaced by another database of ours): nothing is written into it.
+inline constexpr int32_t kDatabaseReplaced = 20019;
 // Anything unexpected inside a service (a bug, not the caller's fault).
 inline constexpr int32_t kInternal = 20099;
 

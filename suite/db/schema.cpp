@@ -199,6 +199,27 @@ const std::vector<Migration>& Migrations() {
            "CREATE INDEX IF NOT EXISTS xr_chargecorrespond_list ON xr_chargecorrespond"
            " (fcostchargecode, fchargecode, fdescription)",
        }},
+      {5,
+       {
+           // Who changed a cost charge's correspondence last, when, and a
+           // version every change raises: a save over a row changed since it
+           // was read is refused. A mapping taken away keeps its row with no
+           // account, so that it still tells who took it away and when.
+           "ALTER TABLE xr_chargecorrespond ADD COLUMN fversion INTEGER NOT NULL DEFAULT 1",
+           "ALTER TABLE xr_chargecorrespond ADD COLUMN fmodifierid INTEGER NOT NULL DEFAULT 0",
+           "ALTER TABLE xr_chargecorrespond ADD COLUMN fmodified VARCHAR(19) NOT NULL DEFAULT ''",
+           // Who set a profile value last, and when.
+           "ALTER TABLE xr_sysprofile ADD COLUMN fmodifierid INTEGER NOT NULL DEFAULT 0",
+           "ALTER TABLE xr_sysprofile ADD COLUMN fmodified VARCHAR(19) NOT NULL DEFAULT ''",
+           // A version an earlier program let run past 2147483647 starts
+           // again at 1, so the template opens again.
+           "UPDATE xr_template SET fversion = 1 WHERE fversion > 2147483647 OR fversion < 1",
+           // The database's identity, made once: a program does not write
+           // into another database found at the place of the one it opened.
+           "CREATE TABLE xr_database (fidentity VARCHAR(80) NOT NULL)",
+           "INSERT INTO xr_database (fidentity)"
+           " VALUES (CAST(random() AS TEXT) || '-' || CAST(random() AS TEXT))",
+       }},
   };
   return steps;
 }

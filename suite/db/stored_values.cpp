@@ -44,6 +44,15 @@ int32_t NextKey(soci::session& sql, const std::string& keyName, const char* tabl
   return static_cast<int32_t>(id);
 }
 
+int32_t NextVersion(int32_t version) {
+  return version >= kLastVersion || version < 1 ? 1 : version + 1;
+}
+
+std::string NextVersionOf(const char* column) {
+  return fmt::format("CASE WHEN {0} >= {1} OR {0} < 1 THEN 1 ELSE {0} + 1 END", column,
+                     kLastVersion);
+}
+
 std::string DateToText(platform::Date d) {
   return platform::FormatDate(d, "yyyy-mm-dd hh:mm:ss");
 }

@@ -28,6 +28,24 @@ int32_t Narrow32(Stored v, const char* column);
 int32_t NextKey(soci::session& sql, const std::string& keyName, const char* table,
                 const char* idColumn);
 
+// Who makes a change, and when: kept with what was changed (a template, a
+// correspondence row, a profile value), so that a user whose write is
+// refused reads who changed it since and when.
+struct Change {
+  int32_t userId = 0;
+  platform::Date at = platform::Date::Now();
+};
+
+// Versions of what several users change (a template, a correspondence row):
+// each change raises the version by one, and the one after 2147483647, the
+// largest a Long carries, is 1 again. Code and statements count alike, so a
+// version never leaves the 32 bits callers hold it in on either backend; a
+// stale write is still told by a version that differs.
+inline constexpr int32_t kLastVersion = INT32_MAX;
+int32_t NextVersion(int32_t version);
+// The same inside a statement: the next version of `column`.
+std::string NextVersionOf(const char* column);
+
 // Dates are stored as text "yyyy-mm-dd hh:mm:ss".
 std::string DateToText(platform::Date d);
 platform::Date DateFromText(std::string_view text);

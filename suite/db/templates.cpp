@@ -43,9 +43,9 @@ std::optional<StoredState> LockTemplate(soci::session& sql, int32_t interId) {
       Narrow16(isDefault, "xr_template.fisdefault"), Narrow32(version, "xr_template.fversion")};
 }
 
-// Refuses a save over a template changed since it was loaded, naming who
-// changed it and when.
-[[noreturn]] void TemplateChanged(soci::session& sql, int32_t interId) {
+// Refuses a write over a template changed since the caller read it, naming
+// who changed it and when; `notDone` says what was not done.
+[[noreturn]] void TemplateChanged(soci::session& sql, int32_t interId, const char* notDone) {
   std::string billNo, modified, name;
   Stored modifier = 0;
   sql << "SELECT t.fbillno, t.fmodified, t.fmodifierid, COALESCE(u.fname, '')"
@@ -54,10 +54,11 @@ std::optional<StoredState> LockTemplate(soci::session& sql, int32_t interId) {
       soci::use(interId), soci::into(billNo), soci::into(modified), soci::into(modifier),
       soci::into(name);
   const std::string who = name.empty() ? fmt::format("用户 {}", modifier) : name;
-  platform::Raise(err::kTemplateChanged, fmt::format("模板“{}”已被{}在 {} 修改, 您的修改没有保存。"
-                                                     "请关闭后重新打开这个模板, 再做修改",
-                                                     billNo, who, modified));
+  platform::Raise(err::kTemplateChanged,
+                  fmt::format("模板“{}”已被{}在 {} 修改, {}", billNo, who, modified, notDone));
 }
+
+constexpr const char* kSaveNotDone = "您的修改没有保存。请关闭后重新打开这个模板, 再做修改";
 
 void DeleteTemplateRows(soci::session& sql, int32_t interId) {
   sql << "DELETE FROM xr_templateaduit WHERE finterid = :id", soci::use(interId);
@@ -100,8 +101,8 @@ std::string MethodTest(int countPrice) {
 void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, int countPrice,
                         const Change& change) {
   const std::string modified = DateToText(change.at);
-  sql << "UPDATE xr_template SET fisdefault = 0, fversion = fversion + 1, fmodifierid = :u,"
-         " fmodified = :m WHERE ftpltype = :t AND " +
+  sql << "UPDATE xr_template SET fisdefault = 0, fversion = " + NextVersionOf("fversion") +
+             ", fmodifierid = :u, fmodified = :m WHERE ftpltype = :t AND " +
              MethodTest(countPrice) + " AND finterid <> :id AND fisdefault <> 0",
       soci::use(change.userId), soci::use(modified), soci::use(tplType), soci::use(interId);
 }
@@ -171,7 +172,7 @@ namespace {
 
 std::string TemplateListQuery(int16_t countPrice) {
   return "SELECT t.finterid, t.fbillno, t.fname, t.fdate, COALESCE(u.fname, ''),"
-         " t.fisdefault, t.fissystem"
+         " t.fisdefault, t.fissystem, t.fversion"
          " FROM xr_template t LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
          " WHERE t.ftpltype = :t AND t." +
          MethodTest(countPrice) + " ORDER BY t.fbillno, t.finterid";
@@ -193,6 +194,7 @@ std::vector<TemplateListRow> TemplatesFromSqlite(soci::session& sql, int16_t cou
     row.billerName = st.Text(4);
     row.isDefault = Narrow16(st.Integer(5), "xr_template.fisdefault");
     row.isSystem = Narrow16(st.Integer(6), "xr_template.fissystem");
+    row.version = Narrow32(st.Integer(7), "xr_template.fversion");
   }
   return rows;
 }
@@ -205,14 +207,15 @@ std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPric
   std::vector<TemplateListRow> rows;
   TemplateListRow row;
   std::string date;
-  Stored interId = 0, isDefault = 0, isSystem = 0;
+  Stored interId = 0, isDefault = 0, isSystem = 0, version = 0;
   soci::statement st =
       (sql.prepare << TemplateListQuery(countPrice), soci::use(tplType), soci::into(interId),
        soci::into(row.billNo), soci::into(row.name), soci::into(date), soci::into(row.billerName),
-       soci::into(isDefault), soci::into(isSystem));
+       soci::into(isDefault), soci::into(isSystem), soci::into(version));
   st.execute();
   while (st.fetch()) {
     row.interId = Narrow32(interId, "xr_template.finterid");
+    row.version = Narrow32(version, "xr_template.fversion");
     row.date = DateFromText(date);
     row.isDefault = Narrow16(isDefault, "xr_template.fisdefault");
     row.isSystem = Narrow16(isSystem, "xr_template.fissystem");
@@ -344,8 +347,10 @@ SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& t
                       fmt::format("模板“{}”已被其他用户删除, 您的修改没有保存", tpl.billNo));
     }
     if (!stored) TemplateNotFound(saved.interId);
-    if (loadedVersion && *loadedVersion != stored->version) TemplateChanged(sql, saved.interId);
-    saved.version = stored->version + 1;
+    if (loadedVersion && *loadedVersion != stored->version) {
+      TemplateChanged(sql, saved.interId, kSaveNotDone);
+    }
+    saved.version = NextVersion(stored->version);
     clearOtherDefaults();
     sql << "UPDATE xr_template SET fbillno = :no, fname = :name, ftpltype = :type,"
            " fcountprice = :cp, fgroupid = :grp, fisdefault = :def, fissystem = :sys,"
@@ -361,7 +366,8 @@ SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& t
   return saved;
 }
 
-void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& change) {
+void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& change,
+                        std::optional<int32_t> seenVersion) {
   WriteTransaction tr(sql);
   Stored tplType = 0, countPrice = 0;
   sql << "SELECT ftpltype, fcountprice FROM xr_template WHERE finterid = :id", soci::use(interId),
@@ -372,19 +378,27 @@ void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& chang
   // Read again under the lock: it may have been deleted or changed meanwhile.
   const std::optional<StoredState> stored = LockTemplate(sql, interId);
   if (!stored) TemplateNotFound(interId);
+  if (seenVersion && *seenVersion != stored->version) {
+    TemplateChanged(sql, interId, "没有设为默认模板");
+  }
   ClearOtherDefaults(sql, interId, stored->tplType, stored->countPrice, change);
   if (stored->isDefault == 0) {
     const std::string modified = DateToText(change.at);
-    sql << "UPDATE xr_template SET fisdefault = 1, fversion = fversion + 1, fmodifierid = :u,"
-           " fmodified = :m WHERE finterid = :id",
+    sql << "UPDATE xr_template SET fisdefault = 1, fversion = " + NextVersionOf("fversion") +
+               ", fmodifierid = :u, fmodified = :m WHERE finterid = :id",
         soci::use(change.userId), soci::use(modified), soci::use(interId);
   }
   tr.Commit();
 }
 
-void DeleteTemplate(soci::session& sql, int32_t interId) {
+void DeleteTemplate(soci::session& sql, int32_t interId, std::optional<int32_t> seenVersion) {
   WriteTransaction tr(sql);
   // The template's row first, as every writer of a template takes it.
+  if (seenVersion) {
+    const std::optional<StoredState> stored = LockTemplate(sql, interId);
+    if (!stored) TemplateNotFound(interId);
+    if (*seenVersion != stored->version) TemplateChanged(sql, interId, "没有删除");
+  }
   soci::statement st =
       (sql.prepare << "DELETE FROM xr_template WHERE finterid = :id", soci::use(interId));
   st.execute(true);

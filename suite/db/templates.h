@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/variant.h"
+#include "suite/db/stored_values.h"
 
 namespace soci {
 class session;
@@ -74,13 +75,6 @@ struct TemplateRow {
   std::vector<EntryRow> entries;
 };
 
-// Who changes templates, and when: kept with each template changed, so that
-// a user whose save is refused reads who changed it since and when.
-struct Change {
-  int32_t userId = 0;
-  platform::Date at = platform::Date::Now();
-};
-
 struct SavedTemplate {
   int32_t interId = 0;
   int32_t version = 0;  // the version it has now
@@ -94,6 +88,7 @@ struct TemplateListRow {
   std::string billerName;
   int16_t isDefault = 0;
   int16_t isSystem = 0;
+  int32_t version = 0;  // as a delete or a new default gives it back
 };
 
 // Templates of one type and costing method (2 planned cost, any other value
@@ -122,10 +117,16 @@ SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& t
                                         std::optional<int32_t> loadedVersion = std::nullopt);
 
 // Makes the template the only default of its type and costing method. Each
-// template whose default changes gets a new version.
-void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& change = {});
-// Removes the template with its entries and mappings.
-void DeleteTemplate(soci::session& sql, int32_t interId);
+// template whose default changes gets a new version. Raises kNotFound for an
+// unknown id. With `seenVersion` (the version the caller listed) nothing is
+// done when the template has another one now: kTemplateChanged names who
+// changed it and when.
+void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& change = {},
+                        std::optional<int32_t> seenVersion = std::nullopt);
+// Removes the template with its entries and mappings; raises kNotFound for an
+// unknown id, and with `seenVersion` refuses as SetDefaultTemplate does.
+void DeleteTemplate(soci::session& sql, int32_t interId,
+                    std::optional<int32_t> seenVersion = std::nullopt);
 
 int CountTemplates(soci::session& sql);
 

@@ -1,15 +1,26 @@
 #include "suite/db/transaction.h"
 
 #include "suite/db/dialect.h"
+#include "suite/db/identity.h"
 
 namespace suite::db {
 
 WriteTransaction::WriteTransaction(soci::session& sql) : sql_(sql) {
   BeginWrite(sql_);
+  try {
+    CheckIdentity(sql_);
+  } catch (...) {
+    RollBack();
+    throw;
+  }
 }
 
 WriteTransaction::~WriteTransaction() {
-  if (!open_) return;
+  if (open_) RollBack();
+}
+
+void WriteTransaction::RollBack() noexcept {
+  open_ = false;
   try {
     RollBackWrite(sql_);
   } catch (const std::exception&) {

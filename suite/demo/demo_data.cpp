@@ -637,9 +637,12 @@ std::string DescribeDatabase(const std::string& path) {
     out += fmt::format("摘要单元: {} 个\n", Count(sql, "SELECT COUNT(*) FROM XR_VoucherTNote"));
     out += fmt::format("成本科目: {} 个, 已对应 {} 个, 其中对应科目已不存在 {} 个\n",
                        Count(sql, "SELECT COUNT(*) FROM xr_costcharge"),
-                       Count(sql, "SELECT COUNT(*) FROM xr_chargecorrespond"),
                        Count(sql,
-                             "SELECT COUNT(*) FROM xr_chargecorrespond r WHERE NOT EXISTS"
+                             "SELECT COUNT(*) FROM xr_chargecorrespond"
+                             " WHERE fchargecode <> ''"),
+                       Count(sql,
+                             "SELECT COUNT(*) FROM xr_chargecorrespond r WHERE r.fchargecode <> ''"
+                             " AND NOT EXISTS"
                              " (SELECT 1 FROM xr_account a WHERE a.fnumber = r.fchargecode)"));
     out += fmt::format("用户: {} 个", Count(sql, "SELECT COUNT(*) FROM xr_user"));
     {

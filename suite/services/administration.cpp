@@ -32,6 +32,13 @@ class Administration : public ServiceObject {
       CreateScaledDemoDatabase(a[0].ToString(), scale);
       return Variant();
     });
+    // Opens a database as the services will, so that a value about to be
+    // stored for everyone (the reference account set) is known to name one of
+    // ours: raises as any service call on it would.
+    AddOperation("CheckDatabase", 1, 1, [](Args& a) {
+      db::OpenDatabase(a[0].ToString());
+      return Variant();
+    });
     AddOperation("DescribeDatabase", 1, 1,
                  [](Args& a) { return Variant(DescribeDatabase(a[0].ToString())); });
     AddOperation("UserName", 2, 2, [this](Args& a) {

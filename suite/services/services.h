@@ -40,7 +40,8 @@ platform::ObjectRef NewLedgerView();
 platform::ObjectRef NewAppConnection();
 
 // The program's own needs: CreateDemoDatabase(path[, scale]), DescribeDatabase(path)
-// giving a readable summary, UserName(path, user id), CloseAllDatabases(),
+// giving a readable summary, CheckDatabase(path) opening it as the services
+// will (or raising why not), UserName(path, user id), CloseAllDatabases(),
 // and for scenarios on a server CreateServerDatabase(server, prefix) giving
 // the "Database" value of a new empty database, DropServerDatabase(database).
 platform::ObjectRef NewAdministration();

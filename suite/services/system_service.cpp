@@ -1,9 +1,12 @@
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
+#include "suite/db/props.h"
 #include "suite/db/store.h"
 #include "suite/services/arguments.h"
 #include "suite/services/service_object.h"
@@ -33,14 +36,25 @@ class SystemUpdate : public ServiceObject {
  public:
   SystemUpdate() : ServiceObject(platform::class_id::kSystemUpdate) {
     // The fifth argument is always the empty text; it is accepted and unused.
-    AddOperation("FreshSysProfile", 4, 5, [](Args& a) {
+    // A sixth, the value the caller read ("" when there was none), refuses a
+    // value changed since (older callers send five).
+    AddOperation("FreshSysProfile", 4, 6, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const std::string category = ArgText(a, 1, "类别");
       const std::string key = ArgText(a, 2, "关键字");
       const std::string value = ArgText(a, 3, "值");
       if (key.empty()) platform::Raise(err::kBadArgument, "参数“关键字”不能为空");
-      db::WithPropsDatabase(
-          props, [&](soci::session& sql) { db::SetProfileValue(sql, category, key, value); });
+      std::optional<std::string> read;
+      if (a.size() > 5 && !a[5].IsEmpty() && !a[5].IsNull()) read = ArgText(a, 5, "读到的值");
+      db::Change change;
+      try {
+        change.userId = db::Props(props).UserId();
+      } catch (const platform::ComError&) {
+        change.userId = 0;  // a props string without a user still stores the value
+      }
+      db::WithPropsDatabase(props, [&](soci::session& sql) {
+        db::SetProfileValue(sql, category, key, value, change, read);
+      });
       return Variant();
     });
   }

@@ -211,8 +211,17 @@ void GiveBackVersion(const platform::ObjectRef& record, int32_t version) {
   }
 }
 
-std::vector<db::CorrespondRow> CorrespondenceFromList(const platform::ObjectRef& list) {
+// What a correspondence save sends. A list whose records carry "FVersion"
+// (the version each charge had when read) holds the changed charges only;
+// one without (an older caller) is the whole correspondence.
+struct CorrespondenceRequest {
   std::vector<db::CorrespondRow> rows;
+  std::vector<int32_t> readVersions;  // with changesOnly, one a row
+  bool changesOnly = false;
+};
+
+CorrespondenceRequest CorrespondenceFromList(const platform::ObjectRef& list) {
+  CorrespondenceRequest request;
   const int32_t n = ListSize(list, "科目对应关系列表");
   for (int32_t i = 1; i <= n; ++i) {
     const RecordReader r(ListRecord(list, i, "科目对应关系列表"),
@@ -228,9 +237,24 @@ std::vector<db::CorrespondRow> CorrespondenceFromList(const platform::ObjectRef&
       platform::Raise(err::kBadRecord,
                       fmt::format("{}的说明超过 {} 个字符", r.where(), kMaxDescriptionLength));
     }
-    rows.push_back(std::move(row));
+    const std::optional<int32_t> version = r.OptionalLong("FVersion");
+    if (i == 1) request.changesOnly = version.has_value();
+    if (version.has_value() != request.changesOnly) {
+      // Half a list of changes would take the other half for the whole.
+      platform::Raise(err::kBadRecord,
+                      fmt::format("{}{}“FVersion”: 一个列表的记录要么都带版本, 要么都不带",
+                                  r.where(), version ? "带有" : "缺少"));
+    }
+    if (version) request.readVersions.push_back(*version);
+    request.rows.push_back(std::move(row));
   }
-  return rows;
+  return request;
+}
+
+// The version a caller read, given as an optional argument.
+std::optional<int32_t> OptionalVersion(const Args& a, std::size_t i) {
+  if (a.size() <= i || a[i].IsEmpty() || a[i].IsNull()) return std::nullopt;
+  return ArgLong(a, i, "版本");
 }
 
 class TemplateService : public ServiceObject {
@@ -261,7 +285,7 @@ class TemplateService : public ServiceObject {
       return db::WithPropsDatabase(props, [&](soci::session& sql) {
         std::vector<db::TemplateListRow> listed = db::ListTemplates(sql, countPrice, tplType);
         std::vector<Variant> values;
-        values.reserve(listed.size() * 7);
+        values.reserve(listed.size() * 8);
         for (db::TemplateListRow& t : listed) {
           values.emplace_back(L(t.interId));
           values.emplace_back(std::move(t.billNo));
@@ -270,10 +294,13 @@ class TemplateService : public ServiceObject {
           values.emplace_back(std::move(t.billerName));
           values.emplace_back(I(t.isDefault));
           values.emplace_back(I(t.isSystem));
+          values.emplace_back(L(t.version));
         }
+        // "FVersion" comes back with a delete or a new default, so that a
+        // template changed since it was listed is not deleted unseen.
         return Variant(std::make_shared<RecordSet>(
             std::vector<std::string>{"FInterID", "FBillNo", "FName", "FDate", "FBillerName",
-                                     "FIsDefault", "FIsSystem"},
+                                     "FIsDefault", "FIsSystem", "FVersion"},
             std::move(values)));
       });
     });
@@ -390,6 +417,8 @@ class TemplateService : public ServiceObject {
           rec->set("FChargeName", Variant(c.chargeName));
           rec->set("FChargeCode2", Variant(c.accountNumber));
           rec->set("FDescription", Variant(c.description));
+          // Given back with a change, so that another user's is not overwritten.
+          rec->set("FVersion", L(c.version));
           charges->add(Variant(rec));
         }
         auto result = NewRecord();
@@ -413,27 +442,48 @@ class TemplateService : public ServiceObject {
       return L(saved.interId);
     });
 
-    AddOperation("SetDefault", 2, 2, [](Args& a) {
+    // A third argument, the version the caller listed, refuses a template
+    // changed since (older callers send two).
+    AddOperation("SetDefault", 2, 3, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
+      const std::optional<int32_t> seen = OptionalVersion(a, 2);
       db::WithPropsDatabase(props, [&](soci::session& sql) {
-        db::SetDefaultTemplate(sql, interId, ChangeBy(props));
+        db::SetDefaultTemplate(sql, interId, ChangeBy(props), seen);
       });
       return Variant();
     });
 
-    AddOperation("Delete", 2, 2, [](Args& a) {
+    AddOperation("Delete", 2, 3, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
-      db::WithPropsDatabase(props, [&](soci::session& sql) { db::DeleteTemplate(sql, interId); });
+      const std::optional<int32_t> seen = OptionalVersion(a, 2);
+      db::WithPropsDatabase(props,
+                            [&](soci::session& sql) { db::DeleteTemplate(sql, interId, seen); });
       return Variant();
     });
 
     AddOperation("SaveChargeCorrespond", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
-      const auto rows = CorrespondenceFromList(ArgObject(a, 1, "科目对应关系列表", false));
-      db::WithPropsDatabase(
-          props, [&](soci::session& sql) { db::ReplaceChargeCorrespondence(sql, rows); });
+      const platform::ObjectRef list = ArgObject(a, 1, "科目对应关系列表", false);
+      const CorrespondenceRequest request = CorrespondenceFromList(list);
+      if (!request.changesOnly) {
+        db::WithPropsDatabase(props, [&](soci::session& sql) {
+          db::ReplaceChargeCorrespondence(sql, request.rows, ChangeBy(props));
+        });
+        return Variant();
+      }
+      std::vector<db::CorrespondChange> changes;
+      for (std::size_t i = 0; i < request.rows.size(); ++i) {
+        changes.push_back(db::CorrespondChange{request.rows[i], request.readVersions[i]});
+      }
+      const std::vector<int32_t> versions = db::WithPropsDatabase(props, [&](soci::session& sql) {
+        return db::SaveCorrespondenceChanges(sql, changes, ChangeBy(props));
+      });
+      for (std::size_t i = 0; i < versions.size(); ++i) {
+        GiveBackVersion(ListRecord(list, static_cast<int32_t>(i + 1), "科目对应关系列表"),
+                        versions[i]);
+      }
       return Variant();
     });
   }

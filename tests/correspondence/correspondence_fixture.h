@@ -30,6 +30,9 @@ struct Charge {
   std::string name;
   std::string account = "";
   std::string description = "";
+  // The version of its correspondence, as a service that keeps versions
+  // lists it; none for one that keeps none.
+  std::optional<int32_t> version = std::nullopt;
 };
 
 // An account of the reference account set as GetAccount lists it.
@@ -77,6 +80,7 @@ class CorrespondenceTest : public testing_support::HeadlessTest {
         rec->set("FChargeName", c.name);
         rec->set("FChargeCode2", c.account);
         rec->set("FDescription", c.description);
+        if (c.version) rec->set("FVersion", *c.version);
         list->add(platform::Variant(rec));
       }
       auto result = suite::NewRecord();
@@ -107,7 +111,16 @@ class CorrespondenceTest : public testing_support::HeadlessTest {
     });
     update_.object->On("SaveChargeCorrespond", [this](platform::Args& a) {
       if (saveError) platform::Raise(saveError->first, saveError->second);
-      saved.push_back(Rows(a.at(1).ToObject()));
+      const platform::ObjectRef list = a.at(1).ToObject();
+      saved.push_back(Rows(list));
+      // A service that keeps versions gives each change's new one back.
+      for (int32_t i = 1; i <= platform::Get(list, "Size").ToLong(); ++i) {
+        const auto rec =
+            std::dynamic_pointer_cast<suite::BrlRecord>(platform::Get(list, "", {i}).ToObject());
+        if (rec && rec->has("FVersion")) {
+          rec->set("FVersion", rec->value("FVersion").ToLong() + 1);
+        }
+      }
       return platform::Variant();
     });
     systemInfo_.object->On("FetchActuralSysProfileValue", [this](platform::Args& a) {
@@ -133,7 +146,8 @@ class CorrespondenceTest : public testing_support::HeadlessTest {
   ~CorrespondenceTest() override { component::ResetProcessStateForTesting(); }
 
   // A list sent to SaveChargeCorrespond, one line a record:
-  // "cost charge -> account: description".
+  // "cost charge -> account: description", and " @version" read when the
+  // record carries one.
   static std::vector<std::string> Rows(const platform::ObjectRef& list) {
     std::vector<std::string> out;
     const int32_t n = platform::Get(list, "Size").ToLong();
@@ -142,8 +156,11 @@ class CorrespondenceTest : public testing_support::HeadlessTest {
       const auto value = [&rec](const char* name) {
         return platform::Get(rec, "Value", {name}).ToText();
       };
-      out.push_back(value("FCostChargeCode") + " -> " + value("FChargeCode") + ": " +
-                    value("FDescription"));
+      std::string line =
+          value("FCostChargeCode") + " -> " + value("FChargeCode") + ": " + value("FDescription");
+      const auto brl = std::dynamic_pointer_cast<suite::BrlRecord>(rec);
+      if (brl && brl->has("FVersion")) line += " @" + value("FVersion");
+      out.push_back(line);
     }
     return out;
   }

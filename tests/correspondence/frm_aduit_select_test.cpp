@@ -55,10 +55,11 @@ class FrmAduitSelectTest : public CorrespondenceTest {
     }
     return out;
   }
-  static std::string StoreCall(const std::string& value) {
+  // The store of `value`, giving back `read`, the value read when the dialog opened.
+  static std::string StoreCall(const std::string& value, const std::string& read) {
     return std::string("String \"") + kProps +
            "\", String \"FDC\", String \"ProjectItemCorrespond\", String \"" + value +
-           "\", String \"\"";
+           "\", String \"\", String \"" + read + "\"";
   }
 };
 
@@ -99,7 +100,7 @@ TEST_F(FrmAduitSelectTest, AStoredValueThatNoRowShowsTicksNothingAndOkThenStores
     }
     const Strings ticks = Open([](frmAduitSelect& d) { Press(d, "cmdOk"); });
     EXPECT_EQ(ticks, (Strings{"001 客户 [ ]", "003 职员 [ ]", "005 工程项目 [ ]"}));
-    EXPECT_EQ(Stored().back(), StoreCall("0"));
+    EXPECT_EQ(Stored().back(), StoreCall("0", c.stored.value_or("")));
   }
 }
 
@@ -111,7 +112,7 @@ TEST_F(FrmAduitSelectTest, TickingOneClassClearsTheOtherTickAndOkStoresItsIdAsTe
     Press(d, "cmdOk");
   });
   EXPECT_EQ(after, (Strings{"001 客户 [ ]", "003 职员 [x]", "005 工程项目 [ ]"}));
-  EXPECT_EQ(Stored(), Strings{StoreCall("3")});
+  EXPECT_EQ(Stored(), Strings{StoreCall("3", "5")});
   EXPECT_EQ(profile["ProjectItemCorrespond"], "3");
 }
 
@@ -123,7 +124,7 @@ TEST_F(FrmAduitSelectTest, UntickingTheOnlyTickLeavesNoneAndOkStoresZero) {
     Press(d, "cmdOk");
   });
   EXPECT_EQ(after, (Strings{"001 客户 [ ]", "003 职员 [ ]", "005 工程项目 [ ]"}));
-  EXPECT_EQ(Stored(), Strings{StoreCall("0")});
+  EXPECT_EQ(Stored(), Strings{StoreCall("0", "5")});
 }
 
 TEST_F(FrmAduitSelectTest, CancelAfterChangingTicksStoresNothing) {

@@ -129,6 +129,39 @@ TEST_F(FrmCorrespondTest, SavingDropsTheStaleMappingAndLeavesOutRowsWithoutAnAcc
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A service that keeps versions is sent only the charges the user changed,
+// each with the version it was read at, so that another user's change of any
+// other charge is never replayed over; the versions it gives back go with
+// the window's next save.
+TEST_F(FrmCorrespondTest, SendsOnlyTheChangedChargesWithTheVersionsTheyWereReadAt) {
+  const int32_t versions[] = {4, 3, 7, 1};
+  for (std::size_t i = 0; i < charges.size(); ++i) charges[i].version = versions[i];
+  Open([&](FrmCorrespond& w) {
+    // A number no account has is cleared as the cell is left: no change; a
+    // description without an account is none either, until one is given.
+    TypeInto(w, 3, 1, "9999");
+    TypeInto(w, 5, 1, "没有科目的说明");
+    TypeInto(w, 3, 1, "6603");
+    TypeInto(w, 5, 4, "利息");
+    Bar(w).ClickButton("Save");
+    EXPECT_FALSE(w.IsChanged());
+    TypeInto(w, 5, 4, "支出");
+    Bar(w).ClickButton("Save");
+    // An edit that leaves every row as saved stores nothing.
+    TypeInto(w, 3, 3, "9999");
+    EXPECT_TRUE(w.IsChanged());
+    Bar(w).ClickButton("Save");
+    EXPECT_FALSE(w.IsChanged());
+    EXPECT_FALSE(SaveEnabled(w));
+  });
+  ASSERT_EQ(saved.size(), 2u);
+  // Row 3's mapping to an account no longer there is taken away.
+  EXPECT_EQ(saved[0],
+            (Strings{"01 -> 6603: 没有科目的说明 @4", "01.02 -> :  @7", "02 -> 6603: 利息 @1"}));
+  EXPECT_EQ(saved[1], (Strings{"02 -> 6603: 利息支出 @2"}));
+  EXPECT_TRUE(Boxes().empty());
+}
+
 // Fault mended: an account whose name is the text "False" is an account like any other.
 TEST_F(FrmCorrespondTest, AnAccountNamedFalseResolvesAndItsMappingIsKept) {
   accounts.push_back({4, "2241", "False"});
@@ -215,6 +248,9 @@ TEST_F(FrmCorrespondTest, AFailedSaveIsToldAndKeepsTheEditsAndTheChangedFlag) {
   const Failure failures[] = {
       {kAccessDenied, "不能修改科目对应关系", "没有权限：[不能修改科目对应关系]"},
       {10005, "成本科目不存在: 01", "成本科目不存在: 01"},
+      // Another user changed the charge since the window read it.
+      {20017, "成本科目“01.01 土地出让金”的对应科目已被张会计在 2024-05-06 14:05:09 修改",
+       "成本科目“01.01 土地出让金”的对应科目已被张会计在 2024-05-06 14:05:09 修改"},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.description);

@@ -211,6 +211,106 @@ TEST(Program, PathsThePropsStringCannotCarryAreRefused) {
   }
 }
 
+// A failure is never told with exit status 0, and an empty path is never
+// taken for none (which would open the default demo database instead).
+TEST(Program, EveryFailureEndsWithAStatusOtherThanZero) {
+  testing_support::TempDir dir;
+  const std::string demo = dir.File("demo.db");
+  ASSERT_EQ(RunProgram(dir, {"--init-demo", demo}).status, 0);
+  fs::create_directory(dir.File("场景"));
+  const std::string missing = dir.File("参考账套.db");
+  const std::string notes = dir.File("notes.db");
+  std::ofstream(notes) << "not a database\n";
+  const std::string shot = dir.File("s.png");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;  // what standard error holds
+  };
+  const Case cases[] = {
+      {"a screenshot that cannot be written",
+       {"--database", demo, "--screenshot", "/nonexistent/dir/x.png"},
+       "vchtemplate: cannot write /nonexistent/dir/x.png"},
+      {"a scenario that is a folder",
+       {"--scenario", dir.File("场景")},
+       "vchtemplate: the scenario " + dir.File("场景") + " is a folder, not a file"},
+      {"an empty database to describe", {"--describe", ""}, "--describe: the path is empty"},
+      {"an empty database to create", {"--init-demo", ""}, "--init-demo: the path is empty"},
+      {"an empty database to open",
+       {"--database", "", "--screenshot", shot},
+       "--database: the path is empty"},
+      {"an empty scenario", {"--scenario", ""}, "--scenario: the path is empty"},
+      {"a reference account set that does not exist",
+       {"--database", demo, "--ref-database", missing, "--screenshot", shot},
+       "vchtemplate: 无法打开数据库: " + missing + " (文件不存在)"},
+      {"a reference account set that is not ours",
+       {"--database", demo, "--ref-database", notes, "--screenshot", shot},
+       "vchtemplate: 不是凭证模板数据库: " + notes},
+  };
+  const auto refAccount = [&demo] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(demo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT fvalue FROM xr_sysprofile WHERE fkey = 'RefAccount'", -1, &st,
+                       nullptr);
+    std::string value = sqlite3_step(st) == SQLITE_ROW
+                            ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                            : "";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+  };
+  const std::string storedRef = refAccount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunProgram(dir, c.args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(shot)) << "the browser opened";
+    EXPECT_FALSE(fs::exists(dir.File("home/.local/share/vchtemplate/demo.db")))
+        << "the default demo database was made";
+    EXPECT_EQ(refAccount(), storedRef) << "the reference account set was stored";
+  }
+}
+
+// A program killed during a save leaves a journal beside the database. Read
+// only, --describe cannot undo what it holds and says so; the next program
+// that opens the database to work on it undoes it, and all is well again.
+TEST(Program, ADatabaseLeftWithAJournalToRecoverIsToldAsSuch) {
+  testing_support::TempDir dir;
+  const std::string demo = dir.File("demo.db");
+  const std::string cut = dir.File("中断.db");
+  ASSERT_EQ(RunProgram(dir, {"--init-demo", demo}).status, 0);
+  // A write under way, its files taken as a crash would leave them: with
+  // room for one page in memory, changed pages already went to the file.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(demo.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA cache_size = 1; BEGIN;"
+                         " UPDATE xr_account SET fname = fname || hex(randomblob(400))",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  fs::copy_file(demo, cut);
+  fs::copy_file(demo + "-journal", cut + "-journal");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+
+  const Outcome described = RunProgram(dir, {"--describe", cut});
+  EXPECT_EQ(described.status, 1);
+  EXPECT_NE(described.err.find("\nvchtemplate: 数据库上次写入时被中断, 需要先恢复: " + cut +
+                               " (只读时无法恢复; 有写权限的程序打开它时会自动恢复)\n"),
+            std::string::npos)
+      << described.err;
+  EXPECT_TRUE(fs::exists(cut + "-journal"));
+
+  const Outcome opened = RunProgram(dir, {"--database", cut, "--screenshot", dir.File("s.png")});
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_FALSE(fs::exists(cut + "-journal"));
+  const Outcome again = RunProgram(dir, {"--describe", cut});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("会计科目:"), std::string::npos) << again.out;
+}
+
 // The first start on a fresh machine creates the demo database in the data
 // folder, and later starts use it.
 TEST(Program, TheFirstStartCreatesTheDemoDatabaseInTheDataFolder) {

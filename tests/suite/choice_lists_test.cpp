@@ -131,6 +131,14 @@ TEST_P(ChoiceListsTest, ABadCorrespondenceListChangesNothing) {
        "成本科目重复出现在对应关系中: 02"},
       {"description too long", Pair("03", "2202", std::string(501, 'x')), suite::err::kBadRecord,
        "第2条科目对应关系的说明超过 500 个字符"},
+      // Half a list of changes would be taken for the whole correspondence.
+      {"a version on some records only",
+       [] {
+         auto rec = Pair("03", "2202", "");
+         rec->set("FVersion", Variant(int32_t{0}));
+         return rec;
+       }(),
+       suite::err::kBadRecord, "第2条科目对应关系带有“FVersion”"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -113,6 +113,64 @@ int User(const std::string& props, const std::string& who, const std::vector<int
   return unexpected > 90 ? 90 : unexpected;
 }
 
+// One user's program keeping the correspondence: each round reads it,
+// waits a moment, gives one charge (of its own, or one both users change) a
+// new account and saves it with the version read. Each save that went
+// through is written to `log` as "charge read made account". Returns the
+// number of failures that are not one of the answers a user may get when
+// another user was quicker, counting any refusal of a charge of its own.
+int CorrespondenceUser(const std::string& props, const std::string& who,
+                       const std::vector<std::string>& own, const std::vector<std::string>& shared,
+                       const std::string& log, unsigned seed) {
+  std::ofstream out(log);
+  int unexpected = 0, refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool mine = round % 2 == 0;
+    const std::vector<std::string>& charges = mine ? own : shared;
+    const std::string charge = charges[rand_r(&seed) % charges.size()];
+    try {
+      const ObjectRef read = Call(platform::CreateObject(platform::class_id::kTemplate),
+                                  "GetChargeCorrespond", {Variant(props)})
+                                 .ToObject();
+      const ObjectRef list = Get(read, "Value", {Variant("CostCharge")}).ToObject();
+      int32_t version = -1;
+      for (int32_t i = 1; i <= Get(list, "Size").ToLong(); ++i) {
+        const ObjectRef rec = Get(list, "", {Variant(i)}).ToObject();
+        if (Get(rec, "Value", {Variant("FChargeCode")}).ToString() == charge) {
+          version = Get(rec, "Value", {Variant("FVersion")}).ToLong();
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(rand_r(&seed) % 3000));
+      const std::string account = who + "-" + std::to_string(round);
+      auto rec = suite::NewRecord();
+      rec->set("FCostChargeCode", Variant(charge));
+      rec->set("FChargeCode", Variant(account));
+      rec->set("FDescription", Variant(std::string()));
+      rec->set("FVersion", Variant(version));
+      auto changes = suite::NewCollection();
+      changes->add(Variant(rec));
+      Call(platform::CreateObject(platform::class_id::kTemplateUpdate), "SaveChargeCorrespond",
+           {Variant(props), Variant(changes)});
+      out << charge << " " << version << " " << rec->value("FVersion").ToLong() << " " << account
+          << "\n";
+    } catch (const platform::ComError& e) {
+      const bool quicker = e.number() == suite::err::kTemplateChanged ||
+                           e.number() == suite::err::kWriteConflict ||
+                           e.number() == suite::err::kDatabaseBusy;
+      if (quicker && !mine) {
+        ++refused;
+      } else {
+        std::fprintf(stderr, "%s round %d (%s): %d %s\n", who.c_str(), round, charge.c_str(),
+                     e.number(), e.description().c_str());
+        ++unexpected;
+      }
+    }
+  }
+  std::printf("%s: %d refused because the other user was quicker\n", who.c_str(), refused);
+  std::fflush(stdout);
+  return unexpected > 90 ? 90 : unexpected;
+}
+
 class ConcurrentUsersTest : public BackendTest {
  protected:
   ConcurrentUsersTest() : BackendTest(Start::NoDatabase) {}
@@ -209,6 +267,52 @@ TEST_P(ConcurrentUsersTest, SavesDefaultsAndDeletesAtOnceLoseNothingAndLeaveOneD
                 .size(),
             0u)
       << "entries without their template";
+}
+
+TEST_P(ConcurrentUsersTest, CorrespondenceSavesAtOnceLoseNothingAndChangesOfOwnChargesAllLand) {
+  // Each user has charges of their own; both change 05 and 06, which have
+  // no account yet, so that their first saves race to add the same rows.
+  const std::vector<std::string> ownA{"01", "02"}, ownB{"03", "04"}, shared{"05", "06"};
+  suite::db::CloseAllDatabases();  // each program opens its own
+  const std::string logA = File("a.log"), logB = File("b.log");
+  ChildProcess a([&] { return CorrespondenceUser(PropsFor(1), "A", ownA, shared, logA, 7); });
+  ChildProcess b([&] { return CorrespondenceUser(PropsFor(2), "B", ownB, shared, logB, 11); });
+  EXPECT_EQ(a.Wait(), 0) << "failures the first user could not understand";
+  EXPECT_EQ(b.Wait(), 0) << "failures the second user could not understand";
+
+  // Every save went through over the very version it had read, and made a
+  // version no other save made; each charge holds its last save's account.
+  std::map<std::string, std::map<int, std::string>> saves;  // charge -> version -> account
+  for (const std::string& log : {logA, logB}) {
+    std::ifstream in(log);
+    std::string charge, account;
+    int read = 0, made = 0;
+    while (in >> charge >> read >> made >> account) {
+      EXPECT_EQ(made, read + 1) << charge << " saved by " << account << " over a change unseen";
+      EXPECT_TRUE(saves[charge].emplace(made, account).second)
+          << "two saves of " << charge << " both made version " << made;
+    }
+  }
+  for (const char* code : {"01", "02", "03", "04", "05", "06"}) {
+    const std::string charge = code;
+    SCOPED_TRACE(charge);
+    std::string account;
+    int version = 0;
+    Sql([&](soci::session& sql) {
+      sql << "SELECT fchargecode, fversion FROM xr_chargecorrespond WHERE fcostchargecode = :c",
+          soci::use(charge), soci::into(account), soci::into(version);
+    });
+    const auto& made = saves[charge];
+    ASSERT_FALSE(made.empty()) << "nobody's save of it landed";
+    EXPECT_EQ(version, made.rbegin()->first);
+    EXPECT_EQ(account, made.rbegin()->second);
+  }
+  // Of their own charges every change landed: half the rounds each.
+  int ownSaves = 0;
+  for (const char* charge : {"01", "02", "03", "04"}) {
+    ownSaves += static_cast<int>(saves[charge].size());
+  }
+  EXPECT_EQ(ownSaves, kRounds);
 }
 
 VT_ON_BOTH_BACKENDS(ConcurrentUsersTest);

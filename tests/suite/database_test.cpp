@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +19,7 @@
 #include "suite/db/soci.h"
 #include "suite/demo/demo_data.h"
 #include "tests/suite/service_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace suite_tests {
 namespace {
@@ -282,6 +286,11 @@ TEST(DatabaseErrors, AreToldInTheUsersWordsWithThePath) {
       {"read-only file", SQLITE_READONLY, suite::err::kDatabaseReadOnly, "数据库文件只读: /d/a.db"},
       {"read-only, extended code", SQLITE_READONLY_DBMOVED, suite::err::kDatabaseReadOnly,
        "数据库文件只读: /d/a.db"},
+      {"read-only folder", SQLITE_READONLY_DIRECTORY, suite::err::kDatabaseReadOnly,
+       "数据库所在的文件夹只读, 无法写入日志文件: /d/a.db"},
+      {"a journal left to recover", SQLITE_READONLY_ROLLBACK, suite::err::kCannotOpenDatabase,
+       "数据库上次写入时被中断, 需要先恢复: /d/a.db (只读时无法恢复; "
+       "有写权限的程序打开它时会自动恢复)"},
       {"disk full", SQLITE_FULL, suite::err::kDatabaseFull, "磁盘已满, 数据库无法写入: /d/a.db"},
       {"damaged", SQLITE_CORRUPT, suite::err::kDatabaseDamaged, "数据库文件已损坏: /d/a.db"},
       {"not a database", SQLITE_NOTADB, suite::err::kDatabaseDamaged, "数据库文件已损坏: /d/a.db"},
@@ -309,6 +318,105 @@ TEST(DatabaseErrors, AreToldInTheUsersWordsWithThePath) {
     EXPECT_EQ(e.number(), suite::err::kDatabaseError);
     EXPECT_EQ(e.description(), "数据库操作失败: postgresql://dbname=t user=u password=*** host=h");
   }
+}
+
+// The file at the place a program opened is replaced by another database of
+// ours while the program works on it: nothing is written into that other one.
+// A copy of the same database put back (a backup restored) is the same one.
+TEST_F(DatabaseTest, NoWriteGoesIntoAnotherDatabaseFoundAtThePlaceOfTheOneOpened) {
+  const std::string other = File("另一个账套.db");
+  suite::CreateDemoDatabase(other);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& place, const std::string& backup)> replace;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another database moved over it",
+       [&](const std::string& place, const std::string&) {
+         fs::copy_file(other, place + ".tmp");
+         fs::rename(place + ".tmp", place);
+       },
+       true},
+      {"another database copied over it in place",
+       [&](const std::string& place, const std::string&) {
+         fs::copy_file(other, place, fs::copy_options::overwrite_existing);
+       },
+       true},
+      {"its own backup put back",
+       [&](const std::string& place, const std::string& backup) {
+         fs::copy_file(backup, place, fs::copy_options::overwrite_existing);
+       },
+       false},
+  };
+  const auto templateOne = [](const std::string& file) {
+    soci::session raw(soci::sqlite3, file);
+    int n = 0;
+    raw << "SELECT COUNT(*) FROM xr_template WHERE finterid = 1", soci::into(n);
+    return n;
+  };
+  const auto write = [&](const char* value) {
+    platform::Call(
+        Create(platform::class_id::kSystemUpdate), "FreshSysProfile",
+        {Variant(props()), Variant("FDC"), Variant("Note"), Variant(value), Variant("")});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Given a program working on a database, of which a backup was made
+    suite::db::CloseAllDatabases();
+    fs::remove(path());
+    fs::remove(File("backup.db"));
+    suite::CreateDemoDatabase(path());
+    fs::copy_file(path(), File("backup.db"));
+    write("before");
+    // When the file is replaced, and the program deletes template 1
+    c.replace(path(), File("backup.db"));
+    const std::string before = Bytes(path());
+    const auto remove = [&] {
+      platform::Call(Writer(), "Delete", {Variant(props()), Variant(int32_t{1})});
+    };
+    if (c.refused) {
+      // Then another database's template 1 stays: the write is refused
+      const std::string text = "数据库已被替换: " + path() +
+                               " 已不是本程序打开的那个数据库, 修改没有保存。请关闭程序后重新打开";
+      EXPECT_COM_ERROR(remove(), suite::err::kDatabaseReplaced, text);
+      EXPECT_COM_ERROR(write("after"), suite::err::kDatabaseReplaced, text);
+      EXPECT_EQ(Bytes(path()), before);
+      EXPECT_EQ(templateOne(path()), 1);
+    } else {
+      EXPECT_NO_THROW(remove());
+      EXPECT_EQ(templateOne(path()), 0);
+    }
+  }
+  EXPECT_EQ(templateOne(other), 1);
+}
+
+// A database file others may write in a folder where they may not make
+// files: SQLite cannot make its journal, and the user reads that, not that
+// the file is read-only.
+TEST_F(DatabaseTest, AFolderWhereNoJournalCanBeMadeIsToldAsSuch) {
+  suite::db::CloseAllDatabases();
+  fs::remove(path());
+  suite::CreateDemoDatabase(path());
+  suite::db::CloseAllDatabases();  // the other program opens its own
+  const std::string folder = fs::path(path()).parent_path().string();
+  ASSERT_EQ(::chmod(path().c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  testing_support::ChildProcess other([&] {
+    // A user who is not the folder's owner (root may write anywhere).
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 97;
+    try {
+      platform::Call(Writer(), "Delete", {Variant(props()), Variant(int32_t{1})});
+      return 1;
+    } catch (const platform::ComError& e) {
+      const bool told = e.number() == suite::err::kDatabaseReadOnly &&
+                        e.description() == "数据库所在的文件夹只读, 无法写入日志文件: " + path();
+      if (!told) std::fprintf(stderr, "%d %s\n", e.number(), e.description().c_str());
+      return told ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(other.Wait(), 0);
+  ::chmod(folder.c_str(), 0700);
 }
 
 // The same through the services, with the database really failing.

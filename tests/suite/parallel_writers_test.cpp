@@ -124,7 +124,8 @@ TEST(ParallelWriters, AWriteThatReadsFirstWaitsForAnotherWriter) {
     ChildProcess other([&] {
       soci::session sql(soci::sqlite3, path);
       sql << "BEGIN IMMEDIATE";
-      sql << "INSERT INTO xr_sysprofile VALUES ('TEST', :k, 'x')", soci::use(key);
+      sql << "INSERT INTO xr_sysprofile (fcategory, fkey, fvalue) VALUES ('TEST', :k, 'x')",
+          soci::use(key);
       holding.Give();
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       sql << "COMMIT";

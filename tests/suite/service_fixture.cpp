@@ -55,7 +55,8 @@ void ServiceTest::SeedBasics() {
     sql << "INSERT INTO xr_costcharge VALUES ('02', '前期工程费')";
     sql << "INSERT INTO xr_costcharge VALUES ('01', '土地费用')";
     sql << "INSERT INTO xr_costcharge VALUES ('03', '建筑安装工程费')";
-    sql << "INSERT INTO xr_chargecorrespond VALUES ('01', '5001.01', '土地说明')";
+    sql << "INSERT INTO xr_chargecorrespond (fcostchargecode, fchargecode, fdescription)"
+           " VALUES ('01', '5001.01', '土地说明')";
     sql << "INSERT INTO XR_VoucherTNote VALUES (101, '合同编号')";
     sql << "INSERT INTO XR_VoucherTNote VALUES (101, '合同名称')";
     sql << "INSERT INTO XR_VoucherTNote VALUES (201, '付款单号')";

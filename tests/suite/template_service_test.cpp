@@ -93,6 +93,18 @@ int32_t Size(const ObjectRef& list) {
   return Get(list, "Size").ToLong();
 }
 
+// Takes back what the schema's steps after the third added, as a database of
+// the program before them has it.
+void UndoLaterSteps(soci::session& sql) {
+  for (const char* column : {"fversion", "fmodifierid", "fmodified"}) {
+    sql << std::string("ALTER TABLE xr_chargecorrespond DROP COLUMN ") + column;
+  }
+  for (const char* column : {"fmodifierid", "fmodified"}) {
+    sql << std::string("ALTER TABLE xr_sysprofile DROP COLUMN ") + column;
+  }
+  sql << "DROP TABLE xr_database";
+}
+
 class TemplateServiceTest : public BackendTest {
  protected:
   void SetUp() override {
@@ -700,6 +712,146 @@ TEST_P(TemplateServiceTest, ASaveOverATemplateChangedSinceItWasLoadedIsRefusedNa
   }
 }
 
+// The version each template has, as the list gives it: "FBillNo@FVersion".
+// A delete or a new default sent with the version the list showed is
+// refused when the template changed since, naming who changed it and when.
+TEST_P(TemplateServiceTest, ADeleteOrDefaultOfATemplateChangedSinceItWasListedIsRefused) {
+  const auto versions = [this] {
+    const ObjectRef rs =
+        Call(Reader(), "GetVchTplList", {Variant(props()), Variant(int16_t{1}), Variant(101)})
+            .ToObject();
+    std::string out;
+    while (!Get(rs, "EOF").ToBool()) {
+      out += (out.empty() ? "" : " ") + Get(rs, "", {Variant("FBillNo")}).ToString() + "@" +
+             Get(rs, "", {Variant("FVersion")}).ToString();
+      Call(rs, "MoveNext");
+    }
+    return out;
+  };
+  const std::string accountant = PropsFor(2);
+  struct Case {
+    const char* name;
+    const char* member;
+    // What user 2 (张会计) does meanwhile to template `t` (another one is `o`).
+    std::function<void(int32_t t, int32_t o)> meanwhile;
+    int32_t number;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"delete after a save", "Delete",
+       [&](int32_t t, int32_t) {
+         auto theirs = TemplateRecord("T", 1, t);
+         theirs->set("FVersion", Field(Load(t), "FVersion"));
+         Call(Writer(), "Save", {Variant(accountant), Variant(false), Variant(theirs)});
+       },
+       suite::err::kTemplateChanged, "模板“T”已被张会计在 2024-05-06 14:05:09 修改, 没有删除"},
+      {"delete after it lost the default", "Delete",
+       [&](int32_t, int32_t o) {
+         Call(Writer(), "SetDefault", {Variant(accountant), Variant(o)});
+       },
+       suite::err::kTemplateChanged, "模板“T”已被张会计在 2024-05-06 14:05:09 修改, 没有删除"},
+      {"default after a save", "SetDefault",
+       [&](int32_t t, int32_t) {
+         auto theirs = TemplateRecord("T", 1, t);
+         Call(Writer(), "Save", {Variant(accountant), Variant(false), Variant(theirs)});
+       },
+       suite::err::kTemplateChanged,
+       "模板“T”已被张会计在 2024-05-06 14:05:09 修改, 没有设为默认模板"},
+      {"default after it lost the default", "SetDefault",
+       [&](int32_t, int32_t o) {
+         Call(Writer(), "SetDefault", {Variant(accountant), Variant(o)});
+       },
+       suite::err::kTemplateChanged,
+       "模板“T”已被张会计在 2024-05-06 14:05:09 修改, 没有设为默认模板"},
+      {"delete after a delete", "Delete",
+       [&](int32_t t, int32_t) {
+         Call(Writer(), "Delete", {Variant(accountant), Variant(t)});
+       },
+       suite::err::kNotFound, "模板不存在: "},
+      {"default after a delete", "SetDefault",
+       [&](int32_t t, int32_t) {
+         Call(Writer(), "Delete", {Variant(accountant), Variant(t)});
+       },
+       suite::err::kNotFound, "模板不存在: "},
+  };
+  platform::SetFixedNow(platform::Date::FromParts(2024, 5, 6, 14, 5, 9));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Given a list the user reads, with "T" the default of its type
+    auto first = TemplateRecord("T");
+    first->set("FIsDefault", Variant(int16_t{1}));
+    const int32_t t = Save(first);
+    const int32_t o = Save(TemplateRecord("O"));
+    EXPECT_EQ(versions(), "O@1 T@1");
+    // When another user changes "T" and the user acts on it as listed
+    c.meanwhile(t, o);
+    const std::string before = List(1) + " " + versions();
+    EXPECT_COM_ERROR(Call(Writer(), c.member, {Variant(props()), Variant(t), Variant(int32_t{1})}),
+                     c.number, c.text);
+    // Then nothing is done; with the version listed now it goes through
+    EXPECT_EQ(List(1) + " " + versions(), before);
+    if (c.number == suite::err::kTemplateChanged) {
+      Call(Writer(), c.member, {Variant(props()), Variant(t), Variant(int32_t{2})});
+      const bool deleted = std::string(c.member) == "Delete";
+      EXPECT_EQ(List(1).find(deleted ? "T:" : "T:1") != std::string::npos, !deleted) << List(1);
+    }
+    Sql([](soci::session& sql) {
+      sql << "DELETE FROM xr_templateentry";
+      sql << "DELETE FROM xr_template";
+    });
+  }
+  platform::SetFixedNow(std::nullopt);
+}
+
+// The version after 2147483647, the largest a Long carries, is 1 again: for
+// every change that raises it, on both backends.
+TEST_P(TemplateServiceTest, VersionsGoOnPastTheLargestLong) {
+  struct Case {
+    const char* name;
+    std::function<void(int32_t edge, int32_t other)> change;  // of template `edge`
+  };
+  const Case cases[] = {
+      {"saved with the version it was loaded at",
+       [&](int32_t edge, int32_t) {
+         auto rec = TemplateRecord("EDGE", 1, edge);
+         rec->set("FVersion", Variant(int32_t{2147483647}));
+         Save(rec, false);
+         EXPECT_EQ(rec->value("FVersion"), Variant(int32_t{1})) << "the version given back";
+       }},
+      {"made the default",
+       [&](int32_t edge, int32_t) {
+         Call(Writer(), "SetDefault", {Variant(props()), Variant(edge)});
+       }},
+      {"losing the default",
+       [&](int32_t edge, int32_t other) {
+         Sql([&](soci::session& sql) {
+           sql << "UPDATE xr_template SET fisdefault = 1 WHERE finterid = :id", soci::use(edge);
+         });
+         Call(Writer(), "SetDefault", {Variant(props()), Variant(other)});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t edge = Save(TemplateRecord("EDGE"));
+    const int32_t other = Save(TemplateRecord("OTHER"));
+    Sql([&](soci::session& sql) {
+      sql << "UPDATE xr_template SET fversion = 2147483647 WHERE finterid = :id", soci::use(edge);
+    });
+    EXPECT_EQ(Field(Load(edge), "FVersion"), Variant(int32_t{2147483647}));
+    c.change(edge, other);
+    // The template opens, at version 1, and a save of what was loaded at the
+    // edge is refused as any stale one is.
+    EXPECT_EQ(Field(Load(edge), "FVersion"), Variant(int32_t{1}));
+    auto stale = TemplateRecord("EDGE", 1, edge);
+    stale->set("FVersion", Variant(int32_t{2147483647}));
+    EXPECT_COM_ERROR(Save(stale, false), suite::err::kTemplateChanged, "模板“EDGE”已被");
+    Sql([](soci::session& sql) {
+      sql << "DELETE FROM xr_templateentry";
+      sql << "DELETE FROM xr_template";
+    });
+  }
+}
+
 TEST_P(TemplateServiceTest, TheDatabaseItselfKeepsOneDefaultPerTypeAndCostingMethod) {
   const int32_t a = Save(TemplateRecord("A"));
   const int32_t b = Save(TemplateRecord("B"));
@@ -736,6 +888,7 @@ TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault)
     for (const char* column : {"fversion", "fmodifierid", "fmodified"}) {
       sql << std::string("ALTER TABLE xr_template DROP COLUMN ") + column;
     }
+    UndoLaterSteps(sql);
     sql << "INSERT INTO xr_template VALUES (1, 'OLD', '旧', 101, 1, 1, 1, 0, '2020-01-01 "
            "08:00:00', 2)";
     sql << "INSERT INTO xr_template VALUES (2, 'NEW', '新', 101, 1, 1, 1, 0, '2021-01-01 "
@@ -754,6 +907,24 @@ TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault)
   stale->set("FVersion", Variant(int32_t{0}));
   EXPECT_COM_ERROR(Save(stale, false), suite::err::kTemplateChanged,
                    "模板“OLD”已被张会计在 2020-01-01 08:00:00 修改");
+}
+
+// A version an earlier program let run past 2147483647 (an SQLite file can
+// hold it; a server's column cannot) left the template unopenable: the
+// migration starts it again at 1.
+TEST_P(TemplateServiceTest, AVersionLeftPastTheLargestLongIsRepairedWhenTheDatabaseIsOpened) {
+  if (OnServer()) GTEST_SKIP() << "a server's integer column cannot hold it";
+  const int32_t id = Save(TemplateRecord("PAST"));
+  Sql([&](soci::session& sql) {
+    sql << "UPDATE xr_template SET fversion = 2147483648 WHERE finterid = :id", soci::use(id);
+  });
+  EXPECT_COM_ERROR(Load(id), suite::err::kDamagedData, "xr_template.fversion 的值 2147483648");
+  Sql([](soci::session& sql) {
+    UndoLaterSteps(sql);
+    sql << "UPDATE xr_schema SET fversion = 3";
+  });
+  suite::db::CloseAllDatabases();
+  EXPECT_EQ(Field(Load(id), "FVersion"), Variant(int32_t{1}));
 }
 
 VT_ON_BOTH_BACKENDS(TemplateServiceTest);
