@@ -71,7 +71,7 @@ std::string RefAccountValue(const std::string& refProps) {
 
 struct Options {
   std::string database;
-  int user = 1;
+  std::optional<int> user;  // none: the login's user on a server, else 1
   std::optional<int> voucherKind;
   std::string refDatabase;
   std::string screenshot;
@@ -83,10 +83,10 @@ struct Login {
   std::string refAccount;  // empty: none given
 };
 
-Login ComposeLogin(const Options& options, const std::string& userName) {
-  Login login{PropsString(options.user, userName, options.database), {}};
+Login ComposeLogin(const Options& options, int userId, const std::string& userName) {
+  Login login{PropsString(userId, userName, options.database), {}};
   if (!options.refDatabase.empty()) {
-    login.refAccount = RefAccountValue(PropsString(options.user, userName, options.refDatabase));
+    login.refAccount = RefAccountValue(PropsString(userId, userName, options.refDatabase));
   }
   return login;
 }
@@ -119,7 +119,10 @@ int main(int argc, char** argv) {
                  "postgresql://host=... dbname=... user=... (default: the demo database in the "
                  "user's data folder, created on first use)")
       ->option_text("PATH");
-  app.add_option("--user", options.user, "The id of the user who logs in (default 1)")
+  app.add_option("--user", options.user,
+                 "The id of the company user who logs in (default: on a PostgreSQL server the "
+                 "user the server login is mapped to, on a file 1); on a server only the "
+                 "database's owner may name another")
       ->option_text("ID");
   app.add_option(
          "--voucher-kind", options.voucherKind,
@@ -187,9 +190,15 @@ int main(int argc, char** argv) {
       MakeParentFolder(options.database);
       Call(suite, "CreateDemoDatabase", {options.database});  // an existing one is kept
     }
-    const std::string userName =
-        Call(suite, "UserName", {options.database, static_cast<int32_t>(options.user)}).ToString();
-    const Login login = ComposeLogin(options, userName);
+    // On a server the login decides who the user is; a login mapped to no
+    // user, or one asking to be another, stops here with a message.
+    const int32_t userId =
+        Call(suite, "SignIn",
+             {options.database,
+              options.user ? platform::Variant(static_cast<int32_t>(*options.user)) : platform::Variant()})
+            .ToLong();
+    const std::string userName = Call(suite, "UserName", {options.database, userId}).ToString();
+    const Login login = ComposeLogin(options, userId, userName);
 
     return frontend::RunApplication(argc, argv, [&] {
       if (!options.screenshot.empty()) {

@@ -24,6 +24,7 @@
 #include "suite/db/props.h"
 #include "suite/db/schema.h"
 #include "suite/db/server.h"
+#include "suite/db/server_settings.h"
 #include "suite/db/soci.h"
 #include "suite/db/transaction.h"
 
@@ -148,11 +149,14 @@ SessionRef Connect(const std::string& database, const std::string& key, bool rea
   } else {
     session = ConnectSqlite(key, readOnly ? "ro" : "rw");
   }
+  ServerWatch watch(*session);
   try {
     version = CheckSchema(*session, IsServerDatabase(database) ? shown : key, !readOnly);
   } catch (const platform::ComError&) {
+    if (watch.Fired()) RaiseNotAnswering(database);
     throw;
   } catch (const std::exception& e) {
+    if (watch.Fired()) RaiseNotAnswering(database);
     RaiseDatabaseError(e, IsServerDatabase(database) ? shown : key);
   }
   return session;
@@ -399,6 +403,10 @@ namespace {
       number = err::kCannotOpenDatabase;
       what = "与数据库服务器的连接中断, 请重试";
       break;
+    case Failure::kNotAnswering:
+      number = err::kServerNotAnswering;
+      what = "数据库服务器没有响应, 请稍后再试";
+      break;
     case Failure::kCannotConnect:
       number = err::kCannotOpenDatabase;
       platform::Raise(number,
@@ -425,6 +433,16 @@ namespace {
 
 void RaiseDatabaseError(const std::exception& e, const std::string& database) {
   RaiseFailure(e, ClassifyFailure(e), database);
+}
+
+void RaiseNotAnswering(const std::string& database) {
+  ForgetDatabase(database);
+  const std::string shown = ShownName(database);
+  fmt::print(stderr, "XRS_Suite: {}: no answer from the server within {} ms\n", shown,
+             ServerAnswerLimit().count());
+  std::fflush(stderr);
+  platform::Raise(err::kServerNotAnswering,
+                  fmt::format("数据库服务器没有响应, 请稍后再试: {}", shown));
 }
 
 void RaiseSessionError(const SessionRef& session, const std::exception& e,

@@ -40,9 +40,12 @@ platform::ObjectRef NewLedgerView();
 platform::ObjectRef NewAppConnection();
 
 // The program's own needs: CreateDemoDatabase(path[, scale]), DescribeDatabase(path)
-// giving a readable summary, UserName(path, user id), CloseAllDatabases(),
-// and for scenarios on a server CreateServerDatabase(server, prefix) giving
-// the "Database" value of a new empty database, DropServerDatabase(database).
+// giving a readable summary, SignIn(path[, user id]) giving the user the
+// program works as (on a server the login's), UserName(path, user id),
+// CloseAllDatabases(), and for scenarios on a server
+// CreateServerDatabase(server, prefix) giving the "Database" value of a new
+// empty database, AddServerLogin(database, name, "writer" | "reader", user id)
+// giving it reached as a new login of that user, DropServerDatabase(database).
 platform::ObjectRef NewAdministration();
 
 // The object that template rights are asked on (checkAccess(P, 2157, 12, ...)).

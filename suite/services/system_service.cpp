@@ -1,9 +1,11 @@
 #include <memory>
+#include <optional>
 
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
+#include "suite/db/props.h"
 #include "suite/db/store.h"
 #include "suite/services/arguments.h"
 #include "suite/services/service_object.h"
@@ -23,7 +25,12 @@ class SystemInfo : public ServiceObject {
       const std::string category = ArgText(a, 1, "类别");
       const std::string key = ArgText(a, 2, "关键字");
       return db::WithPropsDatabase(props, [&](soci::session& sql) {
-        return Variant(db::ProfileValue(sql, category, key).value_or(""));
+        const std::string value = db::ProfileValue(sql, category, key).value_or("");
+        // The reference account set is reached with the caller's own login.
+        if (category == "FDC" && key == "RefAccount") {
+          return Variant(db::ReferenceAccountFor(value, props));
+        }
+        return Variant(value);
       });
     });
   }
@@ -39,8 +46,17 @@ class SystemUpdate : public ServiceObject {
       const std::string key = ArgText(a, 2, "关键字");
       const std::string value = ArgText(a, 3, "值");
       if (key.empty()) platform::Raise(err::kBadArgument, "参数“关键字”不能为空");
-      db::WithPropsDatabase(
-          props, [&](soci::session& sql) { db::SetProfileValue(sql, category, key, value); });
+      std::optional<int32_t> named;
+      try {
+        named = db::Props(props).UserId();
+      } catch (const platform::ComError&) {
+        named.reset();
+      }
+      db::WithPropsDatabase(props, [&](soci::session& sql) {
+        // The login's own user, or refused.
+        db::ActingUser(sql, named, db::ShownDatabaseName(db::DatabaseOfProps(props)));
+        db::SetProfileValue(sql, category, key, value);
+      });
       return Variant();
     });
   }

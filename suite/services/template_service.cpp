@@ -40,11 +40,13 @@ std::shared_ptr<BrlRecord> ChoiceRecord(int32_t id, const std::string& name) {
 }
 
 // The props string of the reference account set as the profile of the
-// current database names it: the text after the first "*+*" of "RefAccount".
-// As in the component, a value without "*+*" names no account set: the
-// current props string stands for it, as when nothing is configured.
+// current database names it: the text after the first "*+*" of "RefAccount",
+// reached with the caller's own login. As in the component, a value without
+// "*+*" names no account set: the current props string stands for it, as
+// when nothing is configured.
 std::string ReferencePropsString(soci::session& sql, const std::string& props) {
-  const std::string value = db::ProfileValue(sql, "FDC", "RefAccount").value_or("");
+  const std::string value =
+      db::ReferenceAccountFor(db::ProfileValue(sql, "FDC", "RefAccount").value_or(""), props);
   const std::size_t at = value.find("*+*");
   if (at == std::string::npos) return props;
   return value.substr(at + 3);
@@ -188,15 +190,18 @@ SaveRequest TemplateFromRecord(const platform::ObjectRef& record) {
   return request;
 }
 
-// The user who makes a change: "UserID" of the props string, 0 when it
-// names none (the change is stored all the same).
-db::Change ChangeBy(const std::string& props) {
-  db::Change change;
+// The user who makes a change: "UserID" of the props string (0 when it
+// names none: the change is stored all the same); on a server the user the
+// login works as, a props string naming another being refused.
+db::Change ChangeBy(soci::session& sql, const std::string& props) {
+  std::optional<int32_t> named;
   try {
-    change.userId = db::Props(props).UserId();
+    named = db::Props(props).UserId();
   } catch (const platform::ComError&) {
-    change.userId = 0;
+    named.reset();
   }
+  db::Change change;
+  change.userId = db::ActingUser(sql, named, db::ShownDatabaseName(db::DatabaseOfProps(props)));
   return change;
 }
 
@@ -403,7 +408,8 @@ class TemplateService : public ServiceObject {
         if (!db::TypeName(sql, request.tpl.tplType)) {
           platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", request.tpl.tplType));
         }
-        return db::SaveTemplate(sql, request.tpl, isNew, ChangeBy(props), request.loadedVersion);
+        return db::SaveTemplate(sql, request.tpl, isNew, ChangeBy(sql, props),
+                                request.loadedVersion);
       });
       GiveBackVersion(record, saved.version);
       return L(saved.interId);
@@ -413,7 +419,7 @@ class TemplateService : public ServiceObject {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
       db::WithPropsDatabase(props, [&](soci::session& sql) {
-        db::SetDefaultTemplate(sql, interId, ChangeBy(props));
+        db::SetDefaultTemplate(sql, interId, ChangeBy(sql, props));
       });
       return Variant();
     });
@@ -421,15 +427,20 @@ class TemplateService : public ServiceObject {
     AddOperation("Delete", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
-      db::WithPropsDatabase(props, [&](soci::session& sql) { db::DeleteTemplate(sql, interId); });
+      db::WithPropsDatabase(props, [&](soci::session& sql) {
+        ChangeBy(sql, props);  // the login's own user, or refused
+        db::DeleteTemplate(sql, interId);
+      });
       return Variant();
     });
 
     AddOperation("SaveChargeCorrespond", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "登录信息");
       const auto rows = CorrespondenceFromList(ArgObject(a, 1, "科目对应关系列表", false));
-      db::WithPropsDatabase(
-          props, [&](soci::session& sql) { db::ReplaceChargeCorrespondence(sql, rows); });
+      db::WithPropsDatabase(props, [&](soci::session& sql) {
+        ChangeBy(sql, props);  // the login's own user, or refused
+        db::ReplaceChargeCorrespondence(sql, rows);
+      });
       return Variant();
     });
   }

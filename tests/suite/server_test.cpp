@@ -45,9 +45,11 @@ class ServerTest : public ServiceTest {
   std::unique_ptr<soci::session> Raw() const {
     return std::make_unique<soci::session>(soci::postgresql, path().substr(path().find("://") + 3));
   }
-  // Makes a login of the server, member of one of the database's roles.
+  // Makes a login of the server, member of one of the database's roles,
+  // working as the administrator (user 1).
   void MakeLogin(const std::string& login, const std::string& role) {
     *Raw() << "CREATE ROLE \"" + login + "\" LOGIN IN ROLE \"" + role + "\"";
+    *Raw() << "INSERT INTO xr_login (flogin, fuserid) VALUES ('" + login + "', 1)";
   }
   int Count(const std::string& query) {
     int n = 0;

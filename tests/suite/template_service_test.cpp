@@ -733,6 +733,7 @@ TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault)
     for (const char* column : {"fversion", "fmodifierid", "fmodified"}) {
       sql << std::string("ALTER TABLE xr_template DROP COLUMN ") + column;
     }
+    sql << "DROP TABLE xr_login";
     sql << "INSERT INTO xr_template VALUES (1, 'OLD', '旧', 101, 1, 1, 1, 0, '2020-01-01 "
            "08:00:00', 2)";
     sql << "INSERT INTO xr_template VALUES (2, 'NEW', '新', 101, 1, 1, 1, 0, '2021-01-01 "
