@@ -636,6 +636,12 @@ class Runner : public platform::WindowHost {
     std::vector<std::pair<std::string, std::string>> labels = demoLabels_;
     std::sort(labels.begin(), labels.end(),
               [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    // A server database's name, as logins named after it hold it.
+    static const std::regex kName(R"((^|\s)dbname=(\w+)(\s|$))");
+    for (const std::string& made : serverDatabases_) {
+      std::smatch name;
+      if (std::regex_search(made, name, kName)) labels.emplace_back(name[2].str(), LabelOf(made));
+    }
     for (const auto& [database, label] : labels) {
       for (std::size_t at = line.find(database); at != std::string::npos;
            at = line.find(database, at + label.size())) {

@@ -409,9 +409,13 @@ std::string AddServerLogin(const std::string& database, const std::string& name,
       *sql << "CREATE ROLE " + QuoteName(login) + " LOGIN IN ROLE " +
                   QuoteName(writer ? roles.writer : roles.reader);
     }
-    *sql << "INSERT INTO xr_login (flogin, fuserid) VALUES (:l, :u)"
-            " ON CONFLICT (flogin) DO UPDATE SET fuserid = EXCLUDED.fuserid",
-        soci::use(login), soci::use(userId);
+    if (userId == 0) {
+      *sql << "DELETE FROM xr_login WHERE flogin = :l", soci::use(login);
+    } else {
+      *sql << "INSERT INTO xr_login (flogin, fuserid) VALUES (:l, :u)"
+              " ON CONFLICT (flogin) DO UPDATE SET fuserid = EXCLUDED.fuserid",
+          soci::use(login), soci::use(userId);
+    }
   } catch (const platform::ComError&) {
     throw;
   } catch (const std::exception& e) {

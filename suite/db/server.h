@@ -81,9 +81,9 @@ std::string CreateServerDatabase(const std::string& server, const std::string& p
 
 // For scenarios and tests, on a database made by CreateServerDatabase and
 // filled: makes the login "DATABASE_NAME" (a member of the reader or writer
-// role) unless it is there, maps it to the company user `userId`, and
-// returns the "Database" value that reaches the database as that login. The
-// login is dropped with the database.
+// role) unless it is there, maps it to the company user `userId` (0: to
+// nobody), and returns the "Database" value that reaches the database as
+// that login. The login is dropped with the database.
 std::string AddServerLogin(const std::string& database, const std::string& name, bool writer,
                            int32_t userId);
 

@@ -142,7 +142,7 @@ std::string LibpqText(const Split& parts) {
 // name only a key are passed on, the others said in our words.
 std::string SafeReason(const std::string& error) {
   static const std::regex kNamesKey(
-      R"(^(invalid connection option|invalid URI query parameter): "[A-Za-z_]+"$)");
+      R"(^(invalid connection option|invalid URI query parameter:) "[A-Za-z_]+"$)");
   if (std::regex_match(error, kNamesKey)) return error;
   if (error.find("unterminated quoted string") != std::string::npos) return "引号没有配对";
   if (error.find("missing \"=\"") != std::string::npos) return "缺少 =";

@@ -3,8 +3,11 @@
 // write only what that user holds the rights for, whether the write comes
 // through the program's services or as plain SQL of its own.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "platform/shared_props.h"
 #include "suite/db/errors.h"
 #include "suite/db/server.h"
+#include "suite/db/server_settings.h"
 #include "suite/demo/demo_data.h"
 #include "suite/objects/brl.h"
 #include "tests/suite/service_fixture.h"
@@ -357,6 +361,318 @@ TEST_F(TeamTest, EachLoginWritesExactlyWhatItsUsersRightsAllowWhateverItSends) {
     }
     EXPECT_EQ(byProgram, w.program ? w.byProgram : "");
     EXPECT_EQ(bySql, w.bySql);
+  }
+}
+
+}  // namespace
+}  // namespace suite_tests
+
+namespace suite_tests {
+namespace {
+
+// Who the program works as: on a server the login decides; only the owner
+// may name anyone.
+TEST_F(TeamTest, ALoginSignsInAsItsOwnUserAndIsRefusedAnyOther) {
+  if (IsSkipped()) return;
+  const std::string clerk = Login("zhang", suite::demo::kAccountant);
+  const std::string unmapped = Login("nobody", 0);
+  const auto signIn = [](const std::string& database, Variant named) {
+    return Call(Create(platform::class_id::kSuiteAdministration), "SignIn", {database, named})
+        .ToLong();
+  };
+  struct Case {
+    const char* name;
+    std::string database;
+    Variant named;
+    int32_t user;        // when signed in
+    int32_t error;       // else
+    std::string message;
+  };
+  const std::string clerkName = server().name() + "_zhang";
+  const Case cases[] = {
+      {"the owner, naming nobody: the administrator", path(), Variant(), 1, 0, ""},
+      {"the owner, naming a user", path(), Variant(int32_t{3}), 3, 0, ""},
+      {"the owner, naming a user there is not", path(), Variant(int32_t{99}), 0,
+       suite::err::kNotFound, "用户不存在: 99"},
+      {"a clerk's login, naming nobody: its user", clerk, Variant(), 2, 0, ""},
+      {"a clerk's login, naming its user", clerk, Variant(int32_t{2}), 2, 0, ""},
+      {"a clerk's login, naming the administrator", clerk, Variant(int32_t{1}), 0,
+       suite::err::kOtherUsersLogin,
+       "服务器登录“" + clerkName + "”是用户 2 张会计 的登录, 不能以用户 1 的身份工作: " + clerk},
+      {"a login mapped to nobody", unmapped, Variant(), 0, suite::err::kLoginWithoutUser,
+       "服务器登录“" + server().name() + "_nobody”没有对应的用户, 请系统管理员在 xr_login 中登记: " +
+           unmapped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.error == 0) {
+      EXPECT_EQ(signIn(c.database, c.named), c.user);
+    } else {
+      EXPECT_COM_ERROR(signIn(c.database, c.named), c.error, c.message);
+    }
+  }
+  // A props string naming another user gets no answer about that user's rights.
+  EXPECT_COM_ERROR(Call(Create(platform::class_id::kAccessCheck), "checkAccess",
+                        {PropsOf(clerk, 1), 2157, int16_t{12}, 0x800000, ""}),
+                   suite::err::kOtherUsersLogin, "不能以用户 1 的身份工作");
+  EXPECT_FALSE(Call(Create(platform::class_id::kAccessCheck), "checkAccess",
+                    {PropsOf(clerk, 2), 2157, int16_t{12}, 0x800000, ""})
+                   .ToBool());
+  EXPECT_TRUE(Call(Create(platform::class_id::kAccessCheck), "checkAccess",
+                   {PropsOf(clerk, 2), 2157, int16_t{12}, 0x400000, ""})
+                  .ToBool());
+  // Whatever a clerk's statement says, the change is stored as the clerk's.
+  {
+    auto raw = Raw(clerk);
+    *raw << "UPDATE xr_template SET fname = '改', fmodifierid = 1 WHERE finterid = 2";
+  }
+  EXPECT_EQ(Read("SELECT CAST(fmodifierid AS VARCHAR) FROM xr_template WHERE finterid = 2"), "2");
+}
+
+// A reader, or a writer's login whose user holds no right, cannot take the
+// lock that serialises the defaults of a type: setting a default goes on.
+TEST_F(TeamTest, NoLoginWithoutTheRightToChangeTemplatesCanHoldTheDefaultsUp) {
+  if (IsSkipped()) return;
+  const std::string reader = Login("wang", suite::demo::kAdmin, false);
+  const std::string auditor = Login("audit", suite::demo::kAuditor);
+  const std::string clerk = Login("zhang", suite::demo::kAccountant);
+  const std::string other =
+      Read("SELECT CAST(MIN(finterid) AS VARCHAR) FROM xr_template WHERE ftpltype = 101"
+           " AND fcountprice = 1 AND fisdefault = 0");
+  struct Case {
+    const char* name;
+    std::string database;
+    const char* statement;
+  };
+  const Case cases[] = {
+      {"a reader locking the default's row", reader,
+       "SELECT fnext FROM xr_key WHERE fname = 'default 101 1' FOR UPDATE"},
+      {"a reader making it", reader,
+       "INSERT INTO xr_key (fname, fnext) VALUES ('default 101 1', 1)"
+       " ON CONFLICT (fname) DO UPDATE SET fnext = xr_key.fnext + 1"},
+      {"a writer without rights locking it", auditor,
+       "SELECT fnext FROM xr_key WHERE fname = 'default 101 1' FOR UPDATE"},
+      {"a writer without rights making it", auditor,
+       "INSERT INTO xr_key (fname, fnext) VALUES ('default 101 1', 1)"
+       " ON CONFLICT (fname) DO UPDATE SET fnext = xr_key.fnext + 1"},
+      {"a writer without rights locking a template", auditor,
+       "SELECT finterid FROM xr_template WHERE ftpltype = 101 FOR UPDATE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto raw = Raw(c.database);
+    raw->begin();
+    EXPECT_THROW(*raw << c.statement, soci::soci_error);
+    raw->rollback();
+  }
+  // The lock a reader could hold before, held as long as it likes, holds
+  // nobody up any more.
+  auto holder = Raw(reader);
+  *holder << "SELECT pg_advisory_lock(1481790977, 101)";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(Call(Create(platform::class_id::kTemplateUpdate), "SetDefault",
+                       {PropsOf(clerk, 2), Variant(std::stoi(other))}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(Read("SELECT CAST(fisdefault AS VARCHAR) FROM xr_template WHERE finterid = " + other),
+            "1");
+}
+
+// The reference account set names its database only; each user reaches it
+// with their own login, and the server decides what that login may do there.
+TEST_F(TeamTest, TheReferenceAccountSetHoldsNoLoginAndEachUserReachesItAsThemselves) {
+  if (IsSkipped()) return;
+  const std::string dbname = server().name();
+  const std::string host = suite::db::ServerSetting(path(), "host").value_or("");
+  const auto store = [this](const std::string& database) {
+    Call(Create(platform::class_id::kSystemUpdate), "FreshSysProfile",
+         {props(), "FDC", "RefAccount",
+          "RefAccount*+*UserID=1;UserName=管理员;Database={" + database + "};", ""});
+  };
+  const std::string before = Read("SELECT fvalue FROM xr_sysprofile WHERE fkey = 'RefAccount'");
+  struct Case {
+    const char* name;
+    std::string database;
+    const char* secret;
+  };
+  const Case cases[] = {
+      {"a user", "postgresql://host=" + host + " port=5432 user=vt dbname=" + dbname, nullptr},
+      {"a password", "postgresql://host=" + host + " dbname=" + dbname + " password=s3cret",
+       "s3cret"},
+      {"a URI's user and password", "postgresql://vt:s3cret@/" + dbname + "?host=" + host,
+       "s3cret"},
+      {"a URI's password alone", "postgresql:///" + dbname + "?host=" + host + "&password=s3cret",
+       "s3cret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      store(c.database);
+      ADD_FAILURE() << "stored";
+    } catch (const platform::ComError& e) {
+      EXPECT_EQ(e.number(), suite::err::kBadArgument);
+      EXPECT_NE(e.description().find("参考账套的数据库不能指定用户或密码"), std::string::npos)
+          << e.description();
+      if (c.secret != nullptr) {
+        EXPECT_EQ(e.description().find(c.secret), std::string::npos) << e.description();
+      }
+    }
+    EXPECT_EQ(Read("SELECT fvalue FROM xr_sysprofile WHERE fkey = 'RefAccount'"), before);
+  }
+
+  // Stored as it should be, the server and the database only ...
+  const std::string reference = "postgresql://host=" + host + " port=5432 dbname=" + dbname;
+  store(reference);
+  // ... each login reads it as reached by itself,
+  const std::string reader = Login("wang", suite::demo::kAdmin, false);
+  const std::string value =
+      Call(Create(platform::class_id::kSystemInfo), "FetchActuralSysProfileValue",
+           {PropsOf(reader, 1), "FDC", "RefAccount"})
+          .ToString();
+  EXPECT_EQ(value, "RefAccount*+*UserID=1;UserName=管理员;Database={" + reference + " user=" +
+                       dbname + "_wang};");
+  // and the account picker's 新增科目 on it is refused to a reader by the server.
+  const std::string accounts = Read("SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_account");
+  const std::string refProps = value.substr(value.find("*+*") + 3);
+  EXPECT_COM_ERROR(AddAccountInThePicker(refProps, "1002.77"), suite::err::kDatabaseReadOnly,
+                   "当前登录没有修改数据的权限, 请与系统管理员联系");
+  EXPECT_EQ(Read("SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_account"), accounts);
+}
+
+// A value stored by an older program with the owner's password keeps, once
+// the database is upgraded, its server and database only.
+TEST_F(TeamTest, AnUpgradeDropsALoginStoredWithTheReferenceAccountSet) {
+  if (IsSkipped()) return;
+  {
+    auto owner = Raw(path());
+    *owner << "UPDATE xr_sysprofile SET fvalue = 'RefAccount*+*UserID=1;UserName=管理员;"
+              "Database={postgresql://host=db1 user=vtadmin password=s3cret dbname=ref};'"
+              " WHERE fkey = 'RefAccount'";
+    *owner << "DROP TABLE xr_login";
+    *owner << "UPDATE xr_schema SET fversion = 3";
+  }
+  suite::db::CloseAllDatabases();
+  EXPECT_EQ(Call(Create(platform::class_id::kSystemInfo), "FetchActuralSysProfileValue",
+                 {props(), "FDC", "RefAccount"})
+                .ToString(),
+            "RefAccount*+*UserID=1;UserName=管理员;Database={postgresql://host=db1 dbname=ref "
+            "user=vt};");
+  EXPECT_EQ(Read("SELECT fvalue FROM xr_sysprofile WHERE fkey = 'RefAccount'"),
+            "RefAccount*+*UserID=1;UserName=管理员;Database={postgresql://host=db1 dbname=ref};");
+}
+
+// Describing a database that awaits an upgrade promises it only to the one
+// who can make it.
+TEST_F(TeamTest, DescribeTellsWhoCanUpgradeTheDatabase) {
+  if (IsSkipped()) return;
+  const std::string reader = Login("wang", suite::demo::kAdmin, false);
+  *Raw(path()) << "UPDATE xr_schema SET fversion = 3";
+  suite::db::CloseAllDatabases();
+  EXPECT_NE(suite::DescribeDatabase(path()).find("第一次使用时数据库会升级"), std::string::npos);
+  EXPECT_NE(suite::DescribeDatabase(reader).find(
+                "数据库需要升级, 请数据库的所有者 vt 用本程序打开一次"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace suite_tests
+
+namespace suite_tests {
+namespace {
+
+// On a file there are no logins: whoever may write the file is trusted, and
+// names the user the program works as.
+class FileUserTest : public ServiceTest {
+ protected:
+  FileUserTest() : ServiceTest(Start::NoDatabase) {}
+  void SetUp() override { suite::CreateDemoDatabase(path()); }
+};
+
+TEST_F(FileUserTest, TheUserNamedIsTheOneTheProgramWorksAs) {
+  const auto signIn = [this](Variant named) {
+    return Call(Create(platform::class_id::kSuiteAdministration), "SignIn", {path(), named})
+        .ToLong();
+  };
+  EXPECT_EQ(signIn(Variant()), 1);
+  EXPECT_EQ(signIn(Variant(int32_t{3})), 3);
+  EXPECT_COM_ERROR(signIn(Variant(int32_t{99})), suite::err::kNotFound, "用户不存在: 99");
+  // Rights are asked for the user the props string names.
+  EXPECT_TRUE(Call(Create(platform::class_id::kAccessCheck), "checkAccess",
+                   {PropsFor(5), 2157, int16_t{12}, 0x800000, ""})
+                  .ToBool());
+}
+
+// Roles are named after the database whatever the length of its name: two
+// distinct roles that exist under the names printed, the reader's without
+// any write.
+TEST(TeamRoles, AreWholeAndDistinctForNamesOfEveryLength) {
+  const auto server = testing_support::TestServer();
+  if (!server) GTEST_SKIP() << testing_support::kNoServer;
+  const std::string settings = server->substr(server->find("://") + 3);
+  soci::session admin(soci::postgresql, settings + " dbname=postgres");
+  static int counter = 0;
+  for (const std::size_t length : {std::size_t{30}, std::size_t{56}, std::size_t{57},
+                                   std::size_t{61}, std::size_t{62}, std::size_t{63}}) {
+    std::string name = "vt_role_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_";
+    name.resize(length, 'v');
+    SCOPED_TRACE(name);
+    admin << "CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0";
+    const std::string database = *server + " dbname=" + name;
+    // A role the server once cut from "NAME_reader" and "NAME_writer" when
+    // the name was long: one role with every write.
+    const std::string legacy = (name + "_reader").substr(0, 63);
+    const bool hasLegacy = legacy != suite::db::RoleNamesFor(name).reader;
+    if (hasLegacy) admin << "CREATE ROLE \"" + legacy + "\" NOLOGIN";
+    suite::CreateDemoDatabase(database);
+    {
+      soci::session owner(soci::postgresql, settings + " dbname=" + name);
+      const suite::db::DatabaseRoles roles = suite::db::RolesOf(owner);
+      EXPECT_TRUE(roles.exist);
+      EXPECT_NE(roles.reader, roles.writer);
+      EXPECT_LE(roles.reader.size(), 63u);
+      EXPECT_LE(roles.writer.size(), 63u);
+      if (length <= 56) {
+        EXPECT_EQ(roles.reader, name + "_reader");
+      }
+      const std::string described = suite::DescribeDatabase(database);
+      EXPECT_NE(described.find("只读角色: " + roles.reader + ", 读写角色: " + roles.writer + "\n"
+                               "只读角色不能修改任何数据\n"),
+                std::string::npos)
+          << described;
+      // As an older program left it: the legacy role could write.
+      if (hasLegacy) {
+        owner << "GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO \"" + legacy +
+                     "\"";
+        owner << "DROP TABLE xr_login";
+        owner << "UPDATE xr_schema SET fversion = 3";
+      }
+    }
+    suite::db::CloseAllDatabases();
+    suite::db::OpenDatabase(database);  // upgraded when it was made older
+    const std::string reader = suite::db::AddServerLogin(database, "wang", false, 1);
+    {
+      soci::session login(soci::postgresql, reader.substr(reader.find("://") + 3));
+      EXPECT_THROW(login << "UPDATE xr_template SET fname = 'x' WHERE finterid = 1",
+                   soci::soci_error);
+    }
+    if (hasLegacy) {
+      soci::session owner(soci::postgresql, settings + " dbname=" + name);
+      int writes = 0;
+      owner << "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+               " WHERE n.nspname = 'public' AND c.relkind = 'r'"
+               " AND has_table_privilege(:r, c.oid, 'INSERT, UPDATE, DELETE')",
+          soci::use(legacy), soci::into(writes);
+      EXPECT_EQ(writes, 0);
+    }
+    suite::db::CloseAllDatabases();
+    suite::db::DropServerDatabase(database);
+    if (hasLegacy) admin << "DROP ROLE IF EXISTS \"" + legacy + "\"";
+    // Nothing is left of it on the server.
+    const suite::db::DatabaseRoles roles = suite::db::RoleNamesFor(name);
+    const std::string login = reader.substr(reader.rfind(" user=") + 6);
+    int left = 0;
+    admin << "SELECT COUNT(*) FROM pg_roles WHERE rolname IN (:r, :w, :l)", soci::use(roles.reader),
+        soci::use(roles.writer), soci::use(login), soci::into(left);
+    EXPECT_EQ(left, 0);
   }
 }
 
