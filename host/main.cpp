@@ -96,10 +96,6 @@ Login ComposeLogin(const Options& options, int userId, const std::string& userNa
 void ShowBrowser(const Options& options, const Login& login) {
   Call(CreateObject(id::kShareProps), "addproperty",
        {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", login.props});
-  if (!login.refAccount.empty()) {
-    Call(CreateObject(id::kSystemUpdate), "FreshSysProfile",
-         {login.props, "FDC", "RefAccount", login.refAccount, ""});
-  }
   const platform::ObjectRef component = CreateObject(id::kVcherTemplate);
   if (options.voucherKind) {
     platform::Put(component, "VoucherType", static_cast<int32_t>(*options.voucherKind));
@@ -193,12 +189,19 @@ int main(int argc, char** argv) {
     // On a server the login decides who the user is; a login mapped to no
     // user, or one asking to be another, stops here with a message.
     const int32_t userId =
-        Call(suite, "SignIn",
-             {options.database,
-              options.user ? platform::Variant(static_cast<int32_t>(*options.user)) : platform::Variant()})
+        Call(
+            suite, "SignIn",
+            {options.database, options.user ? platform::Variant(static_cast<int32_t>(*options.user))
+                                            : platform::Variant()})
             .ToLong();
     const std::string userName = Call(suite, "UserName", {options.database, userId}).ToString();
     const Login login = ComposeLogin(options, userId, userName);
+    // Stored before any window opens: a value the suite refuses (one naming
+    // a server login or password) stops the program here.
+    if (!login.refAccount.empty()) {
+      Call(CreateObject(id::kSystemUpdate), "FreshSysProfile",
+           {login.props, "FDC", "RefAccount", login.refAccount, ""});
+    }
 
     return frontend::RunApplication(argc, argv, [&] {
       if (!options.screenshot.empty()) {

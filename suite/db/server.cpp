@@ -146,8 +146,8 @@ void GuardRows(soci::session& sql, const std::string& schema) {
   // True when that user holds one of the template rights of the mask.
   sql << "CREATE OR REPLACE FUNCTION " + s +
              ".xr_holds(mask INTEGER) RETURNS BOOLEAN LANGUAGE sql STABLE" + fixedPath +
-             " AS $f$SELECT COALESCE((SELECT (r.frights & mask) <> 0 FROM " + s + ".xr_login l JOIN " +
-             s +
+             " AS $f$SELECT COALESCE((SELECT (r.frights & mask) <> 0 FROM " + s +
+             ".xr_login l JOIN " + s +
              ".xr_userright r ON r.fuserid = l.fuserid"
              " WHERE l.flogin = CAST(current_user AS VARCHAR) AND r.fobjecttype = 2157"
              " AND r.fobjectid = 12), false)$f$";
@@ -187,10 +187,10 @@ void GuardRows(soci::session& sql, const std::string& schema) {
   };
   struct Rules {
     const char* table;
-    std::string insert;  // WITH CHECK of a new row
-    std::string change;  // USING of a row changed or locked
-    std::string changed; // WITH CHECK of the row as changed
-    std::string remove;  // USING of a row deleted ("" : none may be)
+    std::string insert;   // WITH CHECK of a new row
+    std::string change;   // USING of a row changed or locked
+    std::string changed;  // WITH CHECK of the row as changed
+    std::string remove;   // USING of a row deleted ("" : none may be)
   };
   const std::string written = s + ".xr_written_now(finterid)";
   const std::string entries = written + " OR " + s + fmt::format(".xr_holds({})", kRightDelete);
@@ -312,9 +312,9 @@ RoleCheck CheckRoles(soci::session& sql, const DatabaseRoles& roles) {
   const bool guarded = std::find(tables.begin(), tables.end(), "xr_login") != tables.end();
   for (const std::string& table : tables) {
     const std::string name = QuoteName(schema) + "." + QuoteName(table);
-    const bool written = std::find_if(std::begin(kWrittenTables), std::end(kWrittenTables),
-                                      [&](const char* t) { return table == t; }) !=
-                         std::end(kWrittenTables);
+    const bool written =
+        std::find_if(std::begin(kWrittenTables), std::end(kWrittenTables),
+                     [&](const char* t) { return table == t; }) != std::end(kWrittenTables);
     int readerWrites = 0, writerWrites = 0, writerTruncates = 0, rowRules = 0;
     sql << "SELECT CASE WHEN has_table_privilege(x.r, x.o, 'INSERT, UPDATE, DELETE, TRUNCATE')"
            " THEN 1 ELSE 0 END,"

@@ -54,8 +54,9 @@ const ServerBackend& LoadServerBackend(const std::string& shownDatabase) {
   std::string problem;
   const ServerBackend* backend = Load(problem);
   if (backend == nullptr) {
-    platform::Raise(err::kCannotOpenDatabase,
-                    fmt::format("无法打开数据库: {} (缺少 PostgreSQL 支持: {})", shownDatabase, problem));
+    platform::Raise(
+        err::kCannotOpenDatabase,
+        fmt::format("无法打开数据库: {} (缺少 PostgreSQL 支持: {})", shownDatabase, problem));
   }
   return *backend;
 }

@@ -155,7 +155,8 @@ std::string MaskUri(const std::string& uri) {
   const Split parts = SplitScheme(uri);
   std::string rest = parts.rest;
   const std::size_t authorityEnd = rest.find_first_of("/?");
-  const std::size_t at = rest.rfind('@', authorityEnd == std::string::npos ? rest.size() : authorityEnd);
+  const std::size_t at =
+      rest.rfind('@', authorityEnd == std::string::npos ? rest.size() : authorityEnd);
   if (at != std::string::npos && (authorityEnd == std::string::npos || at < authorityEnd)) {
     const std::size_t colon = rest.find(':');
     if (colon != std::string::npos && colon < at) rest.replace(colon + 1, at - colon - 1, "***");
@@ -188,7 +189,8 @@ std::string MaskUri(const std::string& uri) {
 // True when `shown`, read by libpq, says what `options` say with every
 // secret either masked or left out.
 bool SaysTheSame(const std::string& shown, const std::vector<ServerOption>& options) {
-  const std::optional<std::vector<ServerOption>> reread = LibpqReading(LibpqText(SplitScheme(shown)));
+  const std::optional<std::vector<ServerOption>> reread =
+      LibpqReading(LibpqText(SplitScheme(shown)));
   if (!reread) return false;
   const auto before = LastValues(options);
   const auto after = LastValues(*reread);
@@ -227,9 +229,9 @@ std::vector<ServerOption> ReadServerSettings(const std::string& database) {
   std::vector<ServerOption> options;
   std::string error;
   if (!backend.parseSettings(LibpqText(parts), options, error)) {
-    platform::Raise(err::kCannotOpenDatabase,
-                    fmt::format("数据库连接设置有误: {} ({})", ShownServerName(database),
-                                SafeReason(error)));
+    platform::Raise(
+        err::kCannotOpenDatabase,
+        fmt::format("数据库连接设置有误: {} ({})", ShownServerName(database), SafeReason(error)));
   }
   return options;
 }
@@ -278,8 +280,8 @@ std::string ServerConnectionString(const std::vector<ServerOption>& options) {
     if (option.first != "client_encoding") all.push_back(option);
   }
   for (const auto& fallback : kDefaults) {
-    const bool given = std::any_of(all.begin(), all.end(),
-                                   [&](const ServerOption& o) { return o.first == fallback.first; });
+    const bool given = std::any_of(
+        all.begin(), all.end(), [&](const ServerOption& o) { return o.first == fallback.first; });
     if (!given) all.push_back(fallback);
   }
   all.emplace_back("client_encoding", "UTF8");
@@ -299,9 +301,8 @@ std::optional<std::string> ServerSetting(const std::string& database, const std:
 }
 
 bool NamesLogin(const std::vector<ServerOption>& options) {
-  return std::any_of(options.begin(), options.end(), [](const ServerOption& o) {
-    return o.first == "user" || IsSecret(o.first);
-  });
+  return std::any_of(options.begin(), options.end(),
+                     [](const ServerOption& o) { return o.first == "user" || IsSecret(o.first); });
 }
 
 std::string WithoutLogin(const std::string& database) {

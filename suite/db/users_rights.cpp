@@ -54,7 +54,7 @@ std::optional<std::string> ServerDatabaseOf(const std::string& props) {
 // The props string with its server database rewritten; as it was when it
 // names none or cannot be written back.
 std::string RewriteDatabase(const std::string& props,
-                         const std::function<std::string(const std::string&)>& rewrite) {
+                            const std::function<std::string(const std::string&)>& rewrite) {
   std::vector<PropsPair> pairs = ReadPropsPairs(props);
   bool changed = false;
   for (auto& [key, value] : pairs) {
@@ -171,8 +171,8 @@ void DropStoredLogins(soci::session& sql) {
   const std::string kept = parts->head + parts->props + parts->tail;
   if (kept == *value) return;
   const std::string category = kRefAccountCategory, key = kRefAccountKey;
-  sql << "UPDATE xr_sysprofile SET fvalue = :v WHERE fcategory = :c AND fkey = :k",
-      soci::use(kept), soci::use(category), soci::use(key);
+  sql << "UPDATE xr_sysprofile SET fvalue = :v WHERE fcategory = :c AND fkey = :k", soci::use(kept),
+      soci::use(category), soci::use(key);
 }
 
 std::optional<std::string> UserName(soci::session& sql, int32_t userId) {

@@ -608,8 +608,8 @@ std::string DescribeServer(soci::session& sql) {
              ? std::string("只读角色不能修改任何数据\n")
              : fmt::format("警告: 只读角色能修改 {}\n", Join(check.readerWrites));
   if (!check.writerOwnerTables.empty()) {
-    out += fmt::format("警告: 读写角色能修改只应由所有者修改的 {}\n",
-                       Join(check.writerOwnerTables));
+    out +=
+        fmt::format("警告: 读写角色能修改只应由所有者修改的 {}\n", Join(check.writerOwnerTables));
   }
   int hasLogins = 0;
   sql << "SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('xr_login')", soci::into(hasLogins);

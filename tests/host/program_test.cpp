@@ -174,18 +174,23 @@ TEST(Program, OnAServerTheLoginIsTheUser) {
       {"a clerk's login as the administrator",
        {"--database", clerk, "--user", "1"},
        1,
-       "vchtemplate: 服务器登录“" + team.name() + "_zhang”是用户 2 张会计 的登录, 不能以用户 1 "
-       "的身份工作: " + clerk + "\n"},
+       "vchtemplate: 服务器登录“" + team.name() +
+           "_zhang”是用户 2 张会计 的登录, 不能以用户 1 "
+           "的身份工作: " +
+           clerk + "\n"},
       {"a login mapped to nobody",
        {"--database", nobody},
        1,
-       "vchtemplate: 服务器登录“" + team.name() + "_nobody”没有对应的用户, 请系统管理员在 xr_login "
-       "中登记: " + nobody + "\n"},
+       "vchtemplate: 服务器登录“" + team.name() +
+           "_nobody”没有对应的用户, 请系统管理员在 xr_login "
+           "中登记: " +
+           nobody + "\n"},
       {"a reference database with a password",
        {"--database", clerk, "--ref-database", *server + " password=s3cret dbname=ref"},
        1,
        "vchtemplate: 参考账套的数据库不能指定用户或密码 (每个用户以自己的登录连接, 密码放在 "
-       "~/.pgpass): " + *server + " password=*** dbname=ref\n"},
+       "~/.pgpass): " +
+           *server + " password=*** dbname=ref\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

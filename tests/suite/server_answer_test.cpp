@@ -114,7 +114,8 @@ TEST(ServerAnswer, AServerThatTakesTheConnectionAndSaysNothingOrIsStartingIsTold
   };
   const Case cases[] = {
       {"a server that never answers", FakeServer::Manner::kSilent, suite::err::kServerNotAnswering,
-       "数据库服务器没有响应, 请稍后再试: ", std::chrono::seconds(suite::db::kConnectTimeoutSeconds + 5)},
+       "数据库服务器没有响应, 请稍后再试: ",
+       std::chrono::seconds(suite::db::kConnectTimeoutSeconds + 5)},
       {"a server that is starting up", FakeServer::Manner::kStartingUp,
        suite::err::kCannotOpenDatabase, "(服务器正在启动, 请稍后再试)", std::chrono::seconds(5)},
   };
@@ -124,8 +125,9 @@ TEST(ServerAnswer, AServerThatTakesTheConnectionAndSaysNothingOrIsStartingIsTold
     const auto start = Clock::now();
     // Described, as `vchtemplate --describe` does; opening it for work
     // connects the same way.
-    EXPECT_COM_ERROR(suite::DescribeDatabase(server.database()), c.number,
-                     c.text + (c.number == suite::err::kServerNotAnswering ? server.database() : ""));
+    EXPECT_COM_ERROR(
+        suite::DescribeDatabase(server.database()), c.number,
+        c.text + (c.number == suite::err::kServerNotAnswering ? server.database() : ""));
     EXPECT_LT(Clock::now() - start, c.within);
   }
 }
@@ -211,9 +213,9 @@ TEST_F(StoppedServerTest, SettingsInEveryFormLibpqReadsConnectAndKeepTheirPasswo
   const std::string name = server().name();
   struct Case {
     const char* name;
-    std::string missing;   // a missing database's, for the failure
-    std::string working;   // the test database's
-    std::string shown;     // how a message shows the working one ("": not checked)
+    std::string missing;  // a missing database's, for the failure
+    std::string working;  // the test database's
+    std::string shown;    // how a message shows the working one ("": not checked)
     const char* secret;
   };
   const std::string missing = path().substr(0, path().rfind(" dbname=")) + " dbname=vt_no_such";
@@ -230,8 +232,8 @@ TEST_F(StoppedServerTest, SettingsInEveryFormLibpqReadsConnectAndKeepTheirPasswo
       {"a URI's query", "postgresql:///vt_no_such?host=" + host + "&user=vt&password=s3cretQ",
        "postgresql:///" + name + "?host=" + host + "&user=vt&password=s3cretQ",
        "postgresql:///" + name + "?host=" + host + "&user=vt&password=***", "s3cretQ"},
-      {"a URI's key written in percent", "postgresql:///vt_no_such?host=" + host +
-       "&user=vt&pass%77ord=s3cretP",
+      {"a URI's key written in percent",
+       "postgresql:///vt_no_such?host=" + host + "&user=vt&pass%77ord=s3cretP",
        "postgresql:///" + name + "?host=" + host + "&user=vt&pass%77ord=s3cretP",
        "postgresql:///" + name + "?host=" + host + "&user=vt&pass%77ord=***", "s3cretP"},
       {"a quoted program name", missing + " application_name='my app' password=s3cretA",

@@ -78,9 +78,10 @@ class TeamTest : public ServiceTest {
         static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", Variant(props));
     std::string refused;
     windows().WhenOpened("frmAccountLookup", [&](ctl::Form& w) {
-      w.FindAs<ctl::TreeView>("tvwAccount")->ClickNode("A" + Read("SELECT CAST(faccid AS VARCHAR)"
-                                                                  " FROM xr_account WHERE"
-                                                                  " fnumber = '1002'"));
+      w.FindAs<ctl::TreeView>("tvwAccount")
+          ->ClickNode("A" + Read("SELECT CAST(faccid AS VARCHAR)"
+                                 " FROM xr_account WHERE"
+                                 " fnumber = '1002'"));
       windows().WhenOpened("frmAccountNew", [&](ctl::Form& d) {
         d.FindAs<ctl::TextBox>("txtNumber")->SetText(number);
         d.FindAs<ctl::TextBox>("txtName")->SetText("新科目");
@@ -126,7 +127,8 @@ constexpr Member kMembers[] = {
 };
 
 // A record of a stored template as the editor sends it back, with a new name.
-std::shared_ptr<suite::BrlRecord> Renamed(const std::string& props, int32_t id, const std::string& name) {
+std::shared_ptr<suite::BrlRecord> Renamed(const std::string& props, int32_t id,
+                                          const std::string& name) {
   const ObjectRef loaded =
       Call(platform::CreateObject(platform::class_id::kTemplate), "Load", {props, Variant(id)})
           .ToObject();
@@ -178,21 +180,24 @@ std::vector<Write> Writes() {
              soci::use(9000 + user), soci::use(user), soci::use(user);
        },
        [](soci::session& sql, int32_t user, const Target&) {
-         return Read(sql, "SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_template WHERE fbillno IN"
-                       " ('NEW-" +
-                       std::to_string(user) + "', 'SQL')");
+         return Read(sql,
+                     "SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_template WHERE fbillno IN"
+                     " ('NEW-" +
+                         std::to_string(user) + "', 'SQL')");
        },
        "1 2", "1 2"},
       {"change a template (edit)",
        [=](TeamTest&, const std::string& props, int32_t user, const Target& t) {
-         Call(update(), "Save",
-              {props, Variant(false), Variant(Renamed(props, t.edit, "改" + std::to_string(user)))});
+         Call(
+             update(), "Save",
+             {props, Variant(false), Variant(Renamed(props, t.edit, "改" + std::to_string(user)))});
        },
        [](soci::session& sql, int32_t, const Target& t) {
          sql << "UPDATE xr_template SET fname = 'SQL' WHERE finterid = :id", soci::use(t.edit);
        },
        [](soci::session& sql, int32_t, const Target& t) {
-         return Read(sql, "SELECT fname FROM xr_template WHERE finterid = " + std::to_string(t.edit));
+         return Read(sql,
+                     "SELECT fname FROM xr_template WHERE finterid = " + std::to_string(t.edit));
        },
        "1 2", "1 2"},
       {"delete a template",
@@ -204,7 +209,7 @@ std::vector<Write> Writes() {
        },
        [](soci::session& sql, int32_t, const Target& t) {
          return Read(sql, "SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_template WHERE finterid = " +
-                        std::to_string(t.remove));
+                              std::to_string(t.remove));
        },
        "1 5", "1 5"},
       {"make a template the default",
@@ -214,26 +219,26 @@ std::vector<Write> Writes() {
        [](soci::session& sql, int32_t, const Target& t) {
          sql << "UPDATE xr_template SET fisdefault = 0 WHERE fisdefault <> 0 AND EXISTS"
                 " (SELECT 1 FROM xr_template o WHERE o.finterid = :id"
-                " AND o.ftpltype = xr_template.ftpltype AND o.fcountprice = xr_template.fcountprice)",
+                " AND o.ftpltype = xr_template.ftpltype AND o.fcountprice = "
+                "xr_template.fcountprice)",
              soci::use(t.makeDefault);
          sql << "UPDATE xr_template SET fisdefault = 1 WHERE finterid = :id",
              soci::use(t.makeDefault);
        },
        [](soci::session& sql, int32_t, const Target& t) {
          return Read(sql, "SELECT CAST(fisdefault AS VARCHAR) FROM xr_template WHERE finterid = " +
-                        std::to_string(t.makeDefault));
+                              std::to_string(t.makeDefault));
        },
        "1 2", "1 2"},
-      {"change a template's entries alone",
-       nullptr,
+      {"change a template's entries alone", nullptr,
        [](soci::session& sql, int32_t, const Target& t) {
-         sql << "UPDATE xr_templateentry SET fnote = 'SQL' WHERE finterid = :id",
-             soci::use(t.edit);
+         sql << "UPDATE xr_templateentry SET fnote = 'SQL' WHERE finterid = :id", soci::use(t.edit);
        },
        [](soci::session& sql, int32_t, const Target& t) {
-         return Read(sql, "SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_templateentry WHERE fnote = "
-                        "'SQL' AND finterid = " +
-                        std::to_string(t.edit));
+         return Read(sql,
+                     "SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_templateentry WHERE fnote = "
+                     "'SQL' AND finterid = " +
+                         std::to_string(t.edit));
        },
        "", ""},
       {"keep the correspondence",
@@ -251,8 +256,9 @@ std::vector<Write> Writes() {
          sql << "UPDATE xr_chargecorrespond SET fdescription = 'SQL'";
        },
        [](soci::session& sql, int32_t, const Target&) {
-         return Read(sql, "SELECT string_agg(fdescription, ',' ORDER BY fcostchargecode)"
-                        " FROM xr_chargecorrespond");
+         return Read(sql,
+                     "SELECT string_agg(fdescription, ',' ORDER BY fcostchargecode)"
+                     " FROM xr_chargecorrespond");
        },
        "1 5", "1 5"},
       {"set the project item",
@@ -279,8 +285,7 @@ std::vector<Write> Writes() {
          return Read(sql, "SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_account");
        },
        "", ""},
-      {"give a user rights",
-       nullptr,
+      {"give a user rights", nullptr,
        [](soci::session& sql, int32_t user, const Target&) {
          sql << "UPDATE xr_userright SET frights = 2147483647 WHERE fuserid = :u", soci::use(user);
        },
@@ -288,14 +293,14 @@ std::vector<Write> Writes() {
          return Read(sql, "SELECT CAST(SUM(CAST(frights AS BIGINT)) AS VARCHAR) FROM xr_userright");
        },
        "", ""},
-      {"work as another user",
-       nullptr,
+      {"work as another user", nullptr,
        [](soci::session& sql, int32_t, const Target&) {
          sql << "UPDATE xr_login SET fuserid = 1 WHERE flogin = CAST(current_user AS VARCHAR)";
        },
        [](soci::session& sql, int32_t, const Target&) {
-         return Read(sql, "SELECT string_agg(CAST(fuserid AS VARCHAR), ',' ORDER BY flogin)"
-                        " FROM xr_login");
+         return Read(sql,
+                     "SELECT string_agg(CAST(fuserid AS VARCHAR), ',' ORDER BY flogin)"
+                     " FROM xr_login");
        },
        "", ""},
   };
@@ -384,8 +389,8 @@ TEST_F(TeamTest, ALoginSignsInAsItsOwnUserAndIsRefusedAnyOther) {
     const char* name;
     std::string database;
     Variant named;
-    int32_t user;        // when signed in
-    int32_t error;       // else
+    int32_t user;   // when signed in
+    int32_t error;  // else
     std::string message;
   };
   const std::string clerkName = server().name() + "_zhang";
@@ -400,8 +405,8 @@ TEST_F(TeamTest, ALoginSignsInAsItsOwnUserAndIsRefusedAnyOther) {
        suite::err::kOtherUsersLogin,
        "服务器登录“" + clerkName + "”是用户 2 张会计 的登录, 不能以用户 1 的身份工作: " + clerk},
       {"a login mapped to nobody", unmapped, Variant(), 0, suite::err::kLoginWithoutUser,
-       "服务器登录“" + server().name() + "_nobody”没有对应的用户, 请系统管理员在 xr_login 中登记: " +
-           unmapped},
+       "服务器登录“" + server().name() +
+           "_nobody”没有对应的用户, 请系统管理员在 xr_login 中登记: " + unmapped},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -436,9 +441,9 @@ TEST_F(TeamTest, NoLoginWithoutTheRightToChangeTemplatesCanHoldTheDefaultsUp) {
   const std::string reader = Login("wang", suite::demo::kAdmin, false);
   const std::string auditor = Login("audit", suite::demo::kAuditor);
   const std::string clerk = Login("zhang", suite::demo::kAccountant);
-  const std::string other =
-      Read("SELECT CAST(MIN(finterid) AS VARCHAR) FROM xr_template WHERE ftpltype = 101"
-           " AND fcountprice = 1 AND fisdefault = 0");
+  const std::string other = Read(
+      "SELECT CAST(MIN(finterid) AS VARCHAR) FROM xr_template WHERE ftpltype = 101"
+      " AND fcountprice = 1 AND fisdefault = 0");
   struct Case {
     const char* name;
     std::string database;
@@ -528,8 +533,8 @@ TEST_F(TeamTest, TheReferenceAccountSetHoldsNoLoginAndEachUserReachesItAsThemsel
       Call(Create(platform::class_id::kSystemInfo), "FetchActuralSysProfileValue",
            {PropsOf(reader, 1), "FDC", "RefAccount"})
           .ToString();
-  EXPECT_EQ(value, "RefAccount*+*UserID=1;UserName=管理员;Database={" + reference + " user=" +
-                       dbname + "_wang};");
+  EXPECT_EQ(value, "RefAccount*+*UserID=1;UserName=管理员;Database={" + reference +
+                       " user=" + dbname + "_wang};");
   // and the account picker's 新增科目 on it is refused to a reader by the server.
   const std::string accounts = Read("SELECT CAST(COUNT(*) AS VARCHAR) FROM xr_account");
   const std::string refProps = value.substr(value.find("*+*") + 3);
@@ -568,9 +573,9 @@ TEST_F(TeamTest, DescribeTellsWhoCanUpgradeTheDatabase) {
   *Raw(path()) << "UPDATE xr_schema SET fversion = 3";
   suite::db::CloseAllDatabases();
   EXPECT_NE(suite::DescribeDatabase(path()).find("第一次使用时数据库会升级"), std::string::npos);
-  EXPECT_NE(suite::DescribeDatabase(reader).find(
-                "数据库需要升级, 请数据库的所有者 vt 用本程序打开一次"),
-            std::string::npos);
+  EXPECT_NE(
+      suite::DescribeDatabase(reader).find("数据库需要升级, 请数据库的所有者 vt 用本程序打开一次"),
+      std::string::npos);
 }
 
 }  // namespace
@@ -612,7 +617,8 @@ TEST(TeamRoles, AreWholeAndDistinctForNamesOfEveryLength) {
   static int counter = 0;
   for (const std::size_t length : {std::size_t{30}, std::size_t{56}, std::size_t{57},
                                    std::size_t{61}, std::size_t{62}, std::size_t{63}}) {
-    std::string name = "vt_role_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_";
+    std::string name =
+        "vt_role_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_";
     name.resize(length, 'v');
     SCOPED_TRACE(name);
     admin << "CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0";
@@ -634,7 +640,8 @@ TEST(TeamRoles, AreWholeAndDistinctForNamesOfEveryLength) {
         EXPECT_EQ(roles.reader, name + "_reader");
       }
       const std::string described = suite::DescribeDatabase(database);
-      EXPECT_NE(described.find("只读角色: " + roles.reader + ", 读写角色: " + roles.writer + "\n"
+      EXPECT_NE(described.find("只读角色: " + roles.reader + ", 读写角色: " + roles.writer +
+                               "\n"
                                "只读角色不能修改任何数据\n"),
                 std::string::npos)
           << described;
