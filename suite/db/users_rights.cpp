@@ -9,7 +9,6 @@
 #include "platform/error.h"
 #include "platform/props_string.h"
 #include "platform/text.h"
-#include "suite/db/database.h"
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/props.h"
@@ -59,7 +58,14 @@ std::string RewriteDatabase(const std::string& props,
   bool changed = false;
   for (auto& [key, value] : pairs) {
     if (!platform::text::EqualsNoCase(key, "Database") || !IsServerDatabase(value)) continue;
-    const std::string rewritten = rewrite(value);
+    std::string rewritten;
+    try {
+      rewritten = rewrite(value);
+    } catch (const platform::ComError&) {
+      // Settings libpq cannot read reach no server: they stay as they are,
+      // and whoever uses them is told why.
+      rewritten = value;
+    }
     changed = changed || rewritten != value;
     value = rewritten;
   }
@@ -150,7 +156,11 @@ std::string ReferenceAccountFor(const std::string& value, const std::string& cal
   if (!parts || !ServerDatabaseOf(parts->props)) return value;
   std::string user;
   if (const auto own = ServerDatabaseOf(callerProps)) {
-    user = ServerSetting(*own, "user").value_or("");
+    try {
+      user = ServerSetting(*own, "user").value_or("");
+    } catch (const platform::ComError&) {
+      user.clear();  // the caller's own settings fail on their own
+    }
   }
   parts->props = RewriteDatabase(parts->props, [&user](const std::string& database) {
     const std::string bare =
