@@ -243,6 +243,8 @@ bool CreateOnServer(const std::string& database, const std::function<void(soci::
     const auto session = ConnectServer(database);
     soci::session& sql = *session;
     WriteTransaction tr(sql);
+    // Filling a large company may rightly take longer than a statement may.
+    sql << "SET LOCAL statement_timeout = 0";
     // Two programs creating at once: the second waits, then finds the tables.
     LockSchema(sql);
     std::string name;

@@ -49,6 +49,8 @@ void Migrate(soci::session& sql) {
     WriteTransaction tr(sql);
     LockSchema(sql);
     if (StoredSchemaVersion(sql) >= step.version) continue;
+    // Nor does the server give up on it.
+    if (backend == Backend::kPostgresql) sql << "SET LOCAL statement_timeout = 0";
     for (const std::string& statement : step.statements) {
       sql << SchemaStatement(backend, statement);
     }
