@@ -164,8 +164,12 @@ std::shared_ptr<suite::BrlRecord> EditorRecord(const std::string& props, int32_t
 // read, the header updated, entries and mappings rewritten.
 void RawSave(soci::session& sql, const suite::db::TemplateRow& tpl) {
   soci::transaction tr(sql);
-  // A default template: the default of its type is locked and taken from the others.
-  sql << "SELECT pg_advisory_xact_lock(1481790977, CAST(:t AS INTEGER))", soci::use(tpl.tplType);
+  // A default template: the default of its type is locked (a row of the key
+  // table, which only a writer may lock) and taken from the others.
+  const std::string lock = "default " + std::to_string(tpl.tplType) + " 1";
+  sql << "INSERT INTO xr_key (fname, fnext) VALUES (:n, 1)"
+         " ON CONFLICT (fname) DO UPDATE SET fnext = xr_key.fnext + 1",
+      soci::use(lock);
   int version = 0;
   sql << "SELECT fversion FROM xr_template WHERE finterid = :id FOR UPDATE", soci::use(tpl.interId),
       soci::into(version);

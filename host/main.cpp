@@ -72,7 +72,7 @@ std::string RefAccountValue(const std::string& refProps) {
 
 struct Options {
   std::string database;
-  int user = 1;
+  std::optional<int> user;  // none: the login's user on a server, else 1
   std::optional<int> voucherKind;
   std::string refDatabase;
   std::string screenshot;
@@ -84,10 +84,10 @@ struct Login {
   std::string refAccount;  // empty: none given
 };
 
-Login ComposeLogin(const Options& options, const std::string& userName) {
-  Login login{PropsString(options.user, userName, options.database), {}};
+Login ComposeLogin(const Options& options, int userId, const std::string& userName) {
+  Login login{PropsString(userId, userName, options.database), {}};
   if (!options.refDatabase.empty()) {
-    login.refAccount = RefAccountValue(PropsString(options.user, userName, options.refDatabase));
+    login.refAccount = RefAccountValue(PropsString(userId, userName, options.refDatabase));
   }
   return login;
 }
@@ -97,10 +97,6 @@ Login ComposeLogin(const Options& options, const std::string& userName) {
 void ShowBrowser(const Options& options, const Login& login) {
   Call(CreateObject(id::kShareProps), "addproperty",
        {static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString", login.props});
-  if (!login.refAccount.empty()) {
-    Call(CreateObject(id::kSystemUpdate), "FreshSysProfile",
-         {login.props, "FDC", "RefAccount", login.refAccount, ""});
-  }
   const platform::ObjectRef component = CreateObject(id::kVcherTemplate);
   if (options.voucherKind) {
     platform::Put(component, "VoucherType", static_cast<int32_t>(*options.voucherKind));
@@ -130,7 +126,10 @@ int main(int argc, char** argv) {
                  "user's data folder, created on first use)")
       ->option_text("PATH")
       ->check(NotEmpty());
-  app.add_option("--user", options.user, "The id of the user who logs in (default 1)")
+  app.add_option("--user", options.user,
+                 "The id of the company user who logs in (default: on a PostgreSQL server the "
+                 "user the server login is mapped to, on a file 1); on a server only the "
+                 "database's owner may name another")
       ->option_text("ID");
   app.add_option(
          "--voucher-kind", options.voucherKind,
@@ -208,13 +207,26 @@ int main(int argc, char** argv) {
       MakeParentFolder(options.database);
       Call(suite, "CreateDemoDatabase", {options.database});  // an existing one is kept
     }
-    const std::string userName =
-        Call(suite, "UserName", {options.database, static_cast<int32_t>(options.user)}).ToString();
-    const Login login = ComposeLogin(options, userName);
+    // On a server the login decides who the user is; a login mapped to no
+    // user, or one asking to be another, stops here with a message.
+    const int32_t userId =
+        Call(
+            suite, "SignIn",
+            {options.database, options.user ? platform::Variant(static_cast<int32_t>(*options.user))
+                                            : platform::Variant()})
+            .ToLong();
+    const std::string userName = Call(suite, "UserName", {options.database, userId}).ToString();
+    const Login login = ComposeLogin(options, userId, userName);
     // The reference account set is stored for the whole company: it must be
     // a database of ours that opens, or every template would open without
     // its accounts from then on.
     if (!options.refDatabase.empty()) Call(suite, "CheckDatabase", {options.refDatabase});
+    // Stored before any window opens: a value the suite refuses (one naming
+    // a server login or password) stops the program here.
+    if (!login.refAccount.empty()) {
+      Call(CreateObject(id::kSystemUpdate), "FreshSysProfile",
+           {login.props, "FDC", "RefAccount", login.refAccount, ""});
+    }
 
     bool screenshotFailed = false;
     const int status = frontend::RunApplication(argc, argv, [&] {

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -190,7 +192,7 @@ class Runner : public platform::WindowHost {
   void FlushUi() {
     const auto& log = ui_->log();
     for (; shownLog_ < log.size(); ++shownLog_) {
-      Out() << "  " << log[shownLog_].kind << ": " << log[shownLog_].line << '\n';
+      Out() << "  " << log[shownLog_].kind << ": " << Labelled(log[shownLog_].line) << '\n';
       if (log[shownLog_].line.size() >= 11 &&
           log[shownLog_].line.compare(log[shownLog_].line.size() - 11, 11, " unexpected") == 0) {
         unexpected_ = true;
@@ -226,6 +228,7 @@ class Runner : public platform::WindowHost {
         {"props", &Runner::Props},
         {"voucher-kind", &Runner::VoucherKind},
         {"ref-database", &Runner::RefDatabase},
+        {"server-login", &Runner::ServerLogin},
         {"now", &Runner::Now},
         {"answer", &Runner::AnswerBox},
         {"show", &Runner::Show},
@@ -260,7 +263,7 @@ class Runner : public platform::WindowHost {
       (this->*(it->second))(line.rest);
     } catch (const platform::ComError& e) {
       // A failure the window let through: the user would see it as an error.
-      Out() << "  failed: " << e.number() << " " << e.description() << '\n';
+      Out() << "  failed: " << e.number() << " " << Labelled(e.description()) << '\n';
     }
   }
 
@@ -271,6 +274,7 @@ class Runner : public platform::WindowHost {
   void Database(const std::string& rest) {
     RequireArgument(rest, "demo or a path");
     database_ = rest == "demo" ? NewDemoDatabase("demo") : rest;
+    baseDatabase_ = database_;
     Publish();
   }
 
@@ -292,6 +296,40 @@ class Runner : public platform::WindowHost {
     platform::Call(suite, "CreateDemoDatabase", {database});
     demoLabels_.emplace_back(database,
                              "<" + stem + "-" + std::to_string(demoLabels_.size() + 1) + ">");
+    return database;
+  }
+
+  // On a server: works on the scenario's database as a new login of the
+  // server, member of its writer or reader role and mapped to a company user
+  // ("server-login wang writer 4"). What follows runs as that login.
+  void ServerLogin(const std::string& rest) {
+    std::istringstream in(rest);
+    std::string name, role, user, extra;
+    in >> name >> role >> user;
+    if (name.empty() || (role != "writer" && role != "reader") || user.empty() || (in >> extra)) {
+      throw ScenarioError("expected server-login NAME writer|reader USER");
+    }
+    const int32_t userId = ScenarioNumber(user, "the user");
+    if (baseDatabase_.empty()) throw ScenarioError("server-login comes after database");
+    if (baseDatabase_.find("://") == std::string::npos) {
+      throw ScenarioError("server-login needs a database on a server (VT_SCENARIO_SERVER)");
+    }
+    const platform::ObjectRef suite =
+        platform::CreateObject(platform::class_id::kSuiteAdministration);
+    database_ =
+        platform::Call(suite, "AddServerLogin", {baseDatabase_, name, role, userId}).ToString();
+    std::string label = LabelOf(baseDatabase_);
+    label.insert(label.size() - 1, " " + name);
+    demoLabels_.emplace_back(database_, label);
+    Publish();
+  }
+
+  // The label "dump props" and the transcript show for a database the
+  // scenario made, or the database itself.
+  std::string LabelOf(const std::string& database) const {
+    for (const auto& [made, label] : demoLabels_) {
+      if (made == database) return label;
+    }
     return database;
   }
 
@@ -359,7 +397,14 @@ class Runner : public platform::WindowHost {
   void RefDatabase(const std::string& rest) {
     RequireArgument(rest, "demo or a path");
     if (database_.empty()) throw ScenarioError("ref-database comes after database");
-    const std::string path = rest == "demo" ? NewDemoDatabase("ref") : rest;
+    std::string path = rest == "demo" ? NewDemoDatabase("ref") : rest;
+    // A server's reference database is stored without a login: each user
+    // reaches it with their own.
+    if (path.find("://") != std::string::npos) {
+      path = platform::Call(platform::CreateObject(platform::class_id::kSuiteAdministration),
+                            "WithoutLogin", {path})
+                 .ToString();
+    }
     std::string refProps = login_;
     try {
       refProps += platform::PropsPairText("Database", path);
@@ -558,7 +603,55 @@ class Runner : public platform::WindowHost {
         props.replace(at, pair.size(), "Database=" + label + ";");
       }
     }
+    // A server database as a login reaches it (its settings in another
+    // order, a user of its own): known by its name on the server.
+    static const std::regex kServerPair(R"(Database=\{(postgres(ql)?://[^}]*)\};)");
+    std::smatch m;
+    std::string rest = props;
+    props.clear();
+    while (std::regex_search(rest, m, kServerPair)) {
+      const std::string label = ServerLabel(m[1].str());
+      props += m.prefix().str() + (label.empty() ? m[0].str() : "Database=" + label + ";");
+      rest = m.suffix().str();
+    }
+    props += rest;
     Out() << "  PropsString: " << props << '\n';
+  }
+
+  // The label of a server database of the scenario, by its name on the
+  // server; "" for any other.
+  std::string ServerLabel(const std::string& database) const {
+    static const std::regex kName(R"((^|\s)dbname=(\w+)(\s|$))");
+    std::smatch name;
+    if (!std::regex_search(database, name, kName)) return "";
+    for (const std::string& made : serverDatabases_) {
+      std::smatch madeName;
+      if (std::regex_search(made, madeName, kName) && madeName[2].str() == name[2].str()) {
+        return LabelOf(made);
+      }
+    }
+    return "";
+  }
+
+  // A line of the transcript with every database the scenario made shown by
+  // its label, the longest first (a login's database holds its own).
+  std::string Labelled(std::string line) const {
+    std::vector<std::pair<std::string, std::string>> labels = demoLabels_;
+    std::sort(labels.begin(), labels.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    // A server database's name, as logins named after it hold it.
+    static const std::regex kName(R"((^|\s)dbname=(\w+)(\s|$))");
+    for (const std::string& made : serverDatabases_) {
+      std::smatch name;
+      if (std::regex_search(made, name, kName)) labels.emplace_back(name[2].str(), LabelOf(made));
+    }
+    for (const auto& [database, label] : labels) {
+      for (std::size_t at = line.find(database); at != std::string::npos;
+           at = line.find(database, at + label.size())) {
+        line.replace(at, database.size(), label);
+      }
+    }
+    return line;
   }
 
   void DumpTemplates() {
@@ -649,6 +742,7 @@ class Runner : public platform::WindowHost {
   std::vector<std::pair<std::string, std::string>> demoLabels_;  // database, label
   int demoCount_ = 0;
   std::string database_;
+  std::string baseDatabase_;  // the database as "database" named it, before any server-login
   std::string login_;
   std::optional<int32_t> voucherKind_;
 };

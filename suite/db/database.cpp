@@ -25,6 +25,7 @@
 #include "suite/db/props.h"
 #include "suite/db/schema.h"
 #include "suite/db/server.h"
+#include "suite/db/server_settings.h"
 #include "suite/db/soci.h"
 #include "suite/db/transaction.h"
 
@@ -167,11 +168,14 @@ SessionRef Connect(const std::string& database, const std::string& key, bool rea
   } else {
     session = ConnectSqlite(key, readOnly ? "ro" : "rw");
   }
+  ServerWatch watch(*session);
   try {
     version = CheckSchema(*session, IsServerDatabase(database) ? shown : key, !readOnly);
   } catch (const platform::ComError&) {
+    if (watch.Fired()) RaiseNotAnswering(database);
     throw;
   } catch (const std::exception& e) {
+    if (watch.Fired()) RaiseNotAnswering(database);
     RaiseDatabaseError(e, IsServerDatabase(database) ? shown : key);
   }
   return session;
@@ -258,6 +262,8 @@ bool CreateOnServer(const std::string& database, const std::function<void(soci::
     const auto session = ConnectServer(database);
     soci::session& sql = *session;
     WriteTransaction tr(sql);
+    // Filling a large company may rightly take longer than a statement may.
+    sql << "SET LOCAL statement_timeout = 0";
     // Two programs creating at once: the second waits, then finds the tables.
     LockSchema(sql);
     std::string name;
@@ -443,6 +449,10 @@ namespace {
       number = err::kCannotOpenDatabase;
       what = "与数据库服务器的连接中断, 请重试";
       break;
+    case Failure::kNotAnswering:
+      number = err::kServerNotAnswering;
+      what = "数据库服务器没有响应, 请稍后再试";
+      break;
     case Failure::kCannotConnect:
       number = err::kCannotOpenDatabase;
       platform::Raise(number,
@@ -469,6 +479,16 @@ namespace {
 
 void RaiseDatabaseError(const std::exception& e, const std::string& database) {
   RaiseFailure(e, ClassifyFailure(e), database);
+}
+
+void RaiseNotAnswering(const std::string& database) {
+  ForgetDatabase(database);
+  const std::string shown = ShownName(database);
+  fmt::print(stderr, "XRS_Suite: {}: no answer from the server within {} ms\n", shown,
+             ServerAnswerLimit().count());
+  std::fflush(stderr);
+  platform::Raise(err::kServerNotAnswering,
+                  fmt::format("数据库服务器没有响应, 请稍后再试: {}", shown));
 }
 
 void RaiseSessionError(const SessionRef& session, const std::exception& e,

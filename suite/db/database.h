@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "suite/db/server_watch.h"
 
 namespace soci {
 class session;
@@ -88,16 +89,25 @@ int StoredSchemaVersion(soci::session& sql);
 [[noreturn]] void RaiseSessionError(const SessionRef& session, const std::exception& e,
                                     const std::string& database);
 
+// The server did not answer in time (a ServerWatch cut its connection): the
+// session is forgotten and kServerNotAnswering raised, in the user's words
+// ("数据库服务器没有响应, 请稍后再试: DATABASE").
+[[noreturn]] void RaiseNotAnswering(const std::string& database);
+
 // Runs `work` on the open database named by a "Database" value; a failure
-// inside the database becomes the error of RaiseDatabaseError naming it.
+// inside the database becomes the error of RaiseDatabaseError naming it. A
+// server that does not answer is waited for ServerAnswerLimit() at most.
 template <typename Work>
 decltype(auto) WithDatabase(const std::string& database, Work&& work) {
   const SessionRef session = OpenDatabase(database);
+  ServerWatch watch(*session);
   try {
     return std::forward<Work>(work)(*session);
   } catch (const platform::ComError&) {
+    if (watch.Fired()) RaiseNotAnswering(database);
     throw;
   } catch (const std::exception& e) {
+    if (watch.Fired()) RaiseNotAnswering(database);
     RaiseSessionError(session, e, database);
   }
 }

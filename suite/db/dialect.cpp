@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "suite/db/errors.h"
 #include "suite/db/server_backend.h"
+#include "suite/db/server_settings.h"
 #include "suite/db/soci.h"
 
 namespace suite::db {
@@ -23,16 +24,6 @@ constexpr const char* kPostgresScheme = "postgres://";
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   const std::string p = prefix;
   return text.size() >= p.size() && platform::text::EqualsNoCase(text.substr(0, p.size()), p);
-}
-
-// The settings libpq is given: "key=value ..." after the scheme as they
-// stand, or the whole URI, which libpq reads itself.
-std::string ServerSettings(const std::string& database) {
-  const std::size_t scheme = database.find("://");
-  const std::string rest = database.substr(scheme + 3);
-  static const std::regex kKeywordForm(R"(^\s*[A-Za-z_]+\s*=)");
-  if (std::regex_search(rest, kKeywordForm)) return rest;
-  return database;
 }
 
 Failure FromSqlite(int code) {
@@ -69,7 +60,8 @@ Failure FromSqlState(const std::string& state) {
   const std::string cls = state.substr(0, 2);
   if (state == "42501") return Failure::kNoRightToChange;
   if (state == "25006") return Failure::kReadOnlyServer;
-  if (state == "55P03" || state == "57014") return Failure::kBusy;
+  if (state == "55P03") return Failure::kBusy;
+  if (state == "57014") return Failure::kNotAnswering;  // the statement timeout
   if (state == "40001" || state == "40P01") return Failure::kConflict;
   if (state == "53100") return Failure::kFull;
   if (state == "XX001" || state == "XX002") return Failure::kDamaged;
@@ -100,13 +92,6 @@ bool IsServerDatabase(const std::string& database) {
   return database.find("://") != std::string::npos;
 }
 
-std::string ShownServerName(const std::string& database) {
-  static const std::regex kPassword(R"((password\s*=\s*)('[^']*'|\S*))", std::regex::icase);
-  static const std::regex kUriPassword(R"((://[^:/@\s]*:)[^@/\s]*@)");
-  return std::regex_replace(std::regex_replace(database, kPassword, "$1***"), kUriPassword,
-                            "$1***@");
-}
-
 std::shared_ptr<soci::session> ConnectServer(const std::string& database) {
   if (!StartsWithNoCase(database, kPostgresqlScheme) &&
       !StartsWithNoCase(database, kPostgresScheme)) {
@@ -114,12 +99,19 @@ std::shared_ptr<soci::session> ConnectServer(const std::string& database) {
                     fmt::format("无法打开数据库: {} (只支持 SQLite 文件和 PostgreSQL 服务器)",
                                 ShownServerName(database)));
   }
-  auto sql = LoadServerBackend(ShownServerName(database)).connect(ServerSettings(database));
-  *sql << "SET client_encoding = 'UTF8'";
-  // The locks of the writes rely on each statement seeing what others have
-  // committed, whatever the server's own default.
-  *sql << "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED";
-  *sql << "SET lock_timeout = '5s'";
+  const std::string settings = ServerConnectionString(ReadServerSettings(database));
+  auto sql = LoadServerBackend(ShownServerName(database)).connect(settings);
+  // In one round trip: the locks of the writes rely on each statement seeing
+  // what others have committed, whatever the server's own default; a lock is
+  // waited for 5 seconds, a statement at most kStatementTimeout (the server
+  // then answers that it gave up); a program that stops in the middle of a
+  // transaction lets its locks go after a minute.
+  *sql << fmt::format(
+      "SELECT set_config('default_transaction_isolation', 'read committed', false),"
+      " set_config('lock_timeout', '5s', false),"
+      " set_config('statement_timeout', '{}s', false),"
+      " set_config('idle_in_transaction_session_timeout', '60s', false)",
+      kStatementTimeoutSeconds);
   return sql;
 }
 
@@ -180,34 +172,45 @@ const char* LockRowsClause(soci::session& sql) {
 
 void LockDefaultOf(soci::session& sql, int32_t tplType, int countPrice) {
   if (BackendOf(sql) == Backend::kSqlite) return;
-  // A lock of the transaction named by two numbers: ours with the costing
-  // method, and the type.
-  const int32_t space = kLockSpace + (countPrice == 2 ? 2 : 1);
-  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), CAST(:t AS INTEGER))", soci::use(space),
-      soci::use(tplType);
+  // A row of the key table for the type and costing method, locked until the
+  // end of the transaction: only a login that may change templates may add
+  // or lock it, so no other login can hold writers up with it.
+  // One round trip: made when missing, else changed, locked either way.
+  const std::string name = fmt::format("default {} {}", tplType, countPrice == 2 ? 2 : 1);
+  sql << "INSERT INTO xr_key (fname, fnext) VALUES (:n, 1)"
+         " ON CONFLICT (fname) DO UPDATE SET fnext = xr_key.fnext + 1",
+      soci::use(name);
 }
 
 void LockChartOfAccounts(soci::session& sql) {
   if (BackendOf(sql) == Backend::kSqlite) return;
-  const int32_t space = kLockSpace + 3;
-  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(space);
+  // Taken only by a login that may change the chart; readers go on reading.
+  sql << "LOCK TABLE xr_account IN SHARE ROW EXCLUSIVE MODE";
 }
 
 void LockCorrespondence(soci::session& sql) {
   if (BackendOf(sql) == Backend::kSqlite) return;
-  const int32_t space = kLockSpace + 4;
-  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(space);
+  // Like the chart: only a login that may change the table can take it.
+  sql << "LOCK TABLE xr_chargecorrespond IN SHARE ROW EXCLUSIVE MODE";
 }
 
 void LockSystemProfile(soci::session& sql) {
   if (BackendOf(sql) == Backend::kSqlite) return;
-  const int32_t space = kLockSpace + 5;
-  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(space);
+  sql << "LOCK TABLE xr_sysprofile IN SHARE ROW EXCLUSIVE MODE";
 }
 
 void LockSchema(soci::session& sql) {
   if (BackendOf(sql) == Backend::kSqlite) return;
-  sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(kLockSpace);
+  int tables = 0;
+  sql << "SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('xr_schema')", soci::into(tables);
+  if (tables > 0) {
+    // Only the owner may lock the version table so: no other login can hold
+    // a migration up.
+    sql << "LOCK TABLE xr_schema IN SHARE ROW EXCLUSIVE MODE";
+  } else {
+    // A database still without tables: nobody has been granted anything yet.
+    sql << "SELECT pg_advisory_xact_lock(CAST(:s AS INTEGER), 0)", soci::use(kLockSpace);
+  }
 }
 
 Failure ClassifyFailure(const std::exception& e) {
@@ -218,7 +221,9 @@ Failure ClassifyFailure(const std::exception& e) {
   } else if (const std::optional<std::string> state = ServerSqlState(e)) {
     failure = FromSqlState(*state);
   } else if (what.rfind("Cannot establish connection", 0) == 0) {
-    failure = Failure::kCannotConnect;
+    // libpq's connect timeout: the server took the connection and never answered.
+    failure = what.find("timeout expired") != std::string::npos ? Failure::kNotAnswering
+                                                                : Failure::kCannotConnect;
   }
   // The one default per type and costing method is kept by an index of its own.
   if (failure == Failure::kConstraint && what.find("xr_template_default") != std::string::npos) {
@@ -235,9 +240,14 @@ std::string CannotConnectReason(const std::exception& e) {
     return "用户名或密码不对";
   }
   if (has("pg_hba.conf")) return "服务器不允许这个用户从这里登录";
+  // A server that answers but cannot take connections yet or any more.
+  if (has("is starting up")) return "服务器正在启动, 请稍后再试";
+  if (has("is shutting down")) return "服务器正在关闭";
+  if (has("in recovery mode") || has("not yet accepting connections")) {
+    return "服务器正在恢复, 请稍后再试";
+  }
   if (has("Connection refused") || has("No such file or directory") ||
-      has("could not translate host name") || has("timeout expired") ||
-      has("Is the server running")) {
+      has("could not translate host name") || has("Is the server running")) {
     return "服务器没有运行或无法连接";
   }
   if (has("too many")) return "服务器的连接已满, 请稍后再试";

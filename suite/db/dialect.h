@@ -22,15 +22,17 @@ Backend BackendOf(soci::session& sql);
 // ("postgresql://dbname=vt host=db1", "postgresql://alice@db1/vt").
 bool IsServerDatabase(const std::string& database);
 
-// A server database as messages show it: without its password.
-std::string ShownServerName(const std::string& database);
-
 // Connects to a server database and sets the session up for our work:
-// UTF-8 text, read-committed transactions, and a wait of at most 5 seconds
-// for a lock another user holds. After "postgresql://" comes either the
-// server's own "key=value ..." settings or the rest of a PostgreSQL URI.
-// Raises kCannotOpenDatabase for another backend's name.
+// UTF-8 text, read-committed transactions, a wait of at most 5 seconds for a
+// lock another user holds and of kStatementTimeoutSeconds for a statement,
+// a connect timeout and TCP keepalives (suite/db/server_settings.h). After
+// "postgresql://" comes either the server's own "key=value ..." settings or
+// the rest of a PostgreSQL URI, read as libpq reads them. Raises
+// kCannotOpenDatabase for another backend's name or settings libpq refuses.
 std::shared_ptr<soci::session> ConnectServer(const std::string& database);
+
+// The longest a statement runs on a server before the server gives up on it.
+inline constexpr int kStatementTimeoutSeconds = 30;
 
 // A schema statement as this backend takes it. On PostgreSQL, text columns
 // sort and compare byte by byte ("C"), as SQLite's do, so that lists come in
@@ -59,7 +61,8 @@ const char* LockRowsClause(soci::session& sql);
 
 // Within a write transaction: waits until no other transaction changes the
 // default template of this type and costing method, and keeps it so until
-// this one ends.
+// this one ends. On a server the lock is a row only a login that may change
+// templates can lock.
 void LockDefaultOf(soci::session& sql, int32_t tplType, int countPrice);
 
 // Within a write transaction: waits until no other transaction adds an
@@ -95,6 +98,7 @@ enum class Failure {
   kCannotOpen,        // the file cannot be opened
   kNoRight,           // SQLite: no permission to use the file
   kConnectionLost,    // the server went away
+  kNotAnswering,      // the server took the connection or statement and did not answer in time
   kCannotConnect,     // the server cannot be reached or refuses the login
   kIo,                // a read or write of the file failed
   kConstraint,        // a value the schema does not allow

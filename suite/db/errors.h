@@ -52,6 +52,15 @@ inline constexpr int32_t kDuplicate = 20018;
 // The database at the place the program opened is not the one it opened (a
 // file replaced by another database of ours): nothing is written into it.
 inline constexpr int32_t kDatabaseReplaced = 20019;
+// The database server took the connection (or a statement) and did not
+// answer within the time the program waits: nothing was written.
+inline constexpr int32_t kServerNotAnswering = 20021;
+// The server login names no user of the company (the owner has not mapped
+// it): the program opens no window for it.
+inline constexpr int32_t kLoginWithoutUser = 20022;
+// The server login is another user's than the one asked for: a login works
+// as the one user it is mapped to.
+inline constexpr int32_t kOtherUsersLogin = 20023;
 // Anything unexpected inside a service (a bug, not the caller's fault).
 inline constexpr int32_t kInternal = 20099;
 

@@ -12,8 +12,10 @@
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/server.h"
+#include "suite/db/server_watch.h"
 #include "suite/db/soci.h"
 #include "suite/db/transaction.h"
+#include "suite/db/users_rights.h"
 
 namespace suite::db {
 namespace {
@@ -41,13 +43,18 @@ std::vector<std::string> TableNames(soci::session& sql) {
 // once apply each step once.
 void Migrate(soci::session& sql) {
   const Backend backend = BackendOf(sql);
+  // A step may rightly run long on a large database.
+  ServerWatchPause pause(sql);
   for (const Migration& step : Migrations()) {
     WriteTransaction tr(sql);
     LockSchema(sql);
     if (StoredSchemaVersion(sql) >= step.version) continue;
+    // Nor does the server give up on it.
+    if (backend == Backend::kPostgresql) sql << "SET LOCAL statement_timeout = 0";
     for (const std::string& statement : step.statements) {
       sql << SchemaStatement(backend, statement);
     }
+    if (step.then != nullptr) step.then(sql);
     sql << "UPDATE xr_schema SET fversion = :v", soci::use(step.version);
     GrantRoles(sql);  // a step may add tables
     tr.Commit();
@@ -220,6 +227,18 @@ const std::vector<Migration>& Migrations() {
            "INSERT INTO xr_database (fidentity)"
            " VALUES (CAST(random() AS TEXT) || '-' || CAST(random() AS TEXT))",
        }},
+      {6,
+       {
+           // On a server, the company user each login works as; only the
+           // database's owner changes it. The server's row rules give a
+           // login the template rights of its user (suite/db/server.cpp).
+           // An SQLite file has one user at a time and does not use it.
+           "CREATE TABLE xr_login (flogin VARCHAR(63) NOT NULL PRIMARY KEY,"
+           " fuserid INTEGER NOT NULL)",
+       },
+       // A reference account set stored with a login and password, which
+       // every reader could read, keeps only its server and database.
+       &DropStoredLogins},
   };
   return steps;
 }
@@ -233,6 +252,7 @@ void CreateSchema(soci::session& sql) {
     for (const std::string& statement : step.statements) {
       sql << SchemaStatement(BackendOf(sql), statement);
     }
+    if (step.then != nullptr) step.then(sql);
   }
   const int latest = LatestSchemaVersion();
   sql << "UPDATE xr_schema SET fversion = :v", soci::use(latest);

@@ -15,6 +15,9 @@ namespace suite::db {
 struct Migration {
   int version;
   std::vector<std::string> statements;
+  // Work on the data that statements cannot express, after them, in the same
+  // transaction; none for most steps.
+  void (*then)(soci::session& sql) = nullptr;
 };
 
 // Every step, oldest first. Plain portable SQL: no identifiers in quotes, so

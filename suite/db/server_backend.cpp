@@ -39,10 +39,13 @@ std::string LibraryPath() {
 
 }  // namespace
 
-const ServerBackend& LoadServerBackend(const std::string& shownDatabase) {
+namespace {
+
+// Loads the library once; the reason it could not be loaded otherwise.
+const ServerBackend* Load(std::string& problemText) {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
-  if (const ServerBackend* backend = loaded.load()) return *backend;
+  if (const ServerBackend* backend = loaded.load()) return backend;
   // Loaded for the rest of the process: sessions and errors of the backend
   // may outlive any one caller.
   const std::string library = LibraryPath();
@@ -55,12 +58,29 @@ const ServerBackend& LoadServerBackend(const std::string& shownDatabase) {
     if (entry == nullptr) problem = ::dlerror();
   }
   if (entry == nullptr) {
-    platform::Raise(err::kCannotOpenDatabase,
-                    fmt::format("无法打开数据库: {} (缺少 PostgreSQL 支持: {})", shownDatabase,
-                                problem != nullptr ? problem : library));
+    problemText = problem != nullptr ? problem : library;
+    return nullptr;
   }
   loaded.store(entry());
-  return *loaded.load();
+  return loaded.load();
+}
+
+}  // namespace
+
+const ServerBackend& LoadServerBackend(const std::string& shownDatabase) {
+  std::string problem;
+  const ServerBackend* backend = Load(problem);
+  if (backend == nullptr) {
+    platform::Raise(
+        err::kCannotOpenDatabase,
+        fmt::format("无法打开数据库: {} (缺少 PostgreSQL 支持: {})", shownDatabase, problem));
+  }
+  return *backend;
+}
+
+const ServerBackend* TryLoadServerBackend() {
+  std::string problem;
+  return Load(problem);
 }
 
 const ServerBackend* LoadedServerBackend() {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace soci {
 class session;
@@ -16,11 +18,21 @@ class session;
 // SQLite files.
 namespace suite::db {
 
+// A connection setting as libpq reads it: keyword and value.
+using ServerOption = std::pair<std::string, std::string>;
+
 struct ServerBackend {
   // A session on the server, given libpq's settings.
   std::shared_ptr<soci::session> (*connect)(const std::string& settings);
   // The SQLSTATE of a server error; nothing for any other exception.
   std::optional<std::string> (*sqlState)(const std::exception& e);
+  // Reads connection settings ("key=value ..." or a URI) with libpq's own
+  // parser: the options given, in libpq's order. False, with libpq's reason,
+  // when libpq refuses them.
+  bool (*parseSettings)(const std::string& settings, std::vector<ServerOption>& options,
+                        std::string& error);
+  // The socket of a session's connection; -1 when it has none.
+  int (*socketOf)(soci::session& sql);
 };
 
 // The backend, loaded on first use. Raises kCannotOpenDatabase naming
@@ -30,5 +42,8 @@ const ServerBackend& LoadServerBackend(const std::string& shownDatabase);
 // The backend when it has been loaded, else nullptr: no server error can have
 // been raised before it was.
 const ServerBackend* LoadedServerBackend();
+
+// The backend, loaded on first use; nullptr when it cannot be loaded.
+const ServerBackend* TryLoadServerBackend();
 
 }  // namespace suite::db

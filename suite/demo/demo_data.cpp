@@ -589,6 +589,47 @@ const char* MethodName(int countPrice) {
   return countPrice == 2 ? "计划成本" : "实际成本";
 }
 
+std::string Join(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+// A server database's roles as they are named, what a check of their rights
+// found, and the logins mapped to users.
+std::string DescribeServer(soci::session& sql) {
+  const db::DatabaseRoles roles = db::RolesOf(sql);
+  if (!roles.exist) {
+    return fmt::format("没有只读和读写角色 (应为 {} 和 {})\n", roles.reader, roles.writer);
+  }
+  std::string out = fmt::format("只读角色: {}, 读写角色: {}\n", roles.reader, roles.writer);
+  const db::RoleCheck check = db::CheckRoles(sql, roles);
+  out += check.readerWrites.empty()
+             ? std::string("只读角色不能修改任何数据\n")
+             : fmt::format("警告: 只读角色能修改 {}\n", Join(check.readerWrites));
+  if (!check.writerOwnerTables.empty()) {
+    out +=
+        fmt::format("警告: 读写角色能修改只应由所有者修改的 {}\n", Join(check.writerOwnerTables));
+  }
+  int hasLogins = 0;
+  sql << "SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('xr_login')", soci::into(hasLogins);
+  if (!check.unguardedTables.empty()) {
+    out += fmt::format("警告: 这些表没有行级权限, 读写角色不受用户权限限制: {}\n",
+                       Join(check.unguardedTables));
+  } else if (hasLogins != 0) {
+    out += "读写角色只能做登录所对应用户有权限做的修改\n";
+  }
+  if (hasLogins == 0) return out;
+  std::vector<std::string> mapped;
+  for (const db::LoginMapping& m : db::LoginMappings(sql)) {
+    mapped.push_back(fmt::format("{} → {}{}", m.login, m.userId,
+                                 m.userName.empty() ? " (没有这个用户)" : " " + m.userName));
+  }
+  out += mapped.empty() ? std::string("服务器登录: 还没有对应到用户的登录\n")
+                        : fmt::format("服务器登录: {}\n", Join(mapped));
+  return out;
+}
+
 }  // namespace
 
 void CreateDemoDatabase(const std::string& path) {
@@ -602,16 +643,20 @@ std::string DescribeDatabase(const std::string& path) {
   int version = 0;
   const db::SessionRef session = db::OpenForReading(path, version);
   soci::session& sql = *session;
+  const db::ServerWatch watch(sql);
   try {
     std::string out = fmt::format("凭证模板数据库: {}\n", db::ShownDatabaseName(path));
     out += fmt::format("数据库版本: {}\n", version);
-    if (db::IsServerDatabase(path)) {
-      const db::DatabaseRoles roles = db::RolesOf(sql);
-      out += roles.exist
-                 ? fmt::format("只读角色: {}, 读写角色: {}\n", roles.reader, roles.writer)
-                 : fmt::format("没有只读和读写角色 (应为 {} 和 {})\n", roles.reader, roles.writer);
-    }
+    const bool onServer = db::IsServerDatabase(path);
+    if (onServer) out += DescribeServer(sql);
     if (version < db::LatestSchemaVersion()) {
+      // Only the owner may upgrade it: anyone else is told who can.
+      if (onServer && !db::LoginOf(sql).owner) {
+        return out + fmt::format(
+                         "本程序的版本是 {}: 数据库需要升级, 请数据库的所有者 {} 用本程序打开一次, "
+                         "之后才能说明其内容\n",
+                         db::LatestSchemaVersion(), db::OwnerOf(sql));
+      }
       return out + fmt::format("本程序的版本是 {}: 第一次使用时数据库会升级, 之后才能说明其内容\n",
                                db::LatestSchemaVersion());
     }
@@ -673,6 +718,7 @@ std::string DescribeDatabase(const std::string& path) {
     }
     return out;
   } catch (const soci::soci_error& e) {
+    if (watch.Fired()) db::RaiseNotAnswering(path);
     db::RaiseSessionError(session, e, path);
   }
 }

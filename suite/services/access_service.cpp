@@ -20,11 +20,15 @@ using platform::Variant;
 
 // True when the user named by the props string holds every bit of the mask on
 // the object. A user without stored rights holds none.
+// On a server the user is the one the login works as: a props string naming
+// another is refused (db::ActingUser).
 bool HoldsRights(const std::string& props, int32_t objectType, int32_t objectId, int32_t mask) {
   const db::Props parsed(props);
-  const int32_t userId = parsed.UserId();
+  const int32_t named = parsed.UserId();
   const uint32_t wanted = static_cast<uint32_t>(mask);
-  return db::WithDatabase(parsed.Database(), [&](soci::session& sql) {
+  const std::string database = parsed.Database();
+  return db::WithDatabase(database, [&](soci::session& sql) {
+    const int32_t userId = db::ActingUser(sql, named, db::ShownDatabaseName(database));
     return (db::UserRights(sql, userId, objectType, objectId) & wanted) == wanted;
   });
 }

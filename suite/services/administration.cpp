@@ -1,11 +1,14 @@
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/class_ids.h"
 #include "platform/error.h"
 #include "suite/db/database.h"
+#include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/server.h"
+#include "suite/db/server_settings.h"
 #include "suite/db/soci.h"
 #include "suite/db/store.h"
 #include "suite/demo/demo_data.h"
@@ -41,6 +44,17 @@ class Administration : public ServiceObject {
     });
     AddOperation("DescribeDatabase", 1, 1,
                  [](Args& a) { return Variant(DescribeDatabase(a[0].ToString())); });
+    // SignIn(database, user or Empty): the company user the program works
+    // as. On a server the login decides (its owner may name anyone); on a
+    // file the one named, else the administrator.
+    AddOperation("SignIn", 1, 2, [](Args& a) {
+      const std::string database = a[0].ToString();
+      std::optional<int32_t> named;
+      if (a.size() > 1 && !a[1].IsEmpty() && !a[1].IsMissing()) named = ArgLong(a, 1, "用户");
+      return Variant(db::WithDatabase(database, [&](soci::session& sql) {
+        return db::SignInUser(sql, named, db::ShownDatabaseName(database));
+      }));
+    });
     AddOperation("UserName", 2, 2, [this](Args& a) {
       const int32_t user = a[1].ToLong();
       const auto name = db::WithDatabase(
@@ -52,6 +66,23 @@ class Administration : public ServiceObject {
     // and dropping it: scenarios work on a fresh demo database there.
     AddOperation("CreateServerDatabase", 2, 2, [](Args& a) {
       return Variant(db::CreateServerDatabase(a[0].ToString(), a[1].ToString()));
+    });
+    // AddServerLogin(database, name, "writer" or "reader", user): a login of
+    // the server mapped to a company user; gives the "Database" value that
+    // reaches the database as it.
+    AddOperation("AddServerLogin", 4, 4, [](Args& a) {
+      const std::string role = a[2].ToString();
+      if (role != "writer" && role != "reader") {
+        platform::Raise(err::kBadArgument, "角色应为 writer 或 reader: " + role);
+      }
+      return Variant(db::AddServerLogin(a[0].ToString(), a[1].ToString(), role == "writer",
+                                        ArgLong(a, 3, "用户")));
+    });
+    // WithoutLogin(database): a server database without its user and
+    // password, as the reference account set is stored; a file as it is.
+    AddOperation("WithoutLogin", 1, 1, [](Args& a) {
+      const std::string database = a[0].ToString();
+      return Variant(db::IsServerDatabase(database) ? db::WithoutLogin(database) : database);
     });
     AddOperation("DropServerDatabase", 1, 1, [](Args& a) {
       db::DropServerDatabase(a[0].ToString());

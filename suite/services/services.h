@@ -41,9 +41,12 @@ platform::ObjectRef NewAppConnection();
 
 // The program's own needs: CreateDemoDatabase(path[, scale]), DescribeDatabase(path)
 // giving a readable summary, CheckDatabase(path) opening it as the services
-// will (or raising why not), UserName(path, user id), CloseAllDatabases(),
-// and for scenarios on a server CreateServerDatabase(server, prefix) giving
-// the "Database" value of a new empty database, DropServerDatabase(database).
+// will (or raising why not), SignIn(path[, user id]) giving the user the
+// program works as (on a server the login's), UserName(path, user id),
+// CloseAllDatabases(), and for scenarios on a server
+// CreateServerDatabase(server, prefix) giving the "Database" value of a new
+// empty database, AddServerLogin(database, name, "writer" | "reader", user id)
+// giving it reached as a new login of that user, DropServerDatabase(database).
 platform::ObjectRef NewAdministration();
 
 // The object that template rights are asked on (checkAccess(P, 2157, 12, ...)).

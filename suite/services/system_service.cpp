@@ -26,7 +26,12 @@ class SystemInfo : public ServiceObject {
       const std::string category = ArgText(a, 1, "类别");
       const std::string key = ArgText(a, 2, "关键字");
       return db::WithPropsDatabase(props, [&](soci::session& sql) {
-        return Variant(db::ProfileValue(sql, category, key).value_or(""));
+        const std::string value = db::ProfileValue(sql, category, key).value_or("");
+        // The reference account set is reached with the caller's own login.
+        if (category == "FDC" && key == "RefAccount") {
+          return Variant(db::ReferenceAccountFor(value, props));
+        }
+        return Variant(value);
       });
     });
   }
@@ -46,13 +51,17 @@ class SystemUpdate : public ServiceObject {
       if (key.empty()) platform::Raise(err::kBadArgument, "参数“关键字”不能为空");
       std::optional<std::string> read;
       if (a.size() > 5 && !a[5].IsEmpty() && !a[5].IsNull()) read = ArgText(a, 5, "读到的值");
-      db::Change change;
+      std::optional<int32_t> named;
       try {
-        change.userId = db::Props(props).UserId();
+        named = db::Props(props).UserId();
       } catch (const platform::ComError&) {
-        change.userId = 0;  // a props string without a user still stores the value
+        named.reset();
       }
       db::WithPropsDatabase(props, [&](soci::session& sql) {
+        db::Change change;
+        // The login's own user, or refused.
+        change.userId =
+            db::ActingUser(sql, named, db::ShownDatabaseName(db::DatabaseOfProps(props)));
         db::SetProfileValue(sql, category, key, value, change, read);
       });
       return Variant();

@@ -40,11 +40,13 @@ std::shared_ptr<BrlRecord> ChoiceRecord(int32_t id, const std::string& name) {
 }
 
 // The props string of the reference account set as the profile of the
-// current database names it: the text after the first "*+*" of "RefAccount".
-// As in the component, a value without "*+*" names no account set: the
-// current props string stands for it, as when nothing is configured.
+// current database names it: the text after the first "*+*" of "RefAccount",
+// reached with the caller's own login. As in the component, a value without
+// "*+*" names no account set: the current props string stands for it, as
+// when nothing is configured.
 std::string ReferencePropsString(soci::session& sql, const std::string& props) {
-  const std::string value = db::ProfileValue(sql, "FDC", "RefAccount").value_or("");
+  const std::string value =
+      db::ReferenceAccountFor(db::ProfileValue(sql, "FDC", "RefAccount").value_or(""), props);
   const std::size_t at = value.find("*+*");
   if (at == std::string::npos) return props;
   return value.substr(at + 3);
@@ -188,15 +190,18 @@ SaveRequest TemplateFromRecord(const platform::ObjectRef& record) {
   return request;
 }
 
-// The user who makes a change: "UserID" of the props string, 0 when it
-// names none (the change is stored all the same).
-db::Change ChangeBy(const std::string& props) {
-  db::Change change;
+// The user who makes a change: "UserID" of the props string (0 when it
+// names none: the change is stored all the same); on a server the user the
+// login works as, a props string naming another being refused.
+db::Change ChangeBy(soci::session& sql, const std::string& props) {
+  std::optional<int32_t> named;
   try {
-    change.userId = db::Props(props).UserId();
+    named = db::Props(props).UserId();
   } catch (const platform::ComError&) {
-    change.userId = 0;
+    named.reset();
   }
+  db::Change change;
+  change.userId = db::ActingUser(sql, named, db::ShownDatabaseName(db::DatabaseOfProps(props)));
   return change;
 }
 
@@ -436,7 +441,8 @@ class TemplateService : public ServiceObject {
         if (!db::TypeName(sql, request.tpl.tplType)) {
           platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", request.tpl.tplType));
         }
-        return db::SaveTemplate(sql, request.tpl, isNew, ChangeBy(props), request.loadedVersion);
+        return db::SaveTemplate(sql, request.tpl, isNew, ChangeBy(sql, props),
+                                request.loadedVersion);
       });
       GiveBackVersion(record, saved.version);
       return L(saved.interId);
@@ -449,7 +455,7 @@ class TemplateService : public ServiceObject {
       const int32_t interId = ArgLong(a, 1, "模板ID");
       const std::optional<int32_t> seen = OptionalVersion(a, 2);
       db::WithPropsDatabase(props, [&](soci::session& sql) {
-        db::SetDefaultTemplate(sql, interId, ChangeBy(props), seen);
+        db::SetDefaultTemplate(sql, interId, ChangeBy(sql, props), seen);
       });
       return Variant();
     });
@@ -458,8 +464,10 @@ class TemplateService : public ServiceObject {
       const std::string props = ArgText(a, 0, "登录信息");
       const int32_t interId = ArgLong(a, 1, "模板ID");
       const std::optional<int32_t> seen = OptionalVersion(a, 2);
-      db::WithPropsDatabase(props,
-                            [&](soci::session& sql) { db::DeleteTemplate(sql, interId, seen); });
+      db::WithPropsDatabase(props, [&](soci::session& sql) {
+        ChangeBy(sql, props);  // the login's own user, or refused
+        db::DeleteTemplate(sql, interId, seen);
+      });
       return Variant();
     });
 
@@ -469,7 +477,7 @@ class TemplateService : public ServiceObject {
       const CorrespondenceRequest request = CorrespondenceFromList(list);
       if (!request.changesOnly) {
         db::WithPropsDatabase(props, [&](soci::session& sql) {
-          db::ReplaceChargeCorrespondence(sql, request.rows, ChangeBy(props));
+          db::ReplaceChargeCorrespondence(sql, request.rows, ChangeBy(sql, props));
         });
         return Variant();
       }
@@ -478,7 +486,7 @@ class TemplateService : public ServiceObject {
         changes.push_back(db::CorrespondChange{request.rows[i], request.readVersions[i]});
       }
       const std::vector<int32_t> versions = db::WithPropsDatabase(props, [&](soci::session& sql) {
-        return db::SaveCorrespondenceChanges(sql, changes, ChangeBy(props));
+        return db::SaveCorrespondenceChanges(sql, changes, ChangeBy(sql, props));
       });
       for (std::size_t i = 0; i < versions.size(); ++i) {
         GiveBackVersion(ListRecord(list, static_cast<int32_t>(i + 1), "科目对应关系列表"),

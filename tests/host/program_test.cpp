@@ -151,6 +151,61 @@ TEST(Program, ATeamDatabaseOnAServerIsCreatedDescribedAndOpened) {
       << refused.err;
 }
 
+// On a server the login decides who the user is: a clerk's login cannot
+// start as the administrator, a login mapped to nobody opens no window, and
+// no login or password is stored for the reference account set.
+TEST(Program, OnAServerTheLoginIsTheUser) {
+  const auto server = testing_support::TestServer();
+  if (!server) GTEST_SKIP() << testing_support::kNoServer;
+  testing_support::TempDir dir;
+  testing_support::ServerDatabase team(*server);
+  ASSERT_EQ(RunProgram(dir, {"--init-demo", team.database()}).status, 0);
+  const std::string clerk = team.Login("zhang", 2);
+  const std::string nobody = team.Login("nobody", 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a clerk's login as itself", {"--database", clerk}, 0, ""},
+      {"a clerk's login naming itself", {"--database", clerk, "--user", "2"}, 0, ""},
+      {"a clerk's login as the administrator",
+       {"--database", clerk, "--user", "1"},
+       1,
+       "vchtemplate: 服务器登录“" + team.name() +
+           "_zhang”是用户 2 张会计 的登录, 不能以用户 1 "
+           "的身份工作: " +
+           clerk + "\n"},
+      {"a login mapped to nobody",
+       {"--database", nobody},
+       1,
+       "vchtemplate: 服务器登录“" + team.name() +
+           "_nobody”没有对应的用户, 请系统管理员在 xr_login "
+           "中登记: " +
+           nobody + "\n"},
+      {"a reference database with a password",
+       {"--database", clerk, "--ref-database", *server + " password=s3cret dbname=ref"},
+       1,
+       "vchtemplate: 参考账套的数据库不能指定用户或密码 (每个用户以自己的登录连接, 密码放在 "
+       "~/.pgpass): " +
+           *server + " password=*** dbname=ref\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir.File("s.png"));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--screenshot", dir.File("s.png")});
+    const Outcome run = RunProgram(dir, args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status != 0) {
+      EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(fs::exists(dir.File("s.png")), c.status == 0);
+  }
+}
+
 // The user's name comes from the database: it can neither move the session
 // to another database nor add a pair of its own to the login context.
 TEST(Program, AUserNameCannotRedirectTheSession) {

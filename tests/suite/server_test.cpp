@@ -45,9 +45,11 @@ class ServerTest : public ServiceTest {
   std::unique_ptr<soci::session> Raw() const {
     return std::make_unique<soci::session>(soci::postgresql, path().substr(path().find("://") + 3));
   }
-  // Makes a login of the server, member of one of the database's roles.
+  // Makes a login of the server, member of one of the database's roles,
+  // working as the administrator (user 1).
   void MakeLogin(const std::string& login, const std::string& role) {
     *Raw() << "CREATE ROLE \"" + login + "\" LOGIN IN ROLE \"" + role + "\"";
+    *Raw() << "INSERT INTO xr_login (flogin, fuserid) VALUES ('" + login + "', 1)";
   }
   int Count(const std::string& query) {
     int n = 0;
@@ -270,6 +272,8 @@ TEST(ServerErrors, AreToldInTheUsersWordsWithTheDatabase) {
        "数据库服务器只读, 不接受修改: " + shown},
       {"55P03", "canceling statement due to lock timeout", suite::err::kDatabaseBusy,
        "数据正被其他用户修改, 请稍后再试: " + shown},
+      {"57014", "canceling statement due to statement timeout", suite::err::kServerNotAnswering,
+       "数据库服务器没有响应, 请稍后再试: " + shown},
       {"40001", "could not serialize access", suite::err::kWriteConflict,
        "其他用户同时修改了这些数据, 这次修改没有保存, 请重试: " + shown},
       {"40P01", "deadlock detected", suite::err::kWriteConflict,

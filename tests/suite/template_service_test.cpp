@@ -103,6 +103,7 @@ void UndoLaterSteps(soci::session& sql) {
     sql << std::string("ALTER TABLE xr_sysprofile DROP COLUMN ") + column;
   }
   sql << "DROP TABLE xr_database";
+  sql << "DROP TABLE xr_login";
 }
 
 class TemplateServiceTest : public BackendTest {

@@ -36,6 +36,10 @@ std::string ServerDatabase::As(const std::string& login) const {
   return database_ + " user=" + login;
 }
 
+std::string ServerDatabase::Login(const std::string& name, int userId, bool writer) const {
+  return suite::db::AddServerLogin(database_, name, writer, userId);
+}
+
 std::string ServerDatabase::name() const {
   return database_.substr(database_.rfind("dbname=") + 7);
 }

@@ -30,6 +30,9 @@ class ServerDatabase {
   const std::string& database() const { return database_; }
   // The same database reached as another login of the server.
   std::string As(const std::string& login) const;
+  // The database, once filled, reached as a new login ("NAME_name") in its
+  // writer role (or its reader's) working as the company user `user`.
+  std::string Login(const std::string& name, int userId, bool writer = true) const;
   // Its name on the server.
   std::string name() const;
 

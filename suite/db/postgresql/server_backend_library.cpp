@@ -5,6 +5,7 @@
 #undef SOCI_HAVE_BOOST
 #undef SOCI_HAVE_BOOST_DATE_TIME
 
+#include <libpq-fe.h>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
 
@@ -23,7 +24,31 @@ std::optional<std::string> SqlState(const std::exception& e) {
   return std::nullopt;
 }
 
-const suite::db::ServerBackend kBackend{&Connect, &SqlState};
+bool ParseSettings(const std::string& settings, std::vector<suite::db::ServerOption>& options,
+                   std::string& error) {
+  char* problem = nullptr;
+  PQconninfoOption* parsed = PQconninfoParse(settings.c_str(), &problem);
+  if (parsed == nullptr) {
+    error = problem != nullptr ? problem : "out of memory";
+    if (problem != nullptr) PQfreemem(problem);
+    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    return false;
+  }
+  for (const PQconninfoOption* option = parsed; option->keyword != nullptr; ++option) {
+    if (option->val != nullptr) options.emplace_back(option->keyword, option->val);
+  }
+  PQconninfoFree(parsed);
+  return true;
+}
+
+// Only ever given sessions this library made.
+int SocketOf(soci::session& sql) {
+  auto* backend = static_cast<soci::postgresql_session_backend*>(sql.get_backend());
+  if (backend == nullptr || backend->conn_ == nullptr) return -1;
+  return PQsocket(backend->conn_);
+}
+
+const suite::db::ServerBackend kBackend{&Connect, &SqlState, &ParseSettings, &SocketOf};
 
 }  // namespace
 
