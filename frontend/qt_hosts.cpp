@@ -1,6 +1,7 @@
 #include "frontend/qt_hosts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -269,6 +270,11 @@ void QtUiHost::ShowHelp(int32_t topic, const platform::HelpBook& book) {
   // Not modal: nothing waits for the user, scripted or not.
   HelpViewer::Open(book);
   if (answers_) answers_->ShowHelp(topic, book);
+}
+
+void QtUiHost::CopyText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
+  if (answers_) answers_->CopyText(text);
 }
 
 }  // namespace frontend

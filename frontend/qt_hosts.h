@@ -62,6 +62,7 @@ class QtUiHost : public platform::UiHost {
   void ShowErrorReport(const platform::ErrorReportInfo& report) override;
   void HandleError(const platform::HandledError& error) override;
   void ShowHelp(int32_t topic, const platform::HelpBook& book) override;
+  void CopyText(const std::string& text) override;
 
  private:
   // For a dialog with only an OK button: the script is told, the dialog answered OK.

@@ -25,6 +25,10 @@ struct CorrespondRow {
   std::string accountNumber;
   std::string description;
 };
+// The cost charges of these codes with the account number each corresponds
+// to ("" for none); codes that name no cost charge give nothing.
+std::vector<ChargeRow> ChargesByCode(soci::session& sql, const std::vector<std::string>& codes);
+
 // Replaces the whole correspondence in one transaction. Raises kNotFound for a
 // cost charge that does not exist and kBadRecord for one given twice.
 void ReplaceChargeCorrespondence(soci::session& sql, const std::vector<CorrespondRow>& rows);

@@ -1,0 +1,14 @@
+#include "suite/services/reference_account.h"
+
+#include "suite/db/users_rights.h"
+
+namespace suite::services {
+
+std::string ReferencePropsString(soci::session& sql, const std::string& props) {
+  const std::string value = db::ProfileValue(sql, "FDC", "RefAccount").value_or("");
+  const std::size_t at = value.find("*+*");
+  if (at == std::string::npos) return props;
+  return value.substr(at + 3);
+}
+
+}  // namespace suite::services
