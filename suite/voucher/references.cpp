@@ -66,7 +66,6 @@ References LoadReferences(soci::session& sql, soci::session& chart, const Templa
   }
   refs.summaryUnits = db::SummaryUnits(sql, spec.tplType);
   const int32_t billType = spec.BillType();
-  if (billType != 0) refs.billTypeName = db::BillTypeName(sql, billType).value_or("");
 
   // The accounts the lines may take: given in the template, corresponding to
   // the bills' cost charges, the banks they pay from, the suppliers' payables.

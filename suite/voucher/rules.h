@@ -64,7 +64,6 @@ struct References {
   std::unordered_map<std::string, int32_t> payables;        // supplier name -> account id
   int32_t supplierClass = 0;                                // 0: the suite has none
   std::vector<std::string> supplierFields;  // bill fields of the bill type with the supplier
-  std::string billTypeName;
 };
 
 // The text of a summary formula for a bill: every summary unit found in the

@@ -733,6 +733,10 @@ TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault)
     for (const char* column : {"fversion", "fmodifierid", "fmodified"}) {
       sql << std::string("ALTER TABLE xr_template DROP COLUMN ") + column;
     }
+    for (const char* table :
+         {"xr_billamount", "xr_billitem", "xr_billtext", "xr_bill", "xr_billtype", "xr_item"}) {
+      sql << std::string("DROP TABLE ") + table;
+    }
     sql << "INSERT INTO xr_template VALUES (1, 'OLD', '旧', 101, 1, 1, 1, 0, '2020-01-01 "
            "08:00:00', 2)";
     sql << "INSERT INTO xr_template VALUES (2, 'NEW', '新', 101, 1, 1, 1, 0, '2021-01-01 "
