@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 // Bump when the generator changes what it makes, so that an old database
 // kept in the build folder is not measured.
-constexpr int kDataVersion = 2;
+constexpr int kDataVersion = 3;
 
 std::string DataFile(const std::string& name) {
   const fs::path folder = fs::path(VT_BENCH_DATA_DIR);

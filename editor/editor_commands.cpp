@@ -34,6 +34,8 @@ void frmTemplate::tlbTool_ButtonClick(platform::controls::ToolbarButton& button)
     mnuEditMove_Click(component::mMoveLast);
   } else if (key == "LOOKUP") {
     mnuViewLook_Click();
+  } else if (key == "VOUCHER") {
+    mnuViewPreview_Click();
   } else if (key == "EXIT") {
     mnuFileExit_Click();
   }

@@ -153,6 +153,7 @@ void frmTemplate::BuildToolbar() {
       {"MOVELAST", "末张", "末张", ButtonStyle::Default, "last"},
       {"MOVESEP", "", "", ButtonStyle::Separator, nullptr},
       {"LOOKUP", "查看", "查看资料(F7)", ButtonStyle::Default, "preview"},
+      {"VOUCHER", "凭证", "凭证预览(F5)", ButtonStyle::Default, "template"},
       {"LOOKUPSEP", "", "", ButtonStyle::Separator, nullptr},
       {"EXIT", "退出", "退出", ButtonStyle::Default, "exit"},
   };
@@ -230,6 +231,7 @@ void frmTemplate::BuildMenus() {
   mnuViewStatusbar->SetChecked(true);
   view.AddSeparator("mnuViewSep1");
   mnuViewLook = &view.AddItem("mnuViewLook", "查看资料(&L)", "F7");
+  mnuViewPreview = &view.AddItem("mnuViewPreview", "凭证预览(&P)", "F5");
 }
 
 void frmTemplate::ConnectHandlers() {
@@ -269,6 +271,7 @@ void frmTemplate::ConnectHandlers() {
   on(mnuViewToolbar, [this] { mnuViewToolbar_Click(); });
   on(mnuViewStatusbar, [this] { mnuViewStatusbar_Click(); });
   on(mnuViewLook, [this] { mnuViewLook_Click(); });
+  on(mnuViewPreview, [this] { mnuViewPreview_Click(); });
 
   // The header: Enter moves on everywhere; the apostrophe is kept out of the
   // number, the name and the type; typing in number or name, or choosing a

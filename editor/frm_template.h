@@ -167,6 +167,9 @@ class frmTemplate : public platform::controls::Form {
   void mnuViewToolbar_Click();
   void mnuViewStatusbar_Click();
   void mnuViewLook_Click();
+  // The voucher the template as it stands makes from sample bills
+  // (voucher_preview/): nothing is saved or changed.
+  void mnuViewPreview_Click();
   // Unsaved changes: "当前模板已经改变,是否保存?" Yes saves (and goes on only
   // when stored), No goes on, Cancel stays. True = go on.
   bool ConfirmSave();
@@ -199,6 +202,7 @@ class frmTemplate : public platform::controls::Form {
   platform::controls::MenuItem* mnuViewToolbar = nullptr;
   platform::controls::MenuItem* mnuViewStatusbar = nullptr;
   platform::controls::MenuItem* mnuViewLook = nullptr;
+  platform::controls::MenuItem* mnuViewPreview = nullptr;
 
   // State.
   component::Template mTemplate;

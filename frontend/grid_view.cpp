@@ -45,6 +45,7 @@ struct DrawnCell {
   QStringList items;
   int selection = -1;
   uint32_t lockColor = ctl::Grid::kNoColor;
+  uint32_t foreColor = ctl::Grid::kNoColor;
   CellType type = CellType::Edit;
   bool locked = false;
 };
@@ -81,6 +82,9 @@ class GridTableModel : public QAbstractTableModel {
         if (cell->locked && cell->lockColor != ctl::Grid::kNoColor) {
           return QBrush(detail::FromBgr(cell->lockColor));
         }
+        return {};
+      case Qt::ForegroundRole:
+        if (cell->foreColor != ctl::Grid::kNoColor) return QBrush(detail::FromBgr(cell->foreColor));
         return {};
       case Qt::CheckStateRole:
         if (cell->type != CellType::CheckBox) return {};
@@ -181,6 +185,7 @@ class GridTableModel : public QAbstractTableModel {
     cell->items = Items(view.items);
     cell->selection = view.selection;
     cell->lockColor = view.lockBackColor;
+    cell->foreColor = view.foreColor;
     cell->type = view.type;
     cell->locked = view.locked;
   }

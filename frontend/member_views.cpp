@@ -207,6 +207,16 @@ class CaptionView : public ControlView {
       ShowMnemonic();
     }
     if (Any(property, {"Alignment"})) label_->setAlignment(AlignmentOf(model_.Alignment()));
+    if (Any(property, {"ForeColor"})) {
+      if (model_.ForeColor() == ctl::CaptionedControl::kNoColor) {
+        label_->setPalette(QPalette());
+        label_->setAttribute(Qt::WA_SetPalette, false);
+      } else {
+        QPalette palette = label_->palette();
+        palette.setColor(QPalette::WindowText, detail::FromBgr(model_.ForeColor()));
+        label_->setPalette(palette);
+      }
+    }
   }
 
  private:

@@ -331,4 +331,9 @@ void QtUiHost::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
+void QtUiHost::CopyText(const std::string& text) {
+  SetClipboardText(text);
+  if (answers_) answers_->CopyText(text);
+}
+
 }  // namespace frontend

@@ -65,6 +65,7 @@ class QtUiHost : public platform::UiHost {
   // The desktop's clipboard.
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
+  void CopyText(const std::string& text) override;
 
  private:
   // For a dialog with only an OK button: the script is told, the dialog answered OK.

@@ -4,7 +4,8 @@
 // calls Show, so the template browser opens; when it closes, the program ends.
 // --scenario plays a scenario headless (or, with --qt, on the real widgets)
 // instead, --init-demo and --describe
-// work on a database without opening a window.
+// work on a database without opening a window, --voucher prints the voucher
+// a template makes from sample bills.
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +21,7 @@
 #include "frontend/window_memory.h"
 #include "host/registration.h"
 #include "host/scenario.h"
+#include "host/voucher_command.h"
 #include "platform/class_ids.h"
 #include "platform/controls/window_host.h"
 #include "platform/error.h"
@@ -168,6 +170,20 @@ int main(int argc, char** argv) {
                "With --scenario: play it on the real Qt widgets (offscreen without a display), "
                "every action sent to them as mouse and key input; the transcript is the same")
       ->needs(scenarioOption);
+  host::VoucherRequest voucher;
+  CLI::Option* voucherOption =
+      app.add_option("--voucher", voucher.templateNumber,
+                     "Print the voucher the stored template of this number makes from the bills "
+                     "named by --bill (exit status 0 when it balances and every line is whole, 3 "
+                     "when it is printed with problems, 1 when it cannot be made)")
+          ->option_text("TEMPLATE-NUMBER");
+  app.add_option("--bill", voucher.bills, "With --voucher: a sample bill (repeat for a batch)")
+      ->option_text("BILL-NUMBER")
+      ->needs(voucherOption);
+  app.add_option("--format", voucher.format, "With --voucher: json (default) or table")
+      ->option_text("FORMAT")
+      ->check(CLI::IsMember({"json", "table"}))
+      ->needs(voucherOption);
   app.footer(
       "Without a display, run it with QT_QPA_PLATFORM=offscreen (for --screenshot) or under "
       "xvfb-run.");
@@ -215,6 +231,11 @@ int main(int argc, char** argv) {
             {options.database, options.user ? platform::Variant(static_cast<int32_t>(*options.user))
                                             : platform::Variant()})
             .ToLong();
+    if (!voucher.templateNumber.empty()) {
+      voucher.database = options.database;
+      voucher.user = userId;
+      return host::PrintVoucher(voucher, std::cout, std::cerr);
+    }
     const std::string userName = Call(suite, "UserName", {options.database, userId}).ToString();
     const Login login = ComposeLogin(options, userId, userName);
     // The reference account set is stored for the whole company: it must be

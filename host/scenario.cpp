@@ -255,6 +255,7 @@ class Runner : public platform::WindowHost {
         {"click", &Runner::ClickCommand},
         {"double-click", &Runner::DoubleClickCommand},
         {"caret", &Runner::CaretCommand},
+        {"tick-bill", &Runner::TickBillCommand},
         {"save-png", &Runner::SavePng},
     };
     const auto it = kActions.find(line.command);
@@ -676,6 +677,18 @@ class Runner : public platform::WindowHost {
     }
   }
 
+  // What was copied, as the host's clipboard holds it; on the widgets the
+  // desktop's clipboard must hold the same.
+  void DumpClipboard() {
+    const std::string& copied = ui_->clipboard();
+    if (qt_ && qt_->ClipboardText() != copied) Mismatch("the clipboard holds something else");
+    if (copied.empty()) {
+      Out() << "  (nothing copied)\n";
+      return;
+    }
+    Indent(copied);
+  }
+
   // ---- commands on the controls of the topmost window, by name -------------
 
   using ControlCommand = bool (*)(ctl::Form&, UserActions&, const std::string&);
@@ -700,12 +713,17 @@ class Runner : public platform::WindowHost {
     OnControls(control_commands::DoubleClick, rest);
   }
   void CaretCommand(const std::string& rest) { OnControls(control_commands::Caret, rest); }
+  void TickBillCommand(const std::string& rest) { OnControls(control_commands::TickBill, rest); }
 
   // "dump template ID" and "dump NAME..." of the topmost window's controls.
   bool DumpMore(const std::string& what) {
     try {
       if (what.rfind("template ", 0) == 0) {
         Indent(control_commands::DumpStoredTemplate(what.substr(9)));
+        return true;
+      }
+      if (what == "clipboard") {
+        DumpClipboard();
         return true;
       }
       if (what == "correspondence") {
@@ -717,6 +735,12 @@ class Runner : public platform::WindowHost {
         return true;
       }
       if (windows_.empty()) return false;
+      if (what == "voucher" || what == "bills") {
+        Indent(control_commands::DumpControls(
+            Window(), User(),
+            what == "voucher" ? "lblVoucher grdVoucher lblBalance" : "lblBills grdBills"));
+        return true;
+      }
       Indent(control_commands::DumpControls(Window(), User(), what));
       return true;
     } catch (const control_commands::UsageError& e) {

@@ -43,6 +43,11 @@ enum class ScenarioHost { Headless, Qt };
 //                                   (host/scenario_controls.h)
 //   save-png FILE                   a picture of the topmost window (drawn by the
 //                                   Qt front end, offscreen when headless)
+//   tick-bill NUMBER                in the voucher preview: ticks (or unticks) the
+//                                   sample bill of that number
+//   dump bills | dump voucher       the voucher preview's bill list, or its voucher
+//                                   (header, lines and totals, balance line)
+//   dump clipboard                  the text the user copied last
 //
 // Each command is echoed after "> "; what it made appear (message boxes,
 // error reports, handled errors, help topics, windows opening and closing)

@@ -43,7 +43,10 @@ std::string DescribeModel(const ctl::ControlBase& member) {
            (list->Visible() ? "" : ", hidden") + enabled + "\n";
   }
   if (const auto* label = dynamic_cast<const ctl::CaptionedControl*>(&member)) {
-    return label->Name() + " " + Quoted(label->Caption()) + " " + shown + enabled + "\n";
+    const std::string color = label->ForeColor() == ctl::CaptionedControl::kNoColor
+                                  ? ""
+                                  : ctl::ColorName(label->ForeColor()) + " ";
+    return label->Name() + " " + Quoted(label->Caption()) + " " + color + shown + enabled + "\n";
   }
   return member.Name() + " " + shown + enabled + "\n";
 }

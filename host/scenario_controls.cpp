@@ -237,6 +237,16 @@ bool Caret(ctl::Form& window, UserActions& user, const std::string& args) {
   return user.PutCaret(box, start, length);
 }
 
+bool TickBill(ctl::Form& window, UserActions& user, const std::string& args) {
+  const std::string number = platform::text::Trim(args);
+  if (number.empty()) throw UsageError("expected a bill number");
+  auto& bills = NamedAs<ctl::Grid>(window, "grdBills", "grid");
+  for (int row = 1; row <= bills.MaxRows(); ++row) {
+    if (bills.CellText(2, row) == number) return user.TickCheckBox(bills, 1, row);
+  }
+  throw UsageError("no sample bill " + number + " in the list");
+}
+
 std::string DumpControls(const ctl::Form& window, UserActions& user, const std::string& names) {
   std::string rest = names;
   std::string out;

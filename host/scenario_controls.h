@@ -50,6 +50,9 @@ bool Focus(platform::controls::Form& window, UserActions& user, const std::strin
 bool Click(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool DoubleClick(platform::controls::Form& window, UserActions& user, const std::string& args);
 bool Caret(platform::controls::Form& window, UserActions& user, const std::string& args);
+// tick-bill NUMBER: ticks the check box of the row of grid "grdBills" whose
+// bill number (column 2) is NUMBER, as the user clicks it.
+bool TickBill(platform::controls::Form& window, UserActions& user, const std::string& args);
 
 // What the user sees of the named controls (names separated by blanks), one
 // or more lines each (UserActions::Describe).

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -741,6 +742,13 @@ std::string DescribeGrid(const ctl::Grid& grid, const GridWidget& view) {
           out += " " + Quoted(shown);
           break;
       }
+      const QVariant foreground = cell.data(Qt::ForegroundRole);
+      if (foreground.isValid()) {
+        const QColor color = foreground.value<QBrush>().color();
+        out += " " + ctl::ColorName(static_cast<uint32_t>(color.red()) |
+                                    (static_cast<uint32_t>(color.green()) << 8) |
+                                    (static_cast<uint32_t>(color.blue()) << 16));
+      }
       if (cell.data(GridWidget::kLockedRole).toBool()) {
         out += " locked";
         const QVariant background = cell.data(Qt::BackgroundRole);
@@ -860,7 +868,14 @@ std::string QtUserActions::Describe(const ctl::ControlBase& member) {
   }
   const std::string visibility = hidden ? " hidden" : " shown";
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
-    return member.Name() + " " + Quoted(label->text()) + visibility + flags + "\n";
+    std::string color;
+    if (label->testAttribute(Qt::WA_SetPalette)) {
+      const QColor c = label->palette().color(QPalette::WindowText);
+      color = " " + ctl::ColorName(static_cast<uint32_t>(c.red()) |
+                                   (static_cast<uint32_t>(c.green()) << 8) |
+                                   (static_cast<uint32_t>(c.blue()) << 16));
+    }
+    return member.Name() + " " + Quoted(label->text()) + color + visibility + flags + "\n";
   }
   if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
     return member.Name() + " " + Quoted(button->text()) + visibility + flags + "\n";
@@ -928,6 +943,10 @@ std::shared_ptr<platform::UiHost> QtSession::ui() const {
 
 UserActions& QtSession::user() {
   return *parts_->user;
+}
+
+std::string QtSession::ClipboardText() const {
+  return ToUtf8(QGuiApplication::clipboard()->text());
 }
 
 }  // namespace host

@@ -56,6 +56,8 @@ class QtSession {
   platform::WindowHost& windows();
   std::shared_ptr<platform::UiHost> ui() const;
   UserActions& user();
+  // What the desktop's clipboard holds as text.
+  std::string ClipboardText() const;
 
  private:
   struct Parts;

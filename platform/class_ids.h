@@ -15,6 +15,8 @@ inline constexpr const char* kHelp = "Q5CHMResTool.ClsCHMHelp";
 // Middle-tier services.
 inline constexpr const char* kTemplate = "XRS_VchTemplate.Template";
 inline constexpr const char* kTemplateUpdate = "XRS_VchTemplate.TemplateUpdate";
+// The voucher a template makes from sample bills.
+inline constexpr const char* kVoucherPreview = "XRS_VchTemplate.VoucherPreview";
 inline constexpr const char* kSystemInfo = "XRS_System.SystemInfo";
 inline constexpr const char* kSystemUpdate = "XRS_System.SystemUpdate";
 inline constexpr const char* kAccessCheck = "CstSystemData.AccessCheck";

@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -103,6 +104,10 @@ void Beep() {
   Ui().Beep();
 }
 
+void CopyText(const std::string& text) {
+  Ui().CopyText(text);
+}
+
 MsgResult HeadlessUi::ShowMessageBox(const MessageBoxInfo& box) {
   boxes_.push_back(box);
   std::string line = "[" + box.title + "] " + box.text + " (" + MsgIconName(box.icon) + ", " +
@@ -149,6 +154,15 @@ void HeadlessUi::ShowHelp(int32_t topic, const HelpBook& book) {
   helpBooks_.push_back(book);
   log_.push_back({"help", std::to_string(topic)});
   if (!book.open.empty()) log_.push_back({"help page", book.open});
+}
+
+void HeadlessUi::CopyText(const std::string& text) {
+  clipboard_ = text;
+  SetClipboardText(text);  // a paste after the copy gives it back
+  std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (!text.empty() && text.back() != '\n') ++lines;
+  log_.push_back({"clipboard", std::to_string(lines) + " lines, the first \"" +
+                                   text.substr(0, text.find('\n')) + "\""});
 }
 
 }  // namespace platform

@@ -80,6 +80,8 @@ class UiHost {
   // host of its own keeps it for the process; the Qt host uses the desktop's.
   virtual std::string ClipboardText() const { return clipboard_; }
   virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+  // Puts text on the desktop's clipboard: the user copied it.
+  virtual void CopyText(const std::string& text) = 0;
 
  private:
   std::string clipboard_;
@@ -94,6 +96,8 @@ std::shared_ptr<UiHost> SetUi(std::shared_ptr<UiHost> host);
 MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                  const std::string& title);
 void Beep();
+// Puts text on the clipboard through the host in use.
+void CopyText(const std::string& text);
 
 // Headless host: answers message boxes from a script and records everything.
 // A box that arrives with no scripted answer is recorded as unexpected (and
@@ -113,8 +117,13 @@ class HeadlessUi : public UiHost {
   void ShowErrorReport(const ErrorReportInfo& report) override;
   void HandleError(const HandledError& error) override;
   void ShowHelp(int32_t topic, const HelpBook& book) override;
+  // Keeps the text as the clipboard's and logs it as "clipboard": its
+  // number of lines and the first one.
+  void CopyText(const std::string& text) override;
 
   const std::vector<MessageBoxInfo>& boxes() const { return boxes_; }
+  // What was copied last ("" when nothing was).
+  const std::string& clipboard() const { return clipboard_; }
   const std::vector<ErrorReportInfo>& reports() const { return reports_; }
   const std::vector<HandledError>& handledErrors() const { return handled_; }
   const std::vector<int32_t>& helpTopics() const { return helpTopics_; }
@@ -140,6 +149,7 @@ class HeadlessUi : public UiHost {
   std::vector<int32_t> helpTopics_;
   std::vector<HelpBook> helpBooks_;
   std::vector<Entry> log_;
+  std::string clipboard_;
   int beeps_ = 0;
 };
 

@@ -313,6 +313,25 @@ Currency operator-(Currency a, Currency b) {
   return Currency{r};
 }
 
+std::string FormatMoney(Currency amount, bool groupThousands) {
+  const bool negative = amount.scaled < 0;
+  // Unsigned, so that the most negative amount is safe.
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(amount.scaled) : static_cast<uint64_t>(amount.scaled);
+  constexpr uint64_t kPerCent = Currency::kScale / 100;
+  const uint64_t cents = magnitude / kPerCent + (magnitude % kPerCent >= kPerCent / 2 ? 1 : 0);
+  const std::string whole = std::to_string(cents / 100);
+  std::string out = negative && cents != 0 ? "-" : "";
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (groupThousands && i > 0 && (whole.size() - i) % 3 == 0) out += ',';
+    out += whole[i];
+  }
+  const uint64_t fraction = cents % 100;
+  out += fraction < 10 ? ".0" : ".";
+  out += std::to_string(fraction);
+  return out;
+}
+
 Date Date::FromParts(int year, int month, int day, int hour, int minute, int second) {
   if (year < kFirstYear || year > kLastYear) Raise(err::kOverflow);
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||

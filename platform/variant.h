@@ -29,6 +29,11 @@ struct Currency {
 Currency operator+(Currency a, Currency b);
 Currency operator-(Currency a, Currency b);
 
+// An amount as an accountant writes it: to the cent, thousands grouped
+// ("1,234,567.80", "-0.05"); a fraction of a cent is rounded half away from
+// zero. Without grouping: "1234567.80".
+std::string FormatMoney(Currency amount, bool groupThousands = true);
+
 // A date is a count of days since 1899-12-30, its fraction the time of day.
 struct Date {
   double serial = 0;

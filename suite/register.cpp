@@ -12,6 +12,8 @@ void RegisterServices(platform::ClassRegistry& registry) {
   registry.Register(id::kTemplate, [] { return services::NewTemplateService(id::kTemplate); });
   registry.Register(id::kTemplateUpdate,
                     [] { return services::NewTemplateService(id::kTemplateUpdate); });
+  registry.Register(id::kVoucherPreview,
+                    [] { return services::NewVoucherPreview(id::kVoucherPreview); });
   registry.Register(id::kSystemInfo, [] { return services::NewSystemInfo(); });
   registry.Register(id::kSystemUpdate, [] { return services::NewSystemUpdate(); });
   registry.Register(id::kAccessCheck, [] { return services::NewAccessCheck(); });

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/controls/errors.h"
+#include "platform/controls/rich_text_box.h"  // ColorName
 #include "platform/list_item.h"
 #include "platform/text.h"
 
@@ -148,6 +149,7 @@ Grid::Cell Grid::FormatOf(const Cell& cell) {
   Cell format = cell;
   format.text.clear();
   format.selection = -1;
+  format.foreColor = kNoColor;
   return format;
 }
 
@@ -272,6 +274,14 @@ void Grid::SetLockBackColor(uint32_t bgr) {
   ForEachTarget([&](Cell& cell) { return std::exchange(cell.lockColor, bgr) != bgr; });
 }
 
+uint32_t Grid::ForeColor() const {
+  return At(col_, row_).foreColor;
+}
+
+void Grid::SetForeColor(uint32_t bgr) {
+  ForEachTarget([&](Cell& cell) { return std::exchange(cell.foreColor, bgr) != bgr; });
+}
+
 CellType Grid::Type() const {
   return At(col_, row_).type;
 }
@@ -381,6 +391,13 @@ void Grid::SetCellText(int col, int row, const std::string& text) {
   Notify("Cells");
 }
 
+void Grid::SetCellForeColor(int col, int row, uint32_t bgr) {
+  if (!IsCell(col, row)) return;
+  if (std::exchange(MutableAt(col, row).foreColor, bgr) == bgr) return;
+  RecordCell(col, row);
+  Notify("Cells");
+}
+
 double Grid::ColWidth(int col) const {
   if (col < 0 || col > MaxCols()) RaiseInvalidPropertyValue();
   return columns_[static_cast<std::size_t>(col)].width;
@@ -420,6 +437,7 @@ Grid::CellView Grid::CellAt(int col, int row) const {
   view.type = cell.type;
   view.locked = cell.locked;
   view.lockBackColor = cell.lockColor;
+  view.foreColor = cell.foreColor;
   if (cell.combo) {
     for (const std::string& item : cell.combo->items) view.items.push_back(list_item::Shown(item));
   }
@@ -617,6 +635,7 @@ std::string Grid::Dump() const {
           out += " \"" + cell.text + "\"";
           break;
       }
+      if (cell.foreColor != kNoColor) out += " " + ColorName(cell.foreColor);
       if (cell.locked) {
         out += " locked";
         if (cell.lockBackColor != kNoColor) {

@@ -113,6 +113,10 @@ class Grid : public Control {
   void SetLock(bool locked);
   uint32_t LockBackColor() const;
   void SetLockBackColor(uint32_t bgr);
+  // The colour the text is drawn in (BGR), kNoColor for the window's own.
+  // It belongs to what the cell says: a blank row starts without it.
+  uint32_t ForeColor() const;
+  void SetForeColor(uint32_t bgr);
   CellType Type() const;
   void SetCellType(CellType type);
   std::string TypeComboBoxList() const;
@@ -137,6 +141,7 @@ class Grid : public Control {
   std::string CellText(int col, int row) const;
   // Outside the grid nothing happens.
   void SetCellText(int col, int row, const std::string& text);
+  void SetCellForeColor(int col, int row, uint32_t bgr);
   // Widths in characters; column 0 is the row-header column. Outside raises 380.
   double ColWidth(int col) const;
   void SetColWidth(int col, double width);
@@ -151,6 +156,7 @@ class Grid : public Control {
     CellType type = CellType::Edit;
     bool locked = false;
     uint32_t lockBackColor = kNoColor;
+    uint32_t foreColor = kNoColor;
     std::vector<std::string> items;  // a drop-down's items as shown
     int selection = -1;
     std::string buttonText;
@@ -222,6 +228,7 @@ class Grid : public Control {
   //   columns: 科目来源 | 科目 | ... (7 hidden)
   //   1,1 drop-down "指定科目" of 成本科目对应科目|指定科目
   //   2,1 text "" locked C0FFFF
+  //   3,2 text "无法确定科目: 单据上没有供应商" red
   std::string Dump() const;
 
  protected:
@@ -239,6 +246,7 @@ class Grid : public Control {
     std::shared_ptr<const ComboItems> combo;
     int selection = -1;
     uint32_t lockColor = kNoColor;
+    uint32_t foreColor = kNoColor;
     CellType type = CellType::Edit;
     bool locked = false;
   };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/controls/control.h"
@@ -15,6 +16,10 @@ class CaptionedControl : public Control {
   void SetCaption(std::string caption) { Assign(caption_, std::move(caption), "Caption"); }
   TextAlignment Alignment() const { return alignment_; }
   void SetAlignment(TextAlignment a) { Assign(alignment_, a, "Alignment"); }
+  // The colour of the caption (BGR), kNoColor for the window's text colour.
+  static constexpr uint32_t kNoColor = 0xFFFFFFFFu;
+  uint32_t ForeColor() const { return foreColor_; }
+  void SetForeColor(uint32_t bgr) { Assign(foreColor_, bgr, "ForeColor"); }
 
  protected:
   CaptionedControl(std::string typeName, std::string name)
@@ -26,6 +31,7 @@ class CaptionedControl : public Control {
  private:
   std::string caption_;
   TextAlignment alignment_ = TextAlignment::Left;
+  uint32_t foreColor_ = kNoColor;
 };
 
 // A caption on the window.

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
+#include "suite/db/query_rows.h"
 #include "suite/db/soci.h"
 #include "suite/db/sqlite_rows.h"
 #include "suite/db/stored_values.h"
@@ -54,6 +55,55 @@ std::optional<AccountRow> AccountById(soci::session& sql, int32_t id) {
   if (!sql.got_data()) return std::nullopt;
   row.id = Narrow32(storedId, "xr_account.faccid");
   return row;
+}
+
+namespace {
+
+constexpr std::size_t kSlice = 400;  // values in one IN list
+
+AccountRow AccountOf(const QueryRows& st) {
+  return AccountRow{Narrow32(st.Integer(0), "xr_account.faccid"), st.Text(1), st.Text(2)};
+}
+
+}  // namespace
+
+std::vector<AccountRow> AccountsById(soci::session& sql, const std::vector<int32_t>& ids) {
+  std::vector<AccountRow> rows;
+  ForEachSlice(ids, kSlice, [&](const std::vector<int32_t>& slice) {
+    QueryRows st(sql, "SELECT faccid, fnumber, fname FROM xr_account WHERE faccid IN (" +
+                          IdList(slice) + ") ORDER BY fnumber, faccid");
+    while (st.Next()) rows.push_back(AccountOf(st));
+  });
+  return rows;
+}
+
+std::vector<AccountRow> AccountsByNumber(soci::session& sql,
+                                         const std::vector<std::string>& numbers) {
+  std::vector<AccountRow> rows;
+  ForEachSlice(numbers, kSlice, [&](const std::vector<std::string>& slice) {
+    QueryRows st(sql,
+                 "SELECT faccid, fnumber, fname FROM xr_account WHERE fnumber IN (" +
+                     TextPlaceholders(slice.size()) + ") ORDER BY fnumber, faccid",
+                 slice);
+    while (st.Next()) rows.push_back(AccountOf(st));
+  });
+  return rows;
+}
+
+std::vector<AccountRow> ChildAccounts(soci::session& sql, const std::string& parentNumber) {
+  // Numbers from "2202." up to "2202/" ("/" follows "." in byte order, which
+  // both backends sort numbers by): the subtree, of which the first level is kept.
+  const std::string prefix = parentNumber + ".";
+  std::vector<AccountRow> rows;
+  QueryRows st(sql,
+               "SELECT faccid, fnumber, fname FROM xr_account WHERE fnumber > :p1 AND fnumber < :p2"
+               " ORDER BY fnumber, faccid",
+               {prefix, parentNumber + "/"});
+  while (st.Next()) {
+    AccountRow row = AccountOf(st);
+    if (row.number.find('.', prefix.size()) == std::string::npos) rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 namespace {
@@ -152,6 +202,22 @@ std::vector<ItemClassRow> ItemClassesOfAccount(soci::session& sql, int32_t accou
     rows.push_back(row);
   }
   return rows;
+}
+
+std::map<int32_t, std::vector<ItemClassRow>> ItemClassesOfAccounts(
+    soci::session& sql, const std::vector<int32_t>& ids) {
+  std::map<int32_t, std::vector<ItemClassRow>> classes;
+  ForEachSlice(ids, kSlice, [&](const std::vector<int32_t>& slice) {
+    QueryRows st(sql,
+                 "SELECT a.faccid, c.fitemclassid, c.fnumber, c.fname FROM xr_accountitem a"
+                 " JOIN xr_itemclass c ON c.fitemclassid = a.fitemclassid WHERE a.faccid IN (" +
+                     IdList(slice) + ") ORDER BY a.faccid, a.fposition");
+    while (st.Next()) {
+      classes[Narrow32(st.Integer(0), "xr_accountitem.faccid")].push_back(ItemClassRow{
+          Narrow32(st.Integer(1), "xr_itemclass.fitemclassid"), st.Text(2), st.Text(3)});
+    }
+  });
+  return classes;
 }
 
 std::vector<BillFieldRow> BillFields(soci::session& sql, int32_t itemClassId, int32_t billType) {

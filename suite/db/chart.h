@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,15 @@ void ForEachAccount(
     const std::function<void(int32_t id, std::string_view number, std::string_view name)>& account);
 std::optional<AccountRow> AccountById(soci::session& sql, int32_t id);
 
+// The accounts of these ids, or of these numbers, in the chart's order
+// (ids or numbers the chart lacks give nothing). A few statements for many.
+std::vector<AccountRow> AccountsById(soci::session& sql, const std::vector<int32_t>& ids);
+std::vector<AccountRow> AccountsByNumber(soci::session& sql,
+                                         const std::vector<std::string>& numbers);
+// The accounts one level below `parentNumber` ("2202" gives 2202.001, not
+// 2202.001.01), by number: read through the numbers' index.
+std::vector<AccountRow> ChildAccounts(soci::session& sql, const std::string& parentNumber);
+
 // Adds an account under `parentNumber` ("" for a top-level account) in one
 // transaction and returns it with its new id. The number is the parent's, a
 // "." and one more level of digits and letters (a top-level number has no
@@ -50,6 +60,10 @@ struct ItemClassRow {
 };
 // The item classes of an account in its order; account 0 gives every class.
 std::vector<ItemClassRow> ItemClassesOfAccount(soci::session& sql, int32_t accountId);
+// The item classes of each of these accounts, in each account's order;
+// accounts without any are left out.
+std::map<int32_t, std::vector<ItemClassRow>> ItemClassesOfAccounts(soci::session& sql,
+                                                                   const std::vector<int32_t>& ids);
 
 struct BillFieldRow {
   std::string auditName;

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
+#include "suite/db/query_rows.h"
 #include "suite/db/soci.h"
 #include "suite/db/transaction.h"
 
@@ -123,6 +124,21 @@ std::vector<ChargeRow> ChargeCorrespondence(soci::session& sql) {
     row.version = Narrow32(version, "xr_chargecorrespond.fversion");
     rows.push_back(row);
   }
+  return rows;
+}
+
+std::vector<ChargeRow> ChargesByCode(soci::session& sql, const std::vector<std::string>& codes) {
+  std::vector<ChargeRow> rows;
+  ForEachSlice(codes, 400, [&](const std::vector<std::string>& slice) {
+    QueryRows st(
+        sql,
+        "SELECT c.fchargecode, c.fchargename, COALESCE(r.fchargecode, ''),"
+        " COALESCE(r.fdescription, '') FROM xr_costcharge c LEFT JOIN xr_chargecorrespond r"
+        " ON r.fcostchargecode = c.fchargecode WHERE c.fchargecode IN (" +
+            TextPlaceholders(slice.size()) + ") ORDER BY c.fchargecode",
+        slice);
+    while (st.Next()) rows.push_back(ChargeRow{st.Text(0), st.Text(1), st.Text(2), st.Text(3)});
+  });
   return rows;
 }
 

@@ -57,4 +57,8 @@ std::vector<int32_t> SaveCorrespondenceChanges(soci::session& sql,
 void ReplaceChargeCorrespondence(soci::session& sql, const std::vector<CorrespondRow>& rows,
                                  const Change& change = {});
 
+// The cost charges of these codes with the account number each corresponds
+// to ("" for none); codes that name no cost charge give nothing.
+std::vector<ChargeRow> ChargesByCode(soci::session& sql, const std::vector<std::string>& codes);
+
 }  // namespace suite::db

@@ -239,6 +239,33 @@ const std::vector<Migration>& Migrations() {
        // A reference account set stored with a login and password, which
        // every reader could read, keeps only its server and database.
        &DropStoredLogins},
+      {7,
+       {
+           // Accounting items (customers, departments, employees, suppliers,
+           // projects, contracts), which bill fields point at.
+           "CREATE TABLE xr_item (fitemid INTEGER NOT NULL PRIMARY KEY,"
+           " fitemclassid INTEGER NOT NULL, fnumber VARCHAR(80) NOT NULL,"
+           " fname VARCHAR(255) NOT NULL)",
+           // Sample bills of each bill type, which a template is previewed
+           // on: the header with the cost charge and the paying bank account
+           // the account sources read, the texts of summary units by name,
+           // the items of bill fields, and amounts by the amount source's name
+           // in ten-thousandths (exact: the currency's own scale).
+           "CREATE TABLE xr_billtype (fbilltype INTEGER NOT NULL PRIMARY KEY,"
+           " fname VARCHAR(80) NOT NULL)",
+           "CREATE TABLE xr_bill (fbillid INTEGER NOT NULL PRIMARY KEY,"
+           " fbilltype INTEGER NOT NULL, fbillno VARCHAR(80) NOT NULL, fdate VARCHAR(19) NOT NULL,"
+           " fchargecode VARCHAR(80) NOT NULL, fpayaccount VARCHAR(80) NOT NULL,"
+           " famount BIGINT NOT NULL)",
+           "CREATE UNIQUE INDEX xr_bill_number ON xr_bill (fbillno)",
+           "CREATE INDEX xr_bill_list ON xr_bill (fbilltype, fbillno)",
+           "CREATE TABLE xr_billtext (fbillid INTEGER NOT NULL, fname VARCHAR(255) NOT NULL,"
+           " ftext VARCHAR(2000) NOT NULL, PRIMARY KEY (fbillid, fname))",
+           "CREATE TABLE xr_billitem (fbillid INTEGER NOT NULL, ffield VARCHAR(255) NOT NULL,"
+           " fitemid INTEGER NOT NULL, PRIMARY KEY (fbillid, ffield))",
+           "CREATE TABLE xr_billamount (fbillid INTEGER NOT NULL, fname VARCHAR(255) NOT NULL,"
+           " famount BIGINT NOT NULL, PRIMARY KEY (fbillid, fname))",
+       }},
   };
   return steps;
 }

@@ -19,6 +19,12 @@ void SqliteRows::Bind(int i, int64_t value) {
   if (code != SQLITE_OK) Fail(code);
 }
 
+void SqliteRows::Bind(int i, const std::string& text) {
+  const int code = sqlite3_bind_text(statement_, i, text.data(), static_cast<int>(text.size()),
+                                     SQLITE_TRANSIENT);
+  if (code != SQLITE_OK) Fail(code);
+}
+
 bool SqliteRows::Next() {
   const int code = sqlite3_step(statement_);
   if (code == SQLITE_ROW) return true;

@@ -23,6 +23,7 @@ class SqliteRows {
 
   // Binds the 1-based parameter i.
   void Bind(int i, int64_t value);
+  void Bind(int i, const std::string& text);
   // Steps to the next row; false after the last.
   bool Next();
 

@@ -2,6 +2,7 @@
 
 // Typed reads and writes of the template database, one header per kind of
 // data; this one gathers them for the services that use several kinds.
+#include "suite/db/bills.h"           // IWYU pragma: export
 #include "suite/db/chart.h"           // IWYU pragma: export
 #include "suite/db/correspondence.h"  // IWYU pragma: export
 #include "suite/db/stored_values.h"   // IWYU pragma: export

@@ -463,4 +463,25 @@ std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType, 
   return rows;
 }
 
+std::vector<int32_t> TemplateIdsByNumber(soci::session& sql, const std::string& billNo) {
+  std::vector<int32_t> ids;
+  Stored id = 0;
+  soci::statement st = (sql.prepare << "SELECT finterid FROM xr_template WHERE fbillno = :no"
+                                       " ORDER BY finterid",
+                        soci::use(billNo), soci::into(id));
+  st.execute();
+  while (st.fetch()) ids.push_back(Narrow32(id, "xr_template.finterid"));
+  return ids;
+}
+
+std::vector<std::string> SummaryUnits(soci::session& sql, int32_t tplType) {
+  std::vector<std::string> units;
+  std::string caption;
+  soci::statement st = (sql.prepare << "SELECT FCaption FROM XR_VoucherTNote WHERE finterid = :t",
+                        soci::use(tplType), soci::into(caption));
+  st.execute();
+  while (st.fetch()) units.push_back(caption);
+  return units;
+}
+
 }  // namespace suite::db

@@ -95,6 +95,9 @@ struct TemplateListRow {
 // actual cost), ordered by template number.
 std::vector<TemplateListRow> ListTemplates(soci::session& sql, int16_t countPrice, int32_t tplType);
 
+// The ids of the templates with this number (numbers need not be unique).
+std::vector<int32_t> TemplateIdsByNumber(soci::session& sql, const std::string& billNo);
+
 // The stored template with its entries and mappings; nullopt when unknown.
 // Entry account names are left empty (they live in the reference account set).
 std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId);
@@ -152,5 +155,8 @@ struct AmountSourceRow {
 };
 // countKind: 0 actual cost, 1 planned cost.
 std::vector<AmountSourceRow> AmountSources(soci::session& sql, int32_t tplType, int32_t countKind);
+
+// The summary units of a type (XR_VoucherTNote), in the order they are stored.
+std::vector<std::string> SummaryUnits(soci::session& sql, int32_t tplType);
 
 }  // namespace suite::db

@@ -1,7 +1,9 @@
 #include "suite/demo/demo_data.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,6 +15,7 @@
 #include "suite/db/server.h"
 #include "suite/db/soci.h"
 #include "suite/db/store.h"
+#include "suite/demo/demo_bills.h"
 
 namespace suite {
 namespace {
@@ -559,6 +562,173 @@ void WriteTemplates(soci::session& sql, Writer& w) {
   db::SaveTemplateInTransaction(sql, sys, true, db::Change{sys.billerId, sys.date});
 }
 
+// Accounting items of every class, and a handful of sample bills of each
+// bill type, every one holding what the templates of its type can read.
+void WriteBills(soci::session& sql) {
+  using demo::ItemRef;
+  db::BillWriter w(sql);
+  const char* const billTypes[] = {"合同",   "付款申请单", "结算单", "预算单",
+                                   "变更单", "费用单",     "分摊单"};
+  for (int32_t t = 1; t <= 7; ++t) w.BillType(t, billTypes[t - 1]);
+
+  const auto item = [&w](int32_t itemClass, const std::string& number, const std::string& name) {
+    return ItemRef{w.Item(itemClass, number, name), number, name};
+  };
+  const auto customers = Customers();
+  for (std::size_t i = 0; i < customers.size(); ++i) {
+    item(kCustomer, fmt::format("C{:03d}", i + 1), customers[i]);
+  }
+  std::vector<ItemRef> departments, employees, suppliers, projects;
+  for (const char* d : {"工程部", "成本合约部", "财务部", "营销部"}) {
+    departments.push_back(item(kDepartment, fmt::format("D{:02d}", departments.size() + 1), d));
+  }
+  for (const char* e : {"张伟", "李娜", "王强", "陈静"}) {
+    employees.push_back(item(kEmployee, fmt::format("E{:03d}", employees.size() + 1), e));
+  }
+  const auto supplierNames = Suppliers();
+  for (std::size_t i = 0; i < supplierNames.size(); ++i) {
+    suppliers.push_back(item(kSupplier, fmt::format("S{:03d}", i + 1), supplierNames[i]));
+  }
+  for (std::size_t p = 0; p < std::size(kProjects); ++p) {
+    projects.push_back(item(kProject, fmt::format("P{:02d}", p + 1), kProjects[p]));
+  }
+
+  const std::map<int32_t, demo::BillShape> shapes = demo::ReadBillShapes(sql);
+  const auto write = [&](const demo::SampleBill& b) {
+    const auto shape = shapes.find(b.billType);
+    w.Bill(demo::BillOf(b, shape == shapes.end() ? demo::BillShape{} : shape->second));
+  };
+  const auto day = [](int month, int d) { return platform::Date::FromParts(2024, month, d); };
+  const auto yuan = [](int64_t y, int64_t cents = 0) { return y * 100 + cents; };
+
+  // Contracts: each also an item of its own, which later bills point at.
+  std::vector<demo::SampleBill> contracts;
+  const auto contract = [&](const char* number, const char* name, const char* kind, int project,
+                            int supplier, int64_t gross, const char* charge, const char* chargeName,
+                            platform::Date date, int employee) {
+    demo::SampleBill b;
+    b.billType = 1;
+    b.number = number;
+    b.date = date;
+    b.money.gross = gross;
+    b.chargeCode = charge;
+    b.chargeName = chargeName;
+    b.project = projects[static_cast<std::size_t>(project)];
+    b.supplier = suppliers[static_cast<std::size_t>(supplier)];
+    b.employee = employees[static_cast<std::size_t>(employee)];
+    b.department = departments[1];
+    b.contract = item(kContract, number, name);
+    b.contractKind = kind;
+    write(b);
+    contracts.push_back(b);
+  };
+  // Suppliers: 0 华润建筑工程, 1 中建建筑工程, 6 远大建筑工程, 14 鑫源建材, 23 宏达装饰工程.
+  contract("HT-2024-001", "阳光花园一期土建工程施工合同", "施工合同", 0, 1, yuan(12500000), "03.01",
+           "土建工程", day(1, 15), 0);
+  contract("HT-2024-002", "阳光花园一期安装工程合同", "施工合同", 0, 0, yuan(3862400, 50), "03.02",
+           "安装工程", day(2, 20), 1);
+  contract("HT-2024-003", "滨江国际装饰工程合同", "分包合同", 2, 23, yuan(2345678, 91), "03.03",
+           "装饰装修工程", day(3, 5), 2);
+  // Booked to a cost charge that corresponds to no account: its cost-charge
+  // lines cannot find theirs.
+  contract("HT-2024-004", "翠湖天地配套设施工程合同", "施工合同", 3, 6, yuan(486000), "05",
+           "公共配套设施费", day(3, 28), 0);
+
+  // A bill that follows a contract: its project, supplier and cost charge.
+  const auto onContract = [&](int32_t billType, const std::string& number, std::size_t c,
+                              platform::Date date, int64_t gross) {
+    demo::SampleBill b = contracts[c];
+    b.billType = billType;
+    b.number = number;
+    b.date = date;
+    b.money = demo::BillMoney{};
+    b.money.gross = gross;
+    return b;
+  };
+  write(onContract(5, "BG-2024-001", 0, day(2, 26), yuan(125000)));
+  write(onContract(5, "BG-2024-002", 1, day(4, 9), yuan(56300, 25)));
+  write(onContract(5, "BG-2024-003", 2, day(5, 17), yuan(18888, 88)));
+
+  const auto payment = [&](const char* number, std::size_t c, platform::Date date, int64_t due,
+                           int64_t retention, int64_t other, const char* bank, const char* kind,
+                           std::optional<std::size_t> payee) {
+    demo::SampleBill b = onContract(2, number, c, date, due);
+    b.money.deduction = retention;
+    b.money.otherDeduction = other;
+    b.payAccount = bank;
+    b.paymentKind = kind;
+    b.payee = payee ? suppliers[*payee] : b.supplier;
+    b.employee = employees[3];
+    b.department = departments[0];
+    write(b);
+  };
+  payment("FK-2024-001", 0, day(3, 10), yuan(2500000), 0, 0, "1002.01.01", "进度款", {});
+  // Other deductions: the payable is more than what leaves the bank.
+  payment("FK-2024-002", 1, day(4, 12), yuan(772480, 10), 0, yuan(12000), "1002.02.01", "进度款",
+          {});
+  // A retention of 5%.
+  payment("FK-2024-003", 0, day(5, 20), yuan(1250000), yuan(62500), 0, "1002.01.02", "进度款", {});
+  // Paid to a material supplier on the contractor's behalf.
+  payment("FK-2024-004", 2, day(6, 3), yuan(469135, 78), 0, 0, "1002.03.01", "预付款", 14);
+
+  const auto settlement = [&](const char* number, std::size_t c, platform::Date date,
+                              int64_t gross) {
+    demo::SampleBill b = onContract(3, number, c, date, gross);
+    b.money.paidPercent = 60;
+    write(b);
+  };
+  settlement("JS-2024-001", 0, day(9, 30), yuan(12625000));
+  settlement("JS-2024-002", 1, day(10, 15), yuan(3918700, 75));
+  settlement("JS-2024-003", 3, day(11, 8), yuan(480500));
+
+  const auto others = [&](int32_t billType, const char* number, int project, platform::Date date,
+                          int64_t gross, int64_t adjustment, const char* charge,
+                          const char* chargeName) {
+    demo::SampleBill b;
+    b.billType = billType;
+    b.number = number;
+    b.date = date;
+    b.money.gross = gross;
+    b.money.adjustment = adjustment;
+    b.chargeCode = charge;
+    b.chargeName = chargeName;
+    b.project = projects[static_cast<std::size_t>(project)];
+    b.department = departments[1];
+    b.employee = employees[1];
+    b.budgetVersion = "2024年度V1";
+    b.period = platform::FormatDate(date, "yyyy年mm月");
+    return b;
+  };
+  write(others(4, "YS-2024-001", 0, day(1, 5), yuan(86000000), 0, "03.01", "土建工程"));
+  write(others(4, "YS-2024-002", 2, day(1, 8), yuan(45600000), yuan(1200000), "03.03",
+               "装饰装修工程"));
+  write(others(4, "YS-2024-003", 3, day(2, 1), yuan(3200000), yuan(80000), "06.01", "工程管理费"));
+
+  const auto fee = [&](const char* number, int project, platform::Date date, int64_t gross,
+                       const char* charge, const char* chargeName, const char* note, int company) {
+    demo::SampleBill b = others(6, number, project, date, gross, 0, charge, chargeName);
+    b.feeNote = note;
+    b.supplier = suppliers[static_cast<std::size_t>(company)];
+    b.payAccount = "1002.01.01";
+    b.department = departments[0];
+    write(b);
+  };
+  fee("FY-2024-001", 0, day(3, 18), yuan(8650), "06.01", "工程管理费", "工程监理会议费用", 17);
+  fee("FY-2024-002", 1, day(5, 6), yuan(12345, 67), "07", "财务费用", "银行承兑手续费", 27);
+  // Booked to a cost charge that corresponds to no account.
+  fee("FY-2024-003", 2, day(6, 21), yuan(3200), "06.02", "营销设施费", "售楼处绿植租摆", 20);
+
+  const auto allocation = [&](const char* number, int project, platform::Date date, int64_t gross,
+                              const char* charge, const char* chargeName) {
+    demo::SampleBill b = others(7, number, project, date, gross, 0, charge, chargeName);
+    b.feeNote = "开发间接费分摊";
+    write(b);
+  };
+  allocation("FT-2024-001", 0, day(1, 31), yuan(560000), "06.01", "工程管理费");
+  allocation("FT-2024-002", 1, day(2, 29), yuan(234500, 50), "06.01", "工程管理费");
+  allocation("FT-2024-003", 4, day(3, 31), yuan(98000), "01.01", "土地出让金");
+}
+
 }  // namespace
 
 // Inside the transaction that creates the database.
@@ -575,6 +745,7 @@ void FillDemoData(soci::session& sql) {
   WriteCharges(w);
   WriteUsers(w);
   WriteTemplates(sql, w);
+  WriteBills(sql);
 }
 
 namespace {
@@ -676,6 +847,9 @@ std::string DescribeDatabase(const std::string& path) {
                        Count(sql, "SELECT COUNT(*) FROM xr_itemclass"),
                        Count(sql, "SELECT COUNT(*) FROM xr_accountitem"));
     out += fmt::format("单据字段: {} 个\n", Count(sql, "SELECT COUNT(*) FROM xr_billfield"));
+    out += fmt::format("样本单据: {} 张 ({} 种单据), 核算项目: {} 个\n", db::CountBills(sql),
+                       Count(sql, "SELECT COUNT(DISTINCT fbilltype) FROM xr_bill"),
+                       Count(sql, "SELECT COUNT(*) FROM xr_item"));
     out += fmt::format("科目来源: {} 个, 金额来源: {} 个\n",
                        Count(sql, "SELECT COUNT(*) FROM xr_accountsource"),
                        Count(sql, "SELECT COUNT(*) FROM xr_amountsource"));

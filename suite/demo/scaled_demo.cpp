@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <numeric>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/error.h"
 #include "platform/variant.h"
+#include "suite/db/bills.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
 #include "suite/db/store.h"
+#include "suite/demo/demo_bills.h"
 #include "suite/demo/demo_data.h"
 
 namespace suite {
@@ -144,6 +149,7 @@ class Generator {
     ReadAccountsWithItems();
     AddTemplates();
     AddCharges();
+    AddBills();
   }
 
  private:
@@ -499,6 +505,125 @@ class Generator {
     }
   }
 
+  // Sample bills up to the shape's count, shared evenly by the bill types:
+  // contracts (each an item of its own, which the other bills point at),
+  // their payments, changes and settlements, budgets, expenses, allocations.
+  // Each holds what the templates of its bill type read.
+  void AddBills() {
+    const std::map<int32_t, demo::BillShape> shapes = demo::ReadBillShapes(sql_);
+    if (shapes.empty() || shape_.bills <= 0) return;
+    const auto items = [this](int32_t itemClass) {
+      std::vector<demo::ItemRef> refs;
+      demo::ItemRef ref;
+      soci::statement st =
+          (sql_.prepare << "SELECT fitemid, fnumber, fname FROM xr_item"
+                           " WHERE fitemclassid = :c ORDER BY fitemid",
+           soci::use(itemClass), soci::into(ref.id), soci::into(ref.number), soci::into(ref.name));
+      st.execute();
+      while (st.fetch()) refs.push_back(ref);
+      return refs;
+    };
+    const std::vector<demo::ItemRef> departments = items(kDepartment);
+    const std::vector<demo::ItemRef> employees = items(kEmployee);
+    const std::vector<demo::ItemRef> suppliers = items(kSupplier);
+    const std::vector<demo::ItemRef> projects = items(kProject);
+    if (departments.empty() || employees.empty() || suppliers.empty() || projects.empty()) return;
+    std::vector<std::pair<std::string, std::string>> charges;  // code, name: the mapped ones
+    {
+      std::string code, name;
+      soci::statement st =
+          (sql_.prepare << "SELECT c.fchargecode, c.fchargename FROM xr_costcharge c"
+                           " JOIN xr_chargecorrespond r ON r.fcostchargecode = c.fchargecode"
+                           " ORDER BY c.fchargecode",
+           soci::into(code), soci::into(name));
+      st.execute();
+      while (st.fetch()) charges.emplace_back(code, name);
+    }
+    const char* const banks[] = {"1002.01.01", "1002.01.02", "1002.02.01",
+                                 "1002.02.02", "1002.03.01", "1002.03.02"};
+    const char* const paymentKinds[] = {"进度款", "预付款", "结算款", "质保金"};
+
+    db::BillWriter writer(sql_);
+    TopUpAmounts(shapes, writer);
+    const auto types = static_cast<int32_t>(shapes.size());
+    int32_t typeIndex = 0;
+    const platform::Date firstDay = platform::Date::FromParts(2021, 1, 4);
+    std::vector<demo::ItemRef> contracts;
+    std::vector<demo::SampleBill> contractBills;
+    int64_t made = 0;
+    for (const auto& [billType, billShape] : shapes) {
+      int32_t existing = 0;
+      sql_ << "SELECT COUNT(*) FROM xr_bill WHERE fbilltype = :t", soci::use(billType),
+          soci::into(existing);
+      const int32_t target = shape_.bills / types + (typeIndex++ < shape_.bills % types ? 1 : 0);
+      for (int32_t k = 0; k < target - existing; ++k, ++made) {
+        const auto at = [k](std::size_t n) { return static_cast<std::size_t>(k) % n; };
+        demo::SampleBill b;
+        b.billType = billType;
+        b.number = fmt::format("G{}-{:06d}", billType, k + 1);
+        b.date = platform::Date{firstDay.serial + static_cast<double>(made % 1400)};
+        // Amounts to the cent, of every size a company's bills have.
+        b.money.gross = 100000 + (made * 7919 % 100000) * 1373 + made % 100;
+        b.money.deduction = k % 4 == 2 ? b.money.gross / 20 : 0;
+        b.money.otherDeduction = k % 4 == 1 ? b.money.gross / 50 : 0;
+        b.money.paidPercent = 60;
+        b.money.adjustment = k % 3 == 1 ? b.money.gross / 40 : 0;
+        if (!charges.empty()) {
+          std::tie(b.chargeCode, b.chargeName) = charges[at(charges.size())];
+        }
+        b.project = projects[at(projects.size())];
+        b.supplier = suppliers[at(suppliers.size())];
+        b.department = departments[at(departments.size())];
+        b.employee = employees[at(employees.size())];
+        b.paymentKind = paymentKinds[at(std::size(paymentKinds))];
+        b.budgetVersion = fmt::format("{}年度V1", 2021 + made % 4);
+        b.feeNote = "开发间接费用";
+        b.period = platform::FormatDate(b.date, "yyyy年mm月");
+        if (billType == 1) {
+          const std::string name = fmt::format("{}施工合同{}", b.project.name, k + 1);
+          b.contract = demo::ItemRef{writer.Item(kContract, b.number, name), b.number, name};
+          b.contractKind = "施工合同";
+          contracts.push_back(b.contract);
+        } else if (!contracts.empty() && billType != 4 && billType != 6 && billType != 7) {
+          b.contract = contracts[at(contracts.size())];
+          b.contractKind = "施工合同";
+        }
+        if (billType == 2 || billType == 6) b.payAccount = banks[at(std::size(banks))];
+        b.payee = b.supplier;
+        writer.Bill(demo::BillOf(b, billShape));
+      }
+    }
+  }
+
+  // The demo's own bills get the amounts the generated types' sources name
+  // ("单据金额" ...), derived from their own amount as a new bill's are.
+  void TopUpAmounts(const std::map<int32_t, demo::BillShape>& shapes, db::BillWriter& writer) {
+    std::map<int32_t, std::pair<int32_t, long long>> bills;  // id -> type, amount
+    std::set<std::pair<int32_t, std::string>> held;          // id, amount name
+    {
+      int32_t id = 0, type = 0;
+      long long amount = 0;
+      soci::statement st = (sql_.prepare << "SELECT fbillid, fbilltype, famount FROM xr_bill",
+                            soci::into(id), soci::into(type), soci::into(amount));
+      st.execute();
+      while (st.fetch()) bills[id] = {type, amount};
+      std::string name;
+      soci::statement names = (sql_.prepare << "SELECT fbillid, fname FROM xr_billamount",
+                               soci::into(id), soci::into(name));
+      names.execute();
+      while (names.fetch()) held.emplace(id, name);
+    }
+    for (const auto& [id, bill] : bills) {
+      const auto shape = shapes.find(bill.first);
+      if (shape == shapes.end()) continue;
+      demo::BillMoney money;
+      money.gross = bill.second / (platform::Currency::kScale / 100);
+      for (const std::string& name : shape->second.amounts) {
+        if (held.count({id, name}) == 0) writer.Amount(id, name, demo::AmountNamed(name, money));
+      }
+    }
+  }
+
   soci::session& sql_;
   const ScaledShape shape_;
   std::map<std::pair<int32_t, int32_t>, db::AduitRow> firstField_;      // (item class, bill type)
@@ -514,7 +639,8 @@ ScaledShape ShapeForScale(int scale) {
     platform::Raise(err::kBadArgument, fmt::format("放大倍数应在 {} 到 {} 之间, 实为 {}", kMinScale,
                                                    kMaxScale, scale));
   }
-  return ScaledShape{200 * scale, 5000 * scale, 10000 * scale, 1000 * scale, 500 * scale};
+  return ScaledShape{200 * scale,  5000 * scale, 10000 * scale,
+                     1000 * scale, 500 * scale,  1000 * scale};
 }
 
 void CreateScaledDemoDatabase(const std::string& path, int scale) {

@@ -13,13 +13,14 @@ struct ScaledShape {
   int32_t accounts = 0;       // accounts, in a tree of four levels
   int32_t charges = 0;        // cost charges
   int32_t mappedCharges = 0;  // cost charges with a corresponding account
+  int32_t bills = 0;          // sample bills, shared evenly by the bill types
 };
 
 inline constexpr int kMinScale = 1;
 inline constexpr int kMaxScale = 100;
 
 // 200 N types, 5,000 N templates, 10,000 N accounts, 1,000 N cost charges of
-// which half are mapped. Raises kBadArgument outside kMinScale..kMaxScale.
+// which half are mapped, 1,000 N sample bills. Raises kBadArgument outside kMinScale..kMaxScale.
 ScaledShape ShapeForScale(int scale);
 
 // Creates at `path` the demo database made `scale` times larger: the demo
@@ -29,7 +30,9 @@ ScaledShape ShapeForScale(int scale);
 // largest type holds about 1,122, a few dozen hold 100 or more, the smallest
 // about 10); every type and costing method has one default template; every
 // template has two entries whose accounts carry accounting items, mapped to
-// bill fields. The same scale always gives the same database.
+// bill fields; the bills of each bill type hold what its templates read, their
+// cost charges among the mapped ones. The same scale always gives the same
+// database.
 //
 // Like CreateDemoDatabase, a path that already holds one of our databases is
 // left as it is. The database is built in a temporary file beside `path` and

@@ -16,6 +16,16 @@ namespace suite::services {
 // `progId` is its name in error sources.
 platform::ObjectRef NewTemplateService(const std::string& progId);
 
+// The voucher preview service: GetSampleBills(P, bill type) gives the bill
+// type's name ("FBillTypeName") and its sample bills ("Bills": FBillID,
+// FBillNo, FDate, FContractName, FAmount); MakeVoucher(P, template record,
+// bill numbers[, format]) the voucher the record (as the editor's save sends
+// it) makes from those bills, MakeStoredVoucher(P, template number, bill
+// numbers[, format]) the same for a stored template. Bill numbers are a text
+// or an array of texts; the format "table" or "json" adds the voucher as
+// "Text". See suite/voucher/.
+platform::ObjectRef NewVoucherPreview(const std::string& progId);
+
 // The system profile services: FetchActuralSysProfileValue(P, category, key)
 // gives the stored text ("" when none); FreshSysProfile(P, category, key,
 // value, "") stores a value.

@@ -13,6 +13,7 @@
 #include "suite/objects/brl.h"
 #include "suite/objects/record_set.h"
 #include "suite/services/arguments.h"
+#include "suite/services/reference_account.h"
 #include "suite/services/service_object.h"
 #include "suite/services/services.h"
 
@@ -39,39 +40,18 @@ std::shared_ptr<BrlRecord> ChoiceRecord(int32_t id, const std::string& name) {
   return rec;
 }
 
-// The props string of the reference account set as the profile of the
-// current database names it: the text after the first "*+*" of "RefAccount",
-// reached with the caller's own login. As in the component, a value without
-// "*+*" names no account set: the current props string stands for it, as
-// when nothing is configured.
-std::string ReferencePropsString(soci::session& sql, const std::string& props) {
-  const std::string value =
-      db::ReferenceAccountFor(db::ProfileValue(sql, "FDC", "RefAccount").value_or(""), props);
-  const std::size_t at = value.find("*+*");
-  if (at == std::string::npos) return props;
-  return value.substr(at + 3);
-}
-
 // Names the entries' accounts from the chart of the reference account set,
 // which may live in this database or in another one.
 void NameAccounts(soci::session& sql, const std::string& props, db::TemplateRow& tpl) {
   bool any = false;
   for (const auto& e : tpl.entries) any = any || e.accId != 0;
   if (!any) return;
-  const std::string refProps = ReferencePropsString(sql, props);
-  const auto nameFrom = [&tpl](soci::session& chart) {
+  WithReferenceChart(sql, props, [&tpl](soci::session& chart) {
     for (auto& e : tpl.entries) {
       if (e.accId == 0) continue;
       if (const auto account = db::AccountById(chart, e.accId)) e.accName = account->name;
     }
-  };
-  if (db::DatabaseKey(db::DatabaseOfProps(refProps)) ==
-      db::DatabaseKey(db::DatabaseOfProps(props))) {
-    nameFrom(sql);
-  } else {
-    // A failure there names the reference account set's database.
-    db::WithPropsDatabase(refProps, nameFrom);
-  }
+  });
 }
 
 std::shared_ptr<BrlRecord> TemplateRecord(const db::TemplateRow& tpl) {

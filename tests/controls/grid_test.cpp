@@ -466,6 +466,36 @@ TEST_F(GridTest, MembersAreReachableByName) {
   EXPECT_COM_ERROR(Put(spread, "CellType", 99), 380, "Invalid property value");
 }
 
+// A cell's colour belongs to what it says: a cell or a block takes it, the
+// renderer is told, and a blank row starts without it.
+TEST_F(GridTest, TextColoursAreSetByCellOrBlockAndNotCarriedIntoBlankRows) {
+  constexpr uint32_t kRed = 0x0000FF;
+  grid.SetCellText(2, 1, "无法确定科目");
+  grid.SetCellForeColor(2, 1, kRed);
+  grid.SetCellForeColor(2, 1, kRed);  // the same again: nothing more to draw
+  EXPECT_EQ(Describe(grid.TakeChanges()), "cell 2,1");
+  EXPECT_EQ(grid.CellAt(2, 1).foreColor, kRed);
+  EXPECT_EQ(grid.CellAt(2, 2).foreColor, Grid::kNoColor);
+  grid.SetBlockMode(true);
+  grid.SetCol(1);
+  grid.SetCol2(2);
+  grid.SetRow(2);
+  grid.SetRow2(2);
+  grid.SetForeColor(kRed);
+  grid.SetBlockMode(false);
+  EXPECT_EQ(grid.CellAt(1, 2).foreColor, kRed);
+  EXPECT_EQ(grid.CellAt(2, 2).foreColor, kRed);
+  EXPECT_EQ(grid.CellAt(3, 2).foreColor, Grid::kNoColor);
+  grid.SetMaxRows(3);
+  EXPECT_EQ(grid.CellAt(2, 3).foreColor, Grid::kNoColor) << "a new row keeps the format only";
+  grid.InsertRows(1, 1);
+  EXPECT_EQ(grid.CellAt(2, 1).foreColor, Grid::kNoColor);
+  EXPECT_EQ(grid.CellAt(2, 2).foreColor, kRed) << "the coloured cell moved down";
+  EXPECT_EQ(grid.CellAt(2, 3).foreColor, kRed) << "and the coloured row";
+  grid.SetCellForeColor(2, 2, Grid::kNoColor);
+  EXPECT_EQ(grid.CellAt(2, 2).foreColor, Grid::kNoColor);
+}
+
 TEST_F(GridTest, DumpShowsEveryVisibleCellWithItsChoiceAndLock) {
   grid.SetCol(3);
   grid.SetColHidden(true);
@@ -476,15 +506,17 @@ TEST_F(GridTest, DumpShowsEveryVisibleCellWithItsChoiceAndLock) {
   grid.SetLock(true);
   grid.SetLockBackColor(0xC0FFFF);
   grid.SetActiveCell(2, 1);
+  grid.SetCellForeColor(2, 1, 0x0000FF);
+  grid.SetCellForeColor(4, 2, 0x808080);
   EXPECT_EQ(grid.Dump(),
             "tSpread: 2 rows, 4 columns, active cell 2,1\n"
             "columns: H1 | H2 | H4 (3 hidden)\n"
             "1,1 drop-down \"借\" of 借|贷\n"
-            "2,1 text \"银行存款\"\n"
+            "2,1 text \"银行存款\" red\n"
             "4,1 check box not ticked\n"
             "1,2 drop-down (none) of 借|贷\n"
             "2,2 text \"\" locked C0FFFF\n"
-            "4,2 check box not ticked\n");
+            "4,2 check box not ticked 808080\n");
 }
 
 }  // namespace

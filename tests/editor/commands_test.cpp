@@ -306,6 +306,61 @@ TEST_F(EditorCommandsTest, F1OpensTheHelpTopicWhereverTheFocusIs) {
   EXPECT_EQ(ui().helpTopics(), (std::vector<int32_t>{450062, 450062, 450062}));
 }
 
+// 凭证预览 (F5): the preview window gets the template as the save would send
+// it, unsaved edits and all; nothing is saved and the template stays changed.
+TEST_F(EditorCommandsTest, VoucherPreviewGetsTheTemplateAsItStandsAndSavesNothing) {
+  testing_support::FakeClass preview;
+  const platform::ScopedFactory factory(platform::class_id::kVoucherPreview, preview.factory());
+  preview.object->On("GetSampleBills", [](platform::Args&) {
+    auto bill = suite::NewRecord();
+    bill->set("FBillNo", platform::Variant(std::string("HT-2024-001")));
+    bill->set("FDate", platform::Variant(platform::Date::FromParts(2024, 1, 15)));
+    bill->set("FContractName", platform::Variant(std::string("土建合同")));
+    bill->set("FAmount", platform::Variant(platform::Currency::FromScaled(10000)));
+    auto bills = suite::NewCollection();
+    bills->add(platform::Variant(bill));
+    auto result = suite::NewRecord();
+    result->set("FBillTypeName", platform::Variant(std::string("合同")));
+    result->set("Bills", platform::Variant(bills));
+    return platform::Variant(result);
+  });
+  platform::ObjectRef sentToPreview;
+  preview.object->On("MakeVoucher", [&sentToPreview](platform::Args& a) {
+    sentToPreview = a.at(1).ToObject();
+    auto voucher = suite::NewRecord();
+    voucher->set("Lines", platform::Variant(suite::NewCollection()));
+    return platform::Variant(voucher);
+  });
+  std::string caption;
+  windows().WhenOpened("frmVoucherPreview", [&caption](platform::controls::Form& w) {
+    caption = w.Caption();
+    w.PressKey(key::kEscape);
+  });
+  bool changed = false;
+  OpenNew([&](TestEditor& e) {
+    FillNewTemplate(e);
+    e.PressKey(key::kF5);
+    changed = e.IsChanged();
+  });
+  EXPECT_EQ(caption, "凭证预览 - T9 新模板");
+  ASSERT_EQ(preview.object->CallsTo("GetSampleBills").size(), 1u);
+  EXPECT_EQ(testing_support::DescribeArgs(preview.object->CallsTo("GetSampleBills")[0].args),
+            "String \"UserID=1;UserName=管理员;\", Long 1");
+  ASSERT_NE(sentToPreview, nullptr);
+  const auto record = platform::As<suite::BrlRecord>(sentToPreview);
+  EXPECT_EQ(record->value("FBillNo").ToString(), "T9");
+  EXPECT_EQ(record->value("FName").ToString(), "新模板");
+  EXPECT_EQ(record->value("FGroupID").ToLong(), 1);
+  const auto entries = platform::As<suite::BrlCollection>(record->value("Entrys").ToObject());
+  ASSERT_EQ(entries->size(), 2u);
+  const auto first = platform::As<suite::BrlRecord>(entries->item(1).ToObject());
+  EXPECT_EQ(first->value("FAccNum").ToString(), "1002");
+  EXPECT_EQ(first->value("FNote").ToString(), "合同编号");
+  EXPECT_EQ(first->value("FAmountFrom").ToLong(), 1);
+  EXPECT_TRUE(sent.empty()) << "nothing is saved";
+  EXPECT_TRUE(changed) << "the template is still to be saved";
+}
+
 TEST_F(AccountLookupTest, APickedNumberGoesIntoTheCellAndIsResolvedWhenTheCellIsLeft) {
   pick = "2202";
   std::string cell, resolved;

@@ -395,14 +395,14 @@ TEST_F(OpeningTest, TheMenusAndToolbarCarryTheirCaptionsAndShortcuts) {
             "文件(&F): 新增(&N)[Ctrl+N] 保存(&S)[Ctrl+S] 检查模板平衡性 退出(&E)[Ctrl+X]\n"
             "编辑(&E): 第一条(&F) 上一条(&P) 下一条(&N) 最后一条(&L) 插入分录(&I)[Ctrl+Insert] "
             "删除分录(&D)[Shift+Delete]\n"
-            "查看(&V): 工具条(&T) 状态条(&S) 查看资料(&L)[F7]\n");
+            "查看(&V): 工具条(&T) 状态条(&S) 查看资料(&L)[F7] 凭证预览(&P)[F5]\n");
   EXPECT_EQ(buttons,
             "NEW(新增,新增(Ctrl+N)) SAVE(保存,保存(Ctrl+S)) FILESEP| PRINT(打印,打印) "
             "PRINTVIEW(预览,打印预览) PRINTSEP| CONVEY(下达,下达) CHECK(审核,审核(F4)) CHECKSEP| "
             "RedBill(红字,)up BlueBill(蓝字,)down ROBSEP| DelEntry(删除,删除分录) "
             "AddEntry(添加,添加分录) EntrySep| MOVEFIRST(首张,首张) MOVEPRIVOUS(前张,上一张) "
             "MOVENEXT(后张,下一张) MOVELAST(末张,末张) MOVESEP| LOOKUP(查看,查看资料(F7)) "
-            "LOOKUPSEP| EXIT(退出,退出) ");
+            "VOUCHER(凭证,凭证预览(F5)) LOOKUPSEP| EXIT(退出,退出) ");
 }
 
 }  // namespace

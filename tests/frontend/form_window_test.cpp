@@ -86,6 +86,28 @@ TEST_F(FormWindowTest, DrawsTheModelsStateWhenBuilt) {
   EXPECT_EQ(window->WidgetFor("imlHot"), nullptr);
 }
 
+TEST_F(FormWindowTest, ACaptionsColourIsPaintedInItsPlace) {
+  const auto redInCaption = [this] {
+    QWidget* label = window->WidgetFor("SSPTitleClass");
+    const QImage image = label->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 190 && c.green() < 90 && c.blue() < 90) ++n;
+      }
+    }
+    return n;
+  };
+  EXPECT_EQ(redInCaption(), 0);
+  form.SSPTitleClass.SetForeColor(0x0000FF);
+  Settle();
+  EXPECT_GT(redInCaption(), 20) << "the caption's strokes";
+  form.SSPTitleClass.SetForeColor(ctl::CaptionedControl::kNoColor);
+  Settle();
+  EXPECT_EQ(redInCaption(), 0);
+}
+
 TEST_F(FormWindowTest, AControlAddedAfterTheWindowIsBuiltAppears) {
   // Given the window already drawn, when the form gains a caption panel,
   // then the panel shows at its place with its caption.

@@ -358,6 +358,34 @@ TEST_F(GridViewTest, LockedCellsArePaintedLightYellowAndTakeNoTyping) {
   EXPECT_EQ(Text(open.data().toString()), "1002");
 }
 
+// Pixels of a strong red inside a rectangle of an image.
+int RedPixels(const QImage& image, const QRect& inside) {
+  int n = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 190 && c.green() < 90 && c.blue() < 90) ++n;
+    }
+  }
+  return n;
+}
+
+TEST_F(GridViewTest, ACellsTextColourIsPaintedInThatCellOnly) {
+  grid().SetCellText(2, 2, "无法确定科目");
+  grid().SetCellText(2, 3, "无法确定科目");
+  grid().SetCellForeColor(2, 2, 0x0000FF);
+  Show();
+  const auto red = [this](int col, int row) {
+    return RedPixels(View()->viewport()->grab().toImage(),
+                     View()->CellRect(col, row).adjusted(3, 3, -3, -3));
+  };
+  EXPECT_GT(red(2, 2), 20) << "the red text's strokes";
+  EXPECT_EQ(red(2, 3), 0) << "the same text in the window's colour";
+  grid().SetCellForeColor(2, 2, ctl::Grid::kNoColor);
+  Settle();
+  EXPECT_EQ(red(2, 2), 0);
+}
+
 TEST_F(GridViewTest, ADropDownCellOpensARealListOfItsItemsAndTheChoiceReachesTheGrid) {
   Show();
   ClickAt(View()->ArrowRect(1, 2).center());

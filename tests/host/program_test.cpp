@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,87 @@ TEST(Program, ATeamDatabaseOnAServerIsCreatedDescribedAndOpened) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("无法连接数据库: " + missing + " (数据库不存在)"), std::string::npos)
       << refused.err;
+}
+
+// --voucher: the voucher of a stored template over sample bills, printed as
+// JSON or as a table; the exit status says whether it could be posted as it
+// is, was printed with problems, or could not be made. On a file and on a
+// server alike, and the database is only read.
+TEST(Program, VoucherPrintsTheVoucherAndItsStatusSaysWhatCameOfIt) {
+  testing_support::TempDir dir;
+  std::vector<std::string> databases = {dir.File("演示 账套.db")};
+  std::unique_ptr<testing_support::ServerDatabase> team;
+  if (const auto server = testing_support::TestServer()) {
+    team = std::make_unique<testing_support::ServerDatabase>(*server);
+    databases.push_back(team->database());
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> out;  // parts of what is printed
+    const char* err;
+  };
+  const Case cases[] = {
+      {"a sound voucher as JSON",
+       {"--voucher", "T201-1-01", "--bill", "FK-2024-001"},
+       0,
+       {"\"template\": \"T201-1-01\"", "\"debit\": \"2500000.00\", \"credit\": null",
+        "\"account\": {\"number\": \"1002.01.01\", \"name\": \"工商银行基本户\"}",
+        "\"balanced\": true"},
+       ""},
+      {"a batch that does not balance",
+       {"--voucher", "T201-1-01", "--bill", "FK-2024-001", "--bill", "FK-2024-002"},
+       3,
+       {"\"bills\": [\"FK-2024-001\", \"FK-2024-002\"]", "\"debit\": \"3260480.10\"",
+        "\"credit\": \"3272480.10\"", "\"balanced\": false", "\"difference\": \"-12000.00\""},
+       ""},
+      {"a table",
+       {"--voucher", "SYS-201", "--bill", "FK-2024-002", "--format", "table"},
+       0,
+       {"凭证预览: 模板 SYS-201 付款申请(系统标准)\n",
+        "扣款金额                                  | 2221.01 应交增值税            |            "
+        "|  12,000.00 |\n",
+        "合计                                      |                               | 772,480.10 | "
+        "772,480.10 |\n借贷平衡\n"},
+       ""},
+      {"lines the rules cannot make",
+       {"--voucher", "T101-1-01", "--bill", "HT-2024-001", "--format", "table"},
+       3,
+       {"问题:\n  第2行: 核算项目“工程项目”没有值\n"},
+       ""},
+      {"an unknown bill",
+       {"--voucher", "T101-1-01", "--bill", "HT-9"},
+       1,
+       {},
+       "vchtemplate: 单据不存在: HT-9\n"},
+      {"no bill", {"--voucher", "T101-1-01"}, 1, {}, "vchtemplate: 没有指定单据\n"},
+      {"an unknown template",
+       {"--voucher", "T9", "--bill", "HT-2024-001"},
+       1,
+       {},
+       "vchtemplate: 没有编号为“T9”的模板\n"},
+  };
+  for (const std::string& database : databases) {
+    SCOPED_TRACE(database);
+    ASSERT_EQ(RunProgram(dir, {"--init-demo", database}).status, 0);
+    const std::string described = RunProgram(dir, {"--describe", database}).out;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::vector<std::string> args = {"--database", database};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const Outcome run = RunProgram(dir, args);
+      EXPECT_EQ(run.status, c.status) << run.err;
+      for (const std::string& part : c.out) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+      }
+      EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(RunProgram(dir, {"--describe", database}).out, described);
+  }
+  const Outcome alone = RunProgram(dir, {"--bill", "HT-2024-001"});
+  EXPECT_NE(alone.status, 0);
+  EXPECT_NE(alone.err.find("--bill requires --voucher"), std::string::npos) << alone.err;
 }
 
 // On a server the login decides who the user is: a clerk's login cannot

@@ -177,6 +177,34 @@ TEST(CurrencySums, AreExact) {
   EXPECT_EQ(ErrorNumberOf([] { Currency{INT64_MAX} + Currency{1}; }), err::kOverflow);
 }
 
+TEST(Money, IsWrittenToTheCentWithThousandsGrouped) {
+  struct Case {
+    const char* name;
+    int64_t scaled;  // ten-thousandths
+    const char* grouped;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"nothing", 0, "0.00", "0.00"},
+      {"a cent", 100, "0.01", "0.01"},
+      {"below half a cent", 49, "0.00", "0.00"},
+      {"half a cent rounds away from zero", 50, "0.01", "0.01"},
+      {"less than half a cent below zero is no debt", -49, "0.00", "0.00"},
+      {"half a cent below zero", -50, "-0.01", "-0.01"},
+      {"three digits stay ungrouped", 9999900, "999.99", "999.99"},
+      {"a thousand", 10000000, "1,000.00", "1000.00"},
+      {"millions with cents", 123456789000, "12,345,678.90", "12345678.90"},
+      {"a debt", -38624005000, "-3,862,400.50", "-3862400.50"},
+      {"the largest amount", INT64_MAX, "922,337,203,685,477.58", "922337203685477.58"},
+      {"the smallest amount", INT64_MIN, "-922,337,203,685,477.58", "-922337203685477.58"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatMoney(Currency{c.scaled}), c.grouped);
+    EXPECT_EQ(FormatMoney(Currency{c.scaled}, false), c.plain);
+  }
+}
+
 TEST(CDate, RaisesOverflowBeyondTheDateRangeInsteadOfCastingOutOfIt) {
   const struct {
     const char* name;

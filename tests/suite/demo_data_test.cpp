@@ -12,6 +12,7 @@
 #include "platform/shared_props.h"
 #include "suite/db/errors.h"
 #include "suite/demo/demo_data.h"
+#include "tests/suite/bill_checks.h"
 #include "tests/suite/service_fixture.h"
 
 namespace suite_tests {
@@ -450,6 +451,36 @@ TEST_P(DemoDataTest, DescribingAMissingDatabaseCreatesNothing) {
   const std::string missing = File("missing.db");
   EXPECT_COM_ERROR(suite::DescribeDatabase(missing), suite::err::kCannotOpenDatabase, missing);
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// Sample bills of every bill type the amount sources name, each holding what
+// its templates read, its amounts agreeing to the cent.
+TEST_P(DemoDataTest, HoldsSampleBillsWithEveryValueTheirTemplatesRead) {
+  for (const BillCheck& check : BillChecks()) {
+    SCOPED_TRACE(check.rule);
+    int broken = -1;
+    Sql([&](soci::session& sql) { sql << check.query, soci::into(broken); });
+    EXPECT_EQ(broken, 0);
+  }
+  // One payment as its request says: due, retention, paid; the bank it pays from.
+  std::map<std::string, long long> amounts;
+  std::string bank;
+  Sql([&](soci::session& sql) {
+    std::string name;
+    long long amount = 0;
+    soci::statement st =
+        (sql.prepare << "SELECT a.fname, a.famount FROM xr_billamount a JOIN xr_bill b"
+                        " ON b.fbillid = a.fbillid WHERE b.fbillno = 'FK-2024-003'",
+         soci::into(name), soci::into(amount));
+    st.execute();
+    while (st.fetch()) amounts[name] = amount;
+    sql << "SELECT fpayaccount FROM xr_bill WHERE fbillno = 'FK-2024-003'", soci::into(bank);
+  });
+  EXPECT_EQ(amounts["本次应付金额"], 12500000000LL);
+  EXPECT_EQ(amounts["扣款金额"], 625000000LL);
+  EXPECT_EQ(amounts["本次付款金额"], 11875000000LL);
+  EXPECT_EQ(bank, "1002.01.02");
+  EXPECT_NE(suite::DescribeDatabase(path()).find("样本单据: 23 张 (7 种单据)"), std::string::npos);
 }
 
 VT_ON_BOTH_BACKENDS(DemoDataTest);

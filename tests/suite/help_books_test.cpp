@@ -54,7 +54,7 @@ TEST(HelpBooksTest, TheTemplateTopicOpensOnItsFirstPageWithEveryPageAndSectionLi
   EXPECT_EQ(LinesAt(book, 2),
             "事务类型树 | 模板列表 | 命令 | 权限 | 表头 | 分录表格 | 科目来源和金额来源 | "
             "两条分录 | 借贷平衡 | 保存模板 | 多人同时修改 | 系统标准模板 | 命令和按键 | "
-            "移动到其他模板 | 未保存的修改 | 选择会计科目 | 摘要定义 | 核算项目取数 | "
+            "移动到其他模板 | 未保存的修改 | 选择会计科目 | 摘要定义 | 核算项目取数 | 凭证预览 | "
             "科目对应关系设置 | 工程项目对应设置 | 按键 | 权限");
   // A section's line leads to its place on its page, under the page's line.
   bool saveListed = false;

@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "suite/db/errors.h"
 #include "suite/demo/demo_data.h"
+#include "tests/suite/bill_checks.h"
 #include "tests/suite/service_fixture.h"
 
 namespace suite_tests {
@@ -77,6 +78,8 @@ TEST_F(ScaledDemoTest, HoldsTwiceTheShapeOfALargeCompanyTenth) {
       {"accounts", "SELECT COUNT(*) FROM xr_account", 20000},
       {"cost charges", "SELECT COUNT(*) FROM xr_costcharge", 2000},
       {"cost charges mapped", "SELECT COUNT(*) FROM xr_chargecorrespond", 1000},
+      {"sample bills", "SELECT COUNT(*) FROM xr_bill", 2000},
+      {"bill types with bills", "SELECT COUNT(DISTINCT fbilltype) FROM xr_bill", 7},
       {"type and costing method without exactly one default",
        "SELECT COUNT(*) FROM (SELECT ftpltype, fcountprice, SUM(fisdefault <> 0) AS d"
        " FROM xr_template GROUP BY ftpltype, fcountprice) WHERE d <> 1",
@@ -104,6 +107,8 @@ TEST_F(ScaledDemoTest, HoldsTwiceTheShapeOfALargeCompanyTenth) {
        0},
   };
   for (const Case& c : cases) EXPECT_EQ(Number(c.query), c.expected) << c.what;
+  // The generated bills hold what the demo's do, as consistently.
+  for (const BillCheck& check : BillChecks()) EXPECT_EQ(Number(check.query), 0) << check.rule;
 }
 
 TEST_F(ScaledDemoTest, TemplatesPerTypeFallOffFromOneLargeType) {

@@ -104,6 +104,10 @@ void UndoLaterSteps(soci::session& sql) {
   }
   sql << "DROP TABLE xr_database";
   sql << "DROP TABLE xr_login";
+  for (const char* table :
+       {"xr_billamount", "xr_billitem", "xr_billtext", "xr_bill", "xr_billtype", "xr_item"}) {
+    sql << std::string("DROP TABLE ") + table;
+  }
 }
 
 class TemplateServiceTest : public BackendTest {
