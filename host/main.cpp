@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     // The reference account set is stored for the whole company: it must be
     // a database of ours that opens, or every template would open without
     // its accounts from then on.
-    if (!options.refDatabase.empty()) Call(suite, "CheckDatabase", {options.refDatabase});
+    if (!options.refDatabase.empty()) Call(suite, "CheckDatabase", {options.refDatabase, true});
     // Stored before any window opens: a value the suite refuses (one naming
     // a server login or password) stops the program here.
     if (!login.refAccount.empty()) {

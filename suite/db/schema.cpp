@@ -233,7 +233,7 @@ const std::vector<Migration>& Migrations() {
            // database's owner changes it. The server's row rules give a
            // login the template rights of its user (suite/db/server.cpp).
            // An SQLite file has one user at a time and does not use it.
-           "CREATE TABLE xr_login (flogin VARCHAR(63) NOT NULL PRIMARY KEY,"
+           "CREATE TABLE IF NOT EXISTS xr_login (flogin VARCHAR(63) NOT NULL PRIMARY KEY,"
            " fuserid INTEGER NOT NULL)",
        },
        // A reference account set stored with a login and password, which
@@ -241,9 +241,10 @@ const std::vector<Migration>& Migrations() {
        &DropStoredLogins},
       {7,
        {
+           // Made so that a step run again over its tables changes nothing.
            // Accounting items (customers, departments, employees, suppliers,
            // projects, contracts), which bill fields point at.
-           "CREATE TABLE xr_item (fitemid INTEGER NOT NULL PRIMARY KEY,"
+           "CREATE TABLE IF NOT EXISTS xr_item (fitemid INTEGER NOT NULL PRIMARY KEY,"
            " fitemclassid INTEGER NOT NULL, fnumber VARCHAR(80) NOT NULL,"
            " fname VARCHAR(255) NOT NULL)",
            // Sample bills of each bill type, which a template is previewed
@@ -251,27 +252,30 @@ const std::vector<Migration>& Migrations() {
            // the account sources read, the texts of summary units by name,
            // the items of bill fields, and amounts by the amount source's name
            // in ten-thousandths (exact: the currency's own scale).
-           "CREATE TABLE xr_billtype (fbilltype INTEGER NOT NULL PRIMARY KEY,"
+           "CREATE TABLE IF NOT EXISTS xr_billtype (fbilltype INTEGER NOT NULL PRIMARY KEY,"
            " fname VARCHAR(80) NOT NULL)",
-           "CREATE TABLE xr_bill (fbillid INTEGER NOT NULL PRIMARY KEY,"
+           "CREATE TABLE IF NOT EXISTS xr_bill (fbillid INTEGER NOT NULL PRIMARY KEY,"
            " fbilltype INTEGER NOT NULL, fbillno VARCHAR(80) NOT NULL, fdate VARCHAR(19) NOT NULL,"
            " fchargecode VARCHAR(80) NOT NULL, fpayaccount VARCHAR(80) NOT NULL,"
            " famount BIGINT NOT NULL)",
-           "CREATE UNIQUE INDEX xr_bill_number ON xr_bill (fbillno)",
-           "CREATE INDEX xr_bill_list ON xr_bill (fbilltype, fbillno)",
-           "CREATE TABLE xr_billtext (fbillid INTEGER NOT NULL, fname VARCHAR(255) NOT NULL,"
-           " ftext VARCHAR(2000) NOT NULL, PRIMARY KEY (fbillid, fname))",
-           "CREATE TABLE xr_billitem (fbillid INTEGER NOT NULL, ffield VARCHAR(255) NOT NULL,"
-           " fitemid INTEGER NOT NULL, PRIMARY KEY (fbillid, ffield))",
-           "CREATE TABLE xr_billamount (fbillid INTEGER NOT NULL, fname VARCHAR(255) NOT NULL,"
-           " famount BIGINT NOT NULL, PRIMARY KEY (fbillid, fname))",
+           "CREATE UNIQUE INDEX IF NOT EXISTS xr_bill_number ON xr_bill (fbillno)",
+           "CREATE INDEX IF NOT EXISTS xr_bill_list ON xr_bill (fbilltype, fbillno)",
+           "CREATE TABLE IF NOT EXISTS xr_billtext (fbillid INTEGER NOT NULL,"
+           " fname VARCHAR(255) NOT NULL, ftext VARCHAR(2000) NOT NULL, PRIMARY KEY (fbillid, "
+           "fname))",
+           "CREATE TABLE IF NOT EXISTS xr_billitem (fbillid INTEGER NOT NULL,"
+           " ffield VARCHAR(255) NOT NULL, fitemid INTEGER NOT NULL, PRIMARY KEY (fbillid, "
+           "ffield))",
+           "CREATE TABLE IF NOT EXISTS xr_billamount (fbillid INTEGER NOT NULL,"
+           " fname VARCHAR(255) NOT NULL, famount BIGINT NOT NULL, PRIMARY KEY (fbillid, fname))",
        }},
   };
   return steps;
 }
 
 void CreateSchema(soci::session& sql) {
-  sql << "CREATE TABLE xr_schema (fapplication VARCHAR(40) NOT NULL, fversion INTEGER NOT NULL)";
+  sql << "CREATE TABLE IF NOT EXISTS xr_schema (fapplication VARCHAR(40) NOT NULL, fversion "
+         "INTEGER NOT NULL)";
   const std::string application = kApplicationName;
   sql << "INSERT INTO xr_schema (fapplication, fversion) VALUES (:a, 0)", soci::use(application);
   if (IsSqlite(sql)) sql << fmt::format("PRAGMA application_id = {}", kSqliteApplicationId);

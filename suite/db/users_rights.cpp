@@ -85,11 +85,7 @@ void RefuseStoredLogin(const std::string& value) {
   const auto parts = SplitRefAccount(value);
   if (!parts) return;
   const auto database = ServerDatabaseOf(parts->props);
-  if (!database || !NamesLogin(ReadServerSettings(*database))) return;
-  platform::Raise(err::kBadArgument,
-                  fmt::format("参考账套的数据库不能指定用户或密码 (每个用户以自己的登录连接, "
-                              "密码放在 ~/.pgpass): {}",
-                              ShownServerName(*database)));
+  if (database) RefuseReferenceLogin(*database);
 }
 
 struct Mapping {
@@ -128,6 +124,14 @@ int32_t MappedUser(soci::session& sql, const Mapping& mapping, std::optional<int
 }  // namespace
 
 // ---- system profile, users and rights -------------------------------------------
+
+void RefuseReferenceLogin(const std::string& database) {
+  if (!IsServerDatabase(database) || !NamesLogin(ReadServerSettings(database))) return;
+  platform::Raise(err::kBadArgument,
+                  fmt::format("参考账套的数据库不能指定用户或密码 (每个用户以自己的登录连接, "
+                              "密码放在 ~/.pgpass): {}",
+                              ShownServerName(database)));
+}
 
 std::optional<std::string> ProfileValue(soci::session& sql, const std::string& category,
                                         const std::string& key) {

@@ -36,6 +36,10 @@ void SetProfileValue(soci::session& sql, const std::string& category, const std:
 // the value. Any other value is given back as it is.
 std::string ReferenceAccountFor(const std::string& value, const std::string& callerProps);
 
+// Raises kBadArgument when `database`, about to become the reference account
+// set's, names a server login or password (what SetProfileValue refuses).
+void RefuseReferenceLogin(const std::string& database);
+
 // A schema step: a "RefAccount" value stored with a server login or password
 // keeps only its server and database.
 void DropStoredLogins(soci::session& sql);

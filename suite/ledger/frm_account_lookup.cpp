@@ -6,10 +6,10 @@
 
 #include "platform/controls/command_button.h"
 #include "platform/controls/image_list.h"
+#include "platform/controls/keys.h"
 #include "platform/controls/label.h"
 #include "platform/controls/text_box.h"
 #include "platform/controls/tree_view.h"
-#include "platform/controls/keys.h"
 #include "platform/controls/window_host.h"
 #include "platform/error.h"
 #include "platform/ui.h"

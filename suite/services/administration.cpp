@@ -38,7 +38,10 @@ class Administration : public ServiceObject {
     // Opens a database as the services will, so that a value about to be
     // stored for everyone (the reference account set) is known to name one of
     // ours: raises as any service call on it would.
-    AddOperation("CheckDatabase", 1, 1, [](Args& a) {
+    // CheckDatabase(path[, as the reference account set]): the latter
+    // refuses a server login or password in it before connecting.
+    AddOperation("CheckDatabase", 1, 2, [](Args& a) {
+      if (a.size() > 1 && a[1].ToBool()) db::RefuseReferenceLogin(a[0].ToString());
       db::OpenDatabase(a[0].ToString());
       return Variant();
     });

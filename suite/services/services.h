@@ -50,7 +50,8 @@ platform::ObjectRef NewLedgerView();
 platform::ObjectRef NewAppConnection();
 
 // The program's own needs: CreateDemoDatabase(path[, scale]), DescribeDatabase(path)
-// giving a readable summary, CheckDatabase(path) opening it as the services
+// giving a readable summary, CheckDatabase(path[, as the reference account
+// set]) opening it as the services
 // will (or raising why not), SignIn(path[, user id]) giving the user the
 // program works as (on a server the login's), UserName(path, user id),
 // CloseAllDatabases(), and for scenarios on a server

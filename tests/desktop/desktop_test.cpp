@@ -113,9 +113,13 @@ class DesktopTest : public ::testing::Test {
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     wm_ = std::make_unique<Process>(std::vector<std::string>{"openbox"}, Env());
     // The window manager is there once it names its check window on the root.
-    ASSERT_TRUE(Until([&] {
-      return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-    })) << "openbox did not start";
+    // A loaded machine (a parallel build) can take seconds to start it.
+    ASSERT_TRUE(Until(
+        [&] {
+          return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        },
+        30000ms))
+        << "openbox did not start";
     database_ = dir_.File("demo.db");
     ASSERT_EQ(std::system(("\"" + std::string(VT_PROGRAM) + "\" --init-demo " + database_ +
                            " >/dev/null 2>&1")
@@ -154,7 +158,7 @@ class DesktopTest : public ::testing::Test {
   }
 
   template <typename F>
-  static bool Until(F done, std::chrono::milliseconds limit = 5000ms) {
+  static bool Until(F done, std::chrono::milliseconds limit = 20000ms) {
     const auto until = Clock::now() + limit;
     while (Clock::now() < until) {
       if (done()) return true;

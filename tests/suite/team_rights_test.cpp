@@ -553,7 +553,7 @@ TEST_F(TeamTest, AnUpgradeDropsALoginStoredWithTheReferenceAccountSet) {
               "Database={postgresql://host=db1 user=vtadmin password=s3cret dbname=ref};'"
               " WHERE fkey = 'RefAccount'";
     *owner << "DROP TABLE xr_login";
-    *owner << "UPDATE xr_schema SET fversion = 3";
+    *owner << "UPDATE xr_schema SET fversion = 5";
   }
   suite::db::CloseAllDatabases();
   EXPECT_EQ(Call(Create(platform::class_id::kSystemInfo), "FetchActuralSysProfileValue",
@@ -650,7 +650,7 @@ TEST(TeamRoles, AreWholeAndDistinctForNamesOfEveryLength) {
         owner << "GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO \"" + legacy +
                      "\"";
         owner << "DROP TABLE xr_login";
-        owner << "UPDATE xr_schema SET fversion = 3";
+        owner << "UPDATE xr_schema SET fversion = 5";
       }
     }
     suite::db::CloseAllDatabases();

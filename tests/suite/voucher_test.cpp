@@ -634,7 +634,7 @@ TEST_P(VoucherTest, AnOlderDatabaseGetsTheBillTablesEmpty) {
          {"xr_billamount", "xr_billitem", "xr_billtext", "xr_bill", "xr_billtype", "xr_item"}) {
       sql << std::string("DROP TABLE ") + table;
     }
-    sql << "UPDATE xr_schema SET fversion = 3";
+    sql << "UPDATE xr_schema SET fversion = 6";
   });
   suite::db::CloseAllDatabases();
   const ObjectRef result =
