@@ -435,7 +435,9 @@ TEST_F(TeamTest, ALoginSignsInAsItsOwnUserAndIsRefusedAnyOther) {
 }
 
 // A reader, or a writer's login whose user holds no right, cannot take the
-// lock that serialises the defaults of a type: setting a default goes on.
+// lock that serialises the defaults of a type: setting a default goes on. A
+// reader cannot take the locks of the correspondence's and the profile
+// values' saves either.
 TEST_F(TeamTest, NoLoginWithoutTheRightToChangeTemplatesCanHoldTheDefaultsUp) {
   if (IsSkipped()) return;
   const std::string reader = Login("wang", suite::demo::kAdmin, false);
@@ -462,6 +464,12 @@ TEST_F(TeamTest, NoLoginWithoutTheRightToChangeTemplatesCanHoldTheDefaultsUp) {
        " ON CONFLICT (fname) DO UPDATE SET fnext = xr_key.fnext + 1"},
       {"a writer without rights locking a template", auditor,
        "SELECT finterid FROM xr_template WHERE ftpltype = 101 FOR UPDATE"},
+      // The locks that serialise saves of the correspondence and of the
+      // profile values.
+      {"a reader locking the correspondence", reader,
+       "LOCK TABLE xr_chargecorrespond IN SHARE ROW EXCLUSIVE MODE"},
+      {"a reader locking the profile values", reader,
+       "LOCK TABLE xr_sysprofile IN SHARE ROW EXCLUSIVE MODE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
