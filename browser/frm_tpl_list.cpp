@@ -100,12 +100,15 @@ void frmTplList::BuildControls() {
     const char* tip;
     int image;
   };
-  const ButtonSpec buttons[] = {
-      {"", nullptr, nullptr, 0},     {"New", "新增", "新增", 5},
-      {"Modify", "修改", "修改", 6}, {"Copy", "复制", "复制为新模板", 5},
-      {"Delete", "删除", "删除", 7},
-      {"", nullptr, nullptr, 0},     {"Correspond", "对应", "设置科目对应关系", 8},
-      {"", nullptr, nullptr, 0},     {"Exit", "退出", "退出", 9}};
+  const ButtonSpec buttons[] = {{"", nullptr, nullptr, 0},
+                                {"New", "新增", "新增", 5},
+                                {"Modify", "修改", "修改", 6},
+                                {"Copy", "复制", "复制为新模板", 5},
+                                {"Delete", "删除", "删除", 7},
+                                {"", nullptr, nullptr, 0},
+                                {"Correspond", "对应", "设置科目对应关系", 8},
+                                {"", nullptr, nullptr, 0},
+                                {"Exit", "退出", "退出", 9}};
   for (const ButtonSpec& b : buttons) {
     if (b.caption == nullptr) {
       tbToolBar->AddSeparator();
@@ -420,9 +423,9 @@ void frmTplList::mnuViewDeleted_Click() {
                   .ToBool();
     }
     if (inUse) {
-      platform::MsgBox("模板编号“" + request.billNo + "”已被其他模板使用, 请为恢复的模板输入新的编号",
-                       platform::MsgButtons::OK, platform::MsgIcon::Information,
-                       component::kMessageTitle);
+      platform::MsgBox(
+          "模板编号“" + request.billNo + "”已被其他模板使用, 请为恢复的模板输入新的编号",
+          platform::MsgButtons::OK, platform::MsgIcon::Information, component::kMessageTitle);
     }
     EditorValues values;
     values.CountPrice = mCountPrice;

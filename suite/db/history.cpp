@@ -190,11 +190,11 @@ void RecordChange(soci::session& sql, int32_t interId, ChangeKind kind, const Ch
   // statements whatever the template holds.
   soci::statement st =
       (sql.prepare << fmt::format(
-                          "INSERT INTO xr_templatehistory (fchangeid, finterid, fkind, fat, fuserid,"
-                          " flogin, fversionafter, fhasbefore, {0})"
-                          " SELECT :c, finterid, :k, :at, :u, {1}, :v, :b, {0} FROM xr_template"
-                          " WHERE finterid = :id",
-                          kHeaderColumns, LoginExpression(sql)),
+           "INSERT INTO xr_templatehistory (fchangeid, finterid, fkind, fat, fuserid,"
+           " flogin, fversionafter, fhasbefore, {0})"
+           " SELECT :c, finterid, :k, :at, :u, {1}, :v, :b, {0} FROM xr_template"
+           " WHERE finterid = :id",
+           kHeaderColumns, LoginExpression(sql)),
        soci::use(changeId), soci::use(kindValue), soci::use(at), soci::use(change.userId),
        soci::use(versionAfter), soci::use(hasBefore), soci::use(interId));
   st.execute(true);
@@ -236,8 +236,7 @@ std::optional<int32_t> TemplateOfChange(soci::session& sql, int32_t changeId) {
   return Narrow32(interId, "xr_templatehistory.finterid");
 }
 
-std::vector<DeletedRow> DeletedTemplates(soci::session& sql, int16_t countPrice,
-                                         int32_t tplType) {
+std::vector<DeletedRow> DeletedTemplates(soci::session& sql, int16_t countPrice, int32_t tplType) {
   std::vector<DeletedRow> rows;
   DeletedRow row;
   std::string at;
@@ -245,11 +244,10 @@ std::vector<DeletedRow> DeletedTemplates(soci::session& sql, int16_t countPrice,
   const int deleted = static_cast<int>(ChangeKind::kDeleted);
   // The last deletion of each template that is not there now.
   soci::statement st =
-      (sql.prepare << std::string(
-                          "SELECT h.fchangeid, h.finterid, h.fbillno, h.fname, h.fat,"
-                          " COALESCE(u.fname, ''), h.fversion FROM xr_templatehistory h"
-                          " LEFT JOIN xr_user u ON u.fuserid = h.fuserid"
-                          " WHERE h.ftpltype = :t AND h.fkind = :k AND h.") +
+      (sql.prepare << std::string("SELECT h.fchangeid, h.finterid, h.fbillno, h.fname, h.fat,"
+                                  " COALESCE(u.fname, ''), h.fversion FROM xr_templatehistory h"
+                                  " LEFT JOIN xr_user u ON u.fuserid = h.fuserid"
+                                  " WHERE h.ftpltype = :t AND h.fkind = :k AND h.") +
                           (countPrice == 2 ? "fcountprice = 2" : "fcountprice <> 2") +
                           " AND NOT EXISTS (SELECT 1 FROM xr_template t"
                           " WHERE t.finterid = h.finterid)"

@@ -221,7 +221,8 @@ void GuardRows(soci::session& sql, const std::string& schema) {
   // user's name; changed or removed by none but the owner.
   std::vector<Rules> all(std::begin(rules), std::end(rules));
   if (TableExists(sql, s + ".xr_templatehistory")) {
-    const std::string anyChange = require(kRightNew | kRightEdit | kRightDelete, "change templates");
+    const std::string anyChange =
+        require(kRightNew | kRightEdit | kRightDelete, "change templates");
     all.push_back({"xr_templatehistory", anyChange + " AND fuserid = " + s + ".xr_login_user()",
                    "false", "false", ""});
     all.push_back({"xr_historyentry", anyChange, "false", "false", ""});

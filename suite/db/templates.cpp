@@ -276,8 +276,8 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
       soci::use(interId), soci::into(storedId), soci::into(tpl.billNo), soci::into(tpl.name),
       soci::into(tplType), soci::into(countPrice), soci::into(groupId), soci::into(isDefault),
       soci::into(isSystem), soci::into(date), soci::into(billerId), soci::into(tpl.tplTypeName),
-      soci::into(tpl.billerName), soci::into(version), soci::into(modifierId),
-      soci::into(modified), soci::into(tpl.modifierName);
+      soci::into(tpl.billerName), soci::into(version), soci::into(modifierId), soci::into(modified),
+      soci::into(tpl.modifierName);
   if (!sql.got_data()) return std::nullopt;
   tpl.modifierId = Narrow32(modifierId, "xr_template.fmodifierid");
   tpl.interId = Narrow32(storedId, "xr_template.finterid");
@@ -356,8 +356,8 @@ int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew) {
 }
 
 SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew,
-                                        const Change& change,
-                                        std::optional<int32_t> loadedVersion, bool restoring) {
+                                        const Change& change, std::optional<int32_t> loadedVersion,
+                                        bool restoring) {
   const int countPrice = tpl.countPrice;
   const int isDefault = tpl.isDefault;
   const int isSystem = tpl.isSystem;

@@ -69,9 +69,9 @@ struct TemplateRow {
   int16_t isSystem = 0;
   platform::Date date;
   int32_t billerId = 0;
-  std::string tplTypeName;  // on load
-  std::string billerName;   // on load
-  int32_t version = 0;      // on load: raised by every change of the template
+  std::string tplTypeName;   // on load
+  std::string billerName;    // on load
+  int32_t version = 0;       // on load: raised by every change of the template
   int32_t modifierId = 0;    // on load: who made this version, and when
   std::string modifierName;  // on load
   platform::Date modified;   // on load

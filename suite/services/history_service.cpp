@@ -64,7 +64,7 @@ std::shared_ptr<BrlCollection> HistoryList(soci::session& sql, int32_t interId) 
     }
     return nullptr;
   };
-  const int32_t tplType = current ? current->tplType
+  const int32_t tplType = current                 ? current->tplType
                           : changes.back().before ? changes.back().before->tplType
                                                   : 0;
   const FieldNames names(sql, tplType);
@@ -148,8 +148,8 @@ class HistoryService : public ServiceObject {
         const std::optional<db::TemplateRow> current = db::LoadTemplate(sql, kept.interId);
         const FieldNames names(sql, kept.tplType);
         auto list = NewCollection();
-        for (const ComparedField& f : CompareTemplates(&kept, current ? &*current : nullptr,
-                                                       names)) {
+        for (const ComparedField& f :
+             CompareTemplates(&kept, current ? &*current : nullptr, names)) {
           auto rec = NewRecord();
           rec->set("FField", Variant(f.label));
           rec->set("FThis", Variant(f.left));

@@ -102,8 +102,7 @@ std::string FieldNames::VoucherGroup(int32_t id) const {
 }
 
 std::vector<ComparedField> CompareTemplates(const db::TemplateRow* left,
-                                            const db::TemplateRow* right,
-                                            const FieldNames& names) {
+                                            const db::TemplateRow* right, const FieldNames& names) {
   std::vector<ComparedField> out;
   const auto side = [](const Fields* fields, std::size_t i) {
     return fields == nullptr ? std::string() : (*fields)[i].second;
@@ -126,8 +125,7 @@ std::vector<ComparedField> CompareTemplates(const db::TemplateRow* left,
     const Fields r = re ? EntryFields(*re, right->countPrice, names) : Fields{};
     const Fields& shape = le ? l : r;
     for (std::size_t i = 0; i < shape.size(); ++i) {
-      AddPair(out, entry + shape[i].first, side(le ? &l : nullptr, i),
-              side(re ? &r : nullptr, i));
+      AddPair(out, entry + shape[i].first, side(le ? &l : nullptr, i), side(re ? &r : nullptr, i));
     }
     // Mappings matched by item class: one added, removed or changed each
     // shows on its own row.

@@ -80,8 +80,7 @@ EntrySpec Second() {
 }
 
 std::shared_ptr<suite::BrlRecord> TemplateRecord(const std::string& number, int32_t interId,
-                                                 const EntrySpec& first,
-                                                 const EntrySpec& second) {
+                                                 const EntrySpec& first, const EntrySpec& second) {
   auto rec = suite::NewRecord();
   rec->set("FInterID", Variant(interId));
   rec->set("FCountPrice", Variant(int16_t{1}));
@@ -197,9 +196,9 @@ TEST_P(HistoryTest, EveryKindOfChangeIsKeptWithWhoMadeItAndTheTemplateBefore) {
   // When A is deleted, the deletion is kept too, and A is listed as deleted
   Call(Writer(), "Delete", {Variant(props()), Variant(a)});
   EXPECT_EQ(VersionLines(a).substr(0, VersionLines(a).find('\n')), " 删除 管理员: 模板已删除");
-  const ObjectRef deleted = Call(History(), "GetDeleted",
-                                 {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
-                                .ToObject();
+  const ObjectRef deleted =
+      Call(History(), "GetDeleted", {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
+          .ToObject();
   ASSERT_EQ(Size(deleted), 1);
   EXPECT_EQ(Field(Item(deleted, 1), "FBillNo").ToText(), "A");
   EXPECT_EQ(Field(Item(deleted, 1), "FInterID").ToLong(), a);
@@ -247,7 +246,9 @@ TEST_P(HistoryTest, TheComparisonMarksEachFieldThatChanged) {
        "第1条分录 摘要公式: 合同编号合同名称 | 付款单号\n",
        "第1条分录: 摘要公式 合同编号合同名称 → 付款单号"},
       {"mapping added",
-       [](EntrySpec& first, EntrySpec&) { first.mappings = {{"工程项目", "FProjectID"}}; },
+       [](EntrySpec& first, EntrySpec&) {
+         first.mappings = {{"工程项目", "FProjectID"}};
+       },
        "第1条分录 核算项目 工程项目:  | FProjectID\n",
        "第1条分录: 核算项目 工程项目 新增 FProjectID"},
   };
@@ -306,13 +307,13 @@ TEST_P(HistoryTest, ARestoreIsSavedAgainOverTheCurrentVersionAndRecorded) {
 TEST_P(HistoryTest, ADeletedTemplateComesBackUnderItsOwnIdAndNumber) {
   const int32_t id = New("A");
   Call(Writer(), "Delete", {Variant(props()), Variant(id)});
-  const ObjectRef deleted = Call(History(), "GetDeleted",
-                                 {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
-                                .ToObject();
+  const ObjectRef deleted =
+      Call(History(), "GetDeleted", {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
+          .ToObject();
   ASSERT_EQ(Size(deleted), 1);
   const int32_t deletion = Field(Item(deleted, 1), "FChangeID").ToLong();
-  EXPECT_FALSE(Call(History(), "NumberInUse", {Variant(props()), Variant("A"), Variant(id)})
-                   .ToBool());
+  EXPECT_FALSE(
+      Call(History(), "NumberInUse", {Variant(props()), Variant("A"), Variant(id)}).ToBool());
 
   // Brought back as a new save under its own id.
   auto rec = TemplateRecord("A", id, EntrySpec{}, Second());
@@ -326,8 +327,8 @@ TEST_P(HistoryTest, ADeletedTemplateComesBackUnderItsOwnIdAndNumber) {
   EXPECT_EQ(VersionLines(id).substr(0, VersionLines(id).find('\n')), "2 恢复 管理员: ");
   // Bringing it back twice is refused.
   EXPECT_COM_ERROR(Save(rec, true), suite::err::kDuplicate, "模板已经存在");
-  EXPECT_TRUE(Call(History(), "NumberInUse", {Variant(props()), Variant("A"), Variant(0)})
-                  .ToBool());
+  EXPECT_TRUE(
+      Call(History(), "NumberInUse", {Variant(props()), Variant("A"), Variant(0)}).ToBool());
 }
 
 VT_ON_BOTH_BACKENDS(HistoryTest);
