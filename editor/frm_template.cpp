@@ -515,7 +515,9 @@ void frmTemplate::FillFromOtherTemplate() {
       txtBiller->SetText(component::gUserName);
       if (mCopyFrom != 0 || mClearNumber) txtTplNo->SetText("");
       if (mCopyFrom != 0) txtTplName->SetText("");
-      SetSystemLock(false, true);
+      // Each account cell stays as its entry's source leaves it: open only
+      // where the account is given.
+      SetSystemLock(false, false);
     } else {
       // A version restored over the template: the save checks against the
       // version the template has now, and the default stays as it is.

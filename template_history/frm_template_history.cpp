@@ -272,8 +272,10 @@ void frmDeletedTemplates::SetType(int16_t countPrice, int32_t tplType,
                                   const std::string& typeName) {
   mCountPrice = countPrice;
   mTplType = tplType;
-  lblType->SetCaption(typeName + (countPrice == 2 ? " (计划成本)" : " (实际成本)") +
-                      " 中已删除的模板:");
+  // The type's name in the tree may already say its costing method.
+  const std::string method = countPrice == 2 ? "计划成本" : "实际成本";
+  const bool named = typeName.find(method) != std::string::npos;
+  lblType->SetCaption(typeName + (named ? "" : " (" + method + ")") + " 中已删除的模板:");
 }
 
 void frmDeletedTemplates::Form_KeyDown(int& keyCode, int /*shift*/) {
