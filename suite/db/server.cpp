@@ -212,9 +212,10 @@ void GuardRows(soci::session& sql, const std::string& schema) {
        require(kRightCorrespond, "change the profile values"),
        require(kRightCorrespond, "change the profile values"),
        require(kRightCorrespond, "change the profile values")},
-      // Template ids and the locks of the defaults.
+      // Template ids and the locks of the defaults; a deletion takes the id
+      // of the change it records.
       {"xr_key", require(kRightNew | kRightEdit, "change templates"),
-       require(kRightNew | kRightEdit, "change templates"), "true", ""},
+       require(kRightNew | kRightEdit | kRightDelete, "change templates"), "true", ""},
   };
   // What is kept of every change (suite/db/history.h): added with a change
   // of a template by a login whose user may change templates, in that
