@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "suite/db/database.h"
+#include "suite/db/dialect.h"
 #include "suite/db/errors.h"
 #include "suite/db/history.h"
 #include "suite/db/soci.h"
@@ -34,8 +35,24 @@ struct VersionLine {
   int producer = -1;                       // the change that made it; -1: not recorded
 };
 
+// The database's owner on a server: it writes as the company user it names,
+// so that user alone says who made a change. "" on SQLite.
+std::string OwnerLogin(soci::session& sql) {
+  if (db::BackendOf(sql) == db::Backend::kSqlite) return {};
+  std::string owner;
+  soci::indicator ind = soci::i_ok;
+  sql << "SELECT CAST(pg_get_userbyid(relowner) AS VARCHAR) FROM pg_class"
+         " WHERE oid = to_regclass('xr_templatehistory')",
+      soci::into(owner, ind);
+  return ind == soci::i_ok ? owner : std::string();
+}
+
 std::shared_ptr<BrlCollection> HistoryList(soci::session& sql, int32_t interId) {
   const std::vector<db::ChangeRow> changes = db::TemplateChanges(sql, interId);
+  const std::string owner = OwnerLogin(sql);
+  const auto loginShown = [&owner](const std::string& login) {
+    return Variant(login == owner ? std::string() : login);
+  };
   const std::optional<db::TemplateRow> current = db::LoadTemplate(sql, interId);
   if (changes.empty() && !current) {
     platform::Raise(err::kNotFound, fmt::format("模板不存在: {}", interId));
@@ -80,7 +97,7 @@ std::shared_ptr<BrlCollection> HistoryList(soci::session& sql, int32_t interId) 
       rec->set("FVersion", Variant());
       rec->set("FAt", Variant(c.at));
       rec->set("FUserName", Variant(c.userName));
-      rec->set("FLogin", Variant(c.login));
+      rec->set("FLogin", loginShown(c.login));
       rec->set("FKind", Variant(std::string(db::ChangeKindName(c.kind))));
       rec->set("FSummary", Variant(std::string("模板已删除")));
       list->add(Variant(rec));
@@ -91,7 +108,7 @@ std::shared_ptr<BrlCollection> HistoryList(soci::session& sql, int32_t interId) 
       const db::ChangeRow& c = changes[static_cast<std::size_t>(line->producer)];
       rec->set("FAt", Variant(c.at));
       rec->set("FUserName", Variant(c.userName));
-      rec->set("FLogin", Variant(c.login));
+      rec->set("FLogin", loginShown(c.login));
       rec->set("FKind", Variant(std::string(db::ChangeKindName(c.kind))));
       const db::TemplateRow* start = startOf(line->producer);
       rec->set("FSummary", Variant(start ? ChangeSummary(*start, *line->state, names)
