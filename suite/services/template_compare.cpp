@@ -1,6 +1,7 @@
 #include "suite/services/template_compare.h"
 
 #include <algorithm>
+#include <charconv>  // std::from_chars
 #include <map>
 
 #include <fmt/format.h>
@@ -27,13 +28,6 @@ std::string Merge(int32_t option) {
   return option == 1 ? "合并" : "不合并";
 }
 
-// An accounting-item mapping as the mapping dialog shows it: the bill field
-// ("#####" stands for the item given in the entry itself).
-std::string MappingText(const db::AduitRow& a) {
-  if (a.fieldName.empty()) return "(未设置)";
-  return a.fieldName;
-}
-
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 Fields HeaderFields(const db::TemplateRow& t, const FieldNames& names) {
@@ -56,12 +50,13 @@ Fields EntryFields(const db::EntryRow& e, int16_t countPrice, const FieldNames& 
 }
 
 // Mappings by item class, in the order the entry holds them.
-std::vector<std::pair<std::string, std::string>> Mappings(const db::EntryRow* e) {
+std::vector<std::pair<std::string, std::string>> Mappings(const db::EntryRow* e,
+                                                          const FieldNames& names) {
   std::vector<std::pair<std::string, std::string>> out;
   if (e == nullptr) return out;
   for (const db::AduitRow& a : e->aduit) {
     const std::string label = a.name.empty() ? a.number : a.name;
-    out.emplace_back(label, MappingText(a));
+    out.emplace_back(label, names.BillField(a.itemClassId, e->billType, a.fieldName));
   }
   return out;
 }
@@ -75,7 +70,8 @@ void AddPair(std::vector<ComparedField>& out, std::string label, std::string lef
 }  // namespace
 
 FieldNames::FieldNames(soci::session& sql, int32_t tplType)
-    : accountSources_(db::AccountSources(sql, tplType)),
+    : sql_(&sql),
+      accountSources_(db::AccountSources(sql, tplType)),
       actualSources_(db::AmountSources(sql, tplType, 0)),
       plannedSources_(db::AmountSources(sql, tplType, 1)),
       groups_(db::VoucherGroups(sql)) {}
@@ -92,6 +88,27 @@ std::string FieldNames::AmountSource(int32_t id, int16_t countPrice) const {
     if (s.id == id) return s.name;
   }
   return Named(id, "");
+}
+
+std::string FieldNames::BillField(const std::string& itemClassId, int32_t billType,
+                                  const std::string& field) const {
+  if (field.empty()) return "(未设置)";
+  if (field == "#####") return "单据上无此资料";
+  const std::string key = itemClassId + "/" + std::to_string(billType);
+  auto known = billFields_.find(key);
+  if (known == billFields_.end()) {
+    int32_t classId = 0;
+    const char* end = itemClassId.data() + itemClassId.size();
+    const bool number = std::from_chars(itemClassId.data(), end, classId).ptr == end;
+    known = billFields_
+                .emplace(key, number ? db::BillFields(*sql_, classId, billType)
+                                     : std::vector<db::BillFieldRow>{})
+                .first;
+  }
+  for (const db::BillFieldRow& f : known->second) {
+    if (f.auditField == field) return f.auditName;
+  }
+  return field;
 }
 
 std::string FieldNames::VoucherGroup(int32_t id) const {
@@ -129,8 +146,8 @@ std::vector<ComparedField> CompareTemplates(const db::TemplateRow* left,
     }
     // Mappings matched by item class: one added, removed or changed each
     // shows on its own row.
-    const auto lm = Mappings(le);
-    const auto rm = Mappings(re);
+    const auto lm = Mappings(le, names);
+    const auto rm = Mappings(re, names);
     std::vector<std::string> classes;
     for (const auto* list : {&lm, &rm}) {
       for (const auto& m : *list) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "suite/db/chart.h"
 #include "suite/db/templates.h"
 
 namespace soci {
@@ -28,12 +30,18 @@ class FieldNames {
   std::string AccountSource(int32_t id) const;
   std::string AmountSource(int32_t id, int16_t countPrice) const;
   std::string VoucherGroup(int32_t id) const;
+  // An accounting-item mapping as the mapping dialog shows it: the name of
+  // the bill field, "单据上无此资料" for the item given in the entry itself.
+  std::string BillField(const std::string& itemClassId, int32_t billType,
+                        const std::string& field) const;
 
  private:
+  soci::session* sql_;  // Not owned: the session the names are read on.
   std::vector<db::ChoiceRow> accountSources_;
   std::vector<db::AmountSourceRow> actualSources_;
   std::vector<db::AmountSourceRow> plannedSources_;
   std::vector<db::VoucherGroupRow> groups_;
+  mutable std::map<std::string, std::vector<db::BillFieldRow>> billFields_;  // by class/bill type
 };
 
 // Every field of either version, in the editor's order: the header, then
