@@ -258,6 +258,54 @@ TEST_P(CopyRestoreTest, AnOlderVersionIsRestoredThroughTheEditor) {
   EXPECT_EQ(Kinds(2), "恢复 修改 新增");
 }
 
+// Another user saves the template while the restored version waits in the
+// editor: the restore's save is refused as any stale save is, the editor
+// keeps it, and nothing is recorded for it.
+TEST_P(CopyRestoreTest, ARestoreOverAChangeMadeMeanwhileIsRefused) {
+  Rename(2, "新");
+  const auto renameAsAccountant = [&](const std::string& name) {
+    const std::string props = "Database={" + database_ + "};UserID=2;UserName=张会计;";
+    const ObjectRef reader = platform::CreateObject(platform::class_id::kTemplate);
+    platform::Args load{props, int32_t{2}};
+    const ObjectRef record = platform::CallByRef(reader, "Load", load).ToObject();
+    platform::Put(record, "Value", name, {Variant("FName")});
+    // Load names an entry's account number as the save does not.
+    const ObjectRef entries = component::RecordValue(record, "Entrys").ToObject();
+    for (int32_t i = 1; i <= component::ListSize(entries); ++i) {
+      const ObjectRef entry = component::ListItem(entries, i).ToObject();
+      component::SetRecordValue(entry, "FAccNum", component::RecordValue(entry, "FAccNumber"));
+    }
+    const ObjectRef update = platform::CreateObject(platform::class_id::kTemplateUpdate);
+    platform::Args save{props, false, Variant(record)};
+    platform::CallByRef(update, "Save", save);
+  };
+  std::string nameAfterRefusal;
+  bool changedAfterRefusal = false;
+  windows().WhenOpened("frmTemplateHistory", [&](ctl::Form& form) {
+    Member<ctl::CommandButton>(form, "cmdRestore").PressButton();
+  });
+  windows().WhenOpened("frmTemplate", [&](ctl::Form& form) {
+    auto& e = dynamic_cast<editor::frmTemplate&>(form);
+    renameAsAccountant("张会计的名称");
+    e.ClickMenu("mnuFileSave");
+    nameAfterRefusal = TextOf(e, "txtTplName");
+    changedAfterRefusal = e.IsChanged();
+    form.PressCloseBox();  // the question: No
+  });
+  ui().Answer(MsgResult::No);
+  ShowBrowser([&](ctl::Form& b) {
+    List(b).ClickItem("K2");
+    b.ClickMenu("mnuViewHistory");
+  });
+
+  EXPECT_EQ(nameAfterRefusal, "合同登记(按项目)");
+  EXPECT_TRUE(changedAfterRefusal);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find("修改, 您的修改没有保存"), std::string::npos) << Reports()[0];
+  EXPECT_EQ(component::RecordValue(Load(2), "FName").ToText(), "张会计的名称");
+  EXPECT_EQ(Kinds(2), "修改 修改 新增");
+}
+
 // A user who may not edit templates (the supervisor may delete, not edit)
 // sees the versions, but 恢复此版本 opens no editor and changes nothing.
 TEST_P(CopyRestoreTest, ARestoreWithoutTheRightToEditEndsSilently) {
