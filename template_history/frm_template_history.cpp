@@ -181,7 +181,7 @@ void frmTemplateHistory::Form_Load() {
   const int count = lvwHistory->ItemCount();
   lblCompare->SetCaption(count <= 1 ? "这个模板还没有更早的版本" : "选择一个版本, 与当前版本对照:");
   if (count > 1) {
-    lvwHistory->ItemAt(count > 1 ? 2 : 1).SetSelected(true);
+    lvwHistory->ItemAt(2).SetSelected(true);
     lvwHistory_ItemClick(IdOfKey(lvwHistory->ItemAt(2).Key()));
   }
 }
