@@ -28,6 +28,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "platform/variant.h"
+#include "template_history/frm_template_history.h"
 
 namespace browser {
 namespace {
@@ -99,11 +100,15 @@ void frmTplList::BuildControls() {
     const char* tip;
     int image;
   };
-  const ButtonSpec buttons[] = {
-      {"", nullptr, nullptr, 0},     {"New", "新增", "新增", 5},
-      {"Modify", "修改", "修改", 6}, {"Delete", "删除", "删除", 7},
-      {"", nullptr, nullptr, 0},     {"Correspond", "对应", "设置科目对应关系", 8},
-      {"", nullptr, nullptr, 0},     {"Exit", "退出", "退出", 9}};
+  const ButtonSpec buttons[] = {{"", nullptr, nullptr, 0},
+                                {"New", "新增", "新增", 5},
+                                {"Modify", "修改", "修改", 6},
+                                {"Copy", "复制", "复制为新模板", 5},
+                                {"Delete", "删除", "删除", 7},
+                                {"", nullptr, nullptr, 0},
+                                {"Correspond", "对应", "设置科目对应关系", 8},
+                                {"", nullptr, nullptr, 0},
+                                {"Exit", "退出", "退出", 9}};
   for (const ButtonSpec& b : buttons) {
     if (b.caption == nullptr) {
       tbToolBar->AddSeparator();
@@ -152,6 +157,7 @@ void frmTplList::BuildMenus() {
 
   MenuItem& edit = AddMenu("mnuEdit", "编辑(&E)");
   mnuEditEdit = &edit.AddItem("mnuEditEdit", "修改(&E)", "Ctrl+E");
+  mnuEditCopy = &edit.AddItem("mnuEditCopy", "复制(&C)");
   mnuEditDel = &edit.AddItem("mnuEditDel", "删除(&D)", "Del");
   mnuEditDefault = &edit.AddItem("mnuEditDefault", "设为默认模板", "F4");
   mnuEditCorrespond = &edit.AddItem("mnuEditCorrespond", "科目对应设置");
@@ -163,6 +169,8 @@ void frmTplList::BuildMenus() {
   mnuViewToolBar = &view.AddItem("mnuViewToolBar", "工具条(&T)");
   mnuViewToolBar->SetChecked(true);
   view.AddSeparator("mnuViewSkip");
+  mnuViewHistory = &view.AddItem("mnuViewHistory", "修改记录(&H)");
+  mnuViewDeleted = &view.AddItem("mnuViewDeleted", "已删除的模板");
   mnuFileReresh = &view.AddItem("mnuFileReresh", "刷新(&F)", "F9");
 }
 
@@ -197,6 +205,9 @@ void frmTplList::ConnectHandlers() {
   on(mnuViewStatus, [this] { mnuViewStatus_Click(); });
   on(mnuViewToolBar, [this] { mnuViewToolBar_Click(); });
   on(mnuFileReresh, [this] { mnuFileReresh_Click(); });
+  on(mnuEditCopy, [this] { mnuEditCopy_Click(); });
+  on(mnuViewHistory, [this] { mnuViewHistory_Click(); });
+  on(mnuViewDeleted, [this] { mnuViewDeleted_Click(); });
 }
 
 // ---- life cycle ---------------------------------------------------------------
@@ -255,10 +266,11 @@ void frmTplList::tvwTplType_MouseMove() {
 }
 
 void frmTplList::EnableTemplateCommands(bool enabled) {
-  for (const char* key : {"New", "Modify", "Delete"}) {
+  for (const char* key : {"New", "Modify", "Copy", "Delete"}) {
     tbToolBar->ButtonByKey(key).SetEnabled(enabled);
   }
-  for (MenuItem* item : {mnuFileNew, mnuEditEdit, mnuEditDel, mnuEditDefault}) {
+  for (MenuItem* item : {mnuFileNew, mnuEditEdit, mnuEditCopy, mnuEditDel, mnuEditDefault,
+                         mnuViewHistory, mnuViewDeleted}) {
     item->SetEnabled(enabled);
   }
 }
@@ -286,6 +298,8 @@ void frmTplList::tbToolBar_ButtonClick(platform::controls::ToolbarButton& button
     mnuFileNew_Click();
   } else if (key == "Modify") {
     mnuEditEdit_Click();
+  } else if (key == "Copy") {
+    mnuEditCopy_Click();
   } else if (key == "Delete") {
     mnuEditDel_Click();
   } else if (key == "Correspond") {
@@ -348,6 +362,83 @@ void frmTplList::EditSelectedTemplate() {
   values.InterID = id;
   values.IsNew = false;
   OpenEditor(values);
+}
+
+void frmTplList::mnuEditCopy_Click() {
+  const ListItem* selected = lvwTpl->SelectedItem();
+  if (selected == nullptr || TemplateId(*selected) == 0) return;
+  try {
+    if (!component::AskRight(component::right::kNewTemplate)) return;
+    EditorValues values;
+    values.CountPrice = mCountPrice;
+    values.TplType = mTplType;
+    values.TplTypeName = mTplTypeName;
+    values.IsNew = true;
+    values.CopyFrom = TemplateId(*selected);
+    OpenEditor(values);
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
+}
+
+void frmTplList::mnuViewHistory_Click() {
+  const ListItem* selected = lvwTpl->SelectedItem();
+  if (selected == nullptr || TemplateId(*selected) == 0) return;
+  try {
+    const int32_t id = TemplateId(*selected);
+    const auto window = std::make_shared<template_history::frmTemplateHistory>();
+    window->SetProps(component::CurrentPropsString());
+    window->SetTemplate(id, selected->Text() + " " + selected->SubItem(1));
+    platform::ShowModal(*window);
+    const int32_t restore = window->RestoreRequested();
+    if (restore == 0) return;
+    if (!component::AskRight(component::right::kEditTemplate)) return;
+    EditorValues values;
+    values.TplType = mTplType;
+    values.InterID = id;
+    values.IsNew = false;
+    values.RestoreFrom = restore;
+    OpenEditor(values);
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
+}
+
+void frmTplList::mnuViewDeleted_Click() {
+  if (mTplType == 0) return;
+  try {
+    const auto window = std::make_shared<template_history::frmDeletedTemplates>();
+    window->SetProps(component::CurrentPropsString());
+    window->SetType(mCountPrice, mTplType, mTplTypeName);
+    platform::ShowModal(*window);
+    const template_history::frmDeletedTemplates::Request request = window->RestoreRequested();
+    if (request.changeId == 0) return;
+    if (!component::AskRight(component::right::kNewTemplate)) return;
+    bool inUse = false;
+    {
+      const platform::ObjectRef history =
+          platform::CreateObject(platform::class_id::kTemplateHistory);
+      inUse = platform::Call(history, "NumberInUse",
+                             {component::CurrentPropsString(), request.billNo, request.interId})
+                  .ToBool();
+    }
+    if (inUse) {
+      platform::MsgBox(
+          "模板编号“" + request.billNo + "”已被其他模板使用, 请为恢复的模板输入新的编号",
+          platform::MsgButtons::OK, platform::MsgIcon::Information, component::kMessageTitle);
+    }
+    EditorValues values;
+    values.CountPrice = mCountPrice;
+    values.TplType = mTplType;
+    values.TplTypeName = mTplTypeName;
+    values.InterID = request.interId;
+    values.IsNew = true;
+    values.RestoreFrom = request.changeId;
+    values.ClearNumber = inUse;
+    OpenEditor(values);
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
 }
 
 void frmTplList::mnuEditDel_Click() {
@@ -499,6 +590,8 @@ void frmTplList::OpenEditor(const EditorValues& values) {
   if (values.TplTypeName) editorWindow.SetTplTypeName(*values.TplTypeName);
   if (values.InterID) editorWindow.SetInterID(*values.InterID);
   editorWindow.SetIsNew(values.IsNew);
+  if (values.CopyFrom) editorWindow.SetCopyFrom(*values.CopyFrom);
+  if (values.RestoreFrom) editorWindow.SetRestoreFrom(*values.RestoreFrom, values.ClearNumber);
   platform::ShowModal(editorWindow);  // no owner window
   frmTpl.reset();
   mnuFileReresh_Click();

@@ -60,6 +60,13 @@ class frmTplList : public platform::controls::Form {
     std::optional<std::string> TplTypeName;
     std::optional<int32_t> InterID;
     bool IsNew = false;
+    // 复制: the new template starts as a copy of this one.
+    std::optional<int32_t> CopyFrom;
+    // 恢复: the kept version of this recorded change is put in the editor
+    // (over InterID, or with IsNew as the deleted template InterID brought
+    // back, with ClearNumber when its number is in use).
+    std::optional<int32_t> RestoreFrom;
+    bool ClearNumber = false;
   };
 
   frmTplList();
@@ -107,6 +114,15 @@ class frmTplList : public platform::controls::Form {
   void mnuViewStatus_Click();
   void mnuViewToolBar_Click();
   void mnuFileReresh_Click();
+  // 复制: the editor on a new template holding everything of the selected one
+  // (rights as for New); a system template too.
+  void mnuEditCopy_Click();
+  // 修改记录: the versions of the selected template; a version the user asks
+  // to restore opens the editor on it (rights as for editing).
+  void mnuViewHistory_Click();
+  // 已删除的模板: the deleted templates of the type; one brought back opens
+  // the editor on it as a new template under its old id (rights as for New).
+  void mnuViewDeleted_Click();
 
   // Deletes the template of a list item or makes it the default (`member` of
   // the update service), giving back the version the list showed. When
@@ -164,6 +180,9 @@ class frmTplList : public platform::controls::Form {
   platform::controls::MenuItem* mnuViewStatus = nullptr;
   platform::controls::MenuItem* mnuViewToolBar = nullptr;
   platform::controls::MenuItem* mnuFileReresh = nullptr;
+  platform::controls::MenuItem* mnuEditCopy = nullptr;
+  platform::controls::MenuItem* mnuViewHistory = nullptr;
+  platform::controls::MenuItem* mnuViewDeleted = nullptr;
 
   // State.
   std::unique_ptr<clsTplList> mTplList;  // created at load

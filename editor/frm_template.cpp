@@ -294,11 +294,14 @@ void frmTemplate::Form_Load() {
   SetKeyPreview(true);
   mInfo = std::make_unique<clsInfo>();
   InitEditor();
+  const int32_t restoreFrom = mRestoreFrom;
   if (mIsNew) {
     BeginNewTemplate();
-  } else {
-    LoadTemplate(mInterID);
+  } else if (!LoadTemplate(mInterID)) {
+    return;
   }
+  mRestoreFrom = restoreFrom;
+  FillFromOtherTemplate();
 }
 
 void frmTemplate::Form_Activate() {
@@ -385,6 +388,19 @@ bool frmTemplate::LoadTemplate(int32_t interId) {
       platform::Args args{component::CurrentPropsString(), interId};  // the id goes by reference
       record = platform::CallByRef(service, "Load", args).ToObject();
     }
+    mRestoreFrom = 0;
+    ShowTemplateRecord(record);
+    platform::controls::SetScreenMousePointer(MousePointer::Default);
+    return true;
+  } catch (const platform::ComError& e) {
+    platform::controls::SetScreenMousePointer(MousePointer::Default);
+    component::ReportError({}, e.description());
+    return false;
+  }
+}
+
+void frmTemplate::ShowTemplateRecord(const ObjectRef& record) {
+  {
     const ObjectRef entries = Value(record, "Entrys").ToObject();
     const int32_t count = component::ListSize(entries);
 
@@ -464,12 +480,58 @@ bool frmTemplate::LoadTemplate(int32_t interId) {
 
     SetSystemLock(mTemplate.IsSystem == 1, false);
     mChanged = false;
-    platform::controls::SetScreenMousePointer(MousePointer::Default);
-    return true;
+  }
+}
+
+void frmTemplate::FillFromOtherTemplate() {
+  if (mCopyFrom == 0 && mRestoreFrom == 0) return;
+  try {
+    // What the editor holds of the template it opened on, kept where the
+    // other template's content does not decide it.
+    const component::Template opened = mTemplate;
+    const std::optional<int32_t> openedVersion = mVersion;
+    ObjectRef record;
+    if (mCopyFrom != 0) {
+      const ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
+      platform::Args args{component::CurrentPropsString(), mCopyFrom};
+      record = platform::CallByRef(service, "Load", args).ToObject();
+    } else {
+      const ObjectRef history = platform::CreateObject(platform::class_id::kTemplateHistory);
+      platform::Args args{component::CurrentPropsString(), mRestoreFrom};
+      record = platform::CallByRef(history, "LoadVersion", args).ToObject();
+    }
+    ShowTemplateRecord(record);
+    if (mIsNew) {
+      // A copy (or a deleted template brought back) is a template of the
+      // user's own: never a system template nor the default, made now by
+      // them. A copy gets its own number and name; a template brought back
+      // keeps its id, so that its history goes on.
+      mTemplate.InterID = mCopyFrom != 0 ? 0 : mInterID;
+      mTemplate.IsSystem = 0;
+      mTemplate.IsDefault = 0;
+      mTemplate.BillerID = component::gUserID;
+      mTemplate.Date = platform::Date::Now();
+      mVersion.reset();
+      txtBiller->SetText(component::gUserName);
+      if (mCopyFrom != 0 || mClearNumber) txtTplNo->SetText("");
+      if (mCopyFrom != 0) txtTplName->SetText("");
+      // Each account cell stays as its entry's source leaves it: open only
+      // where the account is given.
+      SetSystemLock(false, false);
+    } else {
+      // A version restored over the template: the save checks against the
+      // version the template has now, and the default stays as it is.
+      mTemplate.InterID = opened.InterID;
+      mTemplate.IsDefault = opened.IsDefault;
+      mTemplate.IsSystem = opened.IsSystem;
+      mVersion = openedVersion;
+      SetSystemLock(mTemplate.IsSystem == 1, false);
+    }
+    mChanged = true;
   } catch (const platform::ComError& e) {
-    platform::controls::SetScreenMousePointer(MousePointer::Default);
+    mCopyFrom = 0;
+    mRestoreFrom = 0;
     component::ReportError({}, e.description());
-    return false;
   }
 }
 
@@ -481,7 +543,8 @@ void frmTemplate::SetSystemLock(bool isSystem, bool unlockAccounts) {
   mnuEditInsert->SetVisible(false);
 
   platform::controls::Grid& grid = *tSpread;
-  const int rows = isSystem ? mTemplate.MaxEntryID : 2;
+  // A copy of a system template keeps each of its entries in a row.
+  const int rows = isSystem ? mTemplate.MaxEntryID : std::max(2, mTemplate.MaxEntryID);
   grid.SetMaxRows(rows);
   grid.SetCol(7);
   grid.SetColHidden(!isSystem);
@@ -497,6 +560,7 @@ void frmTemplate::SetSystemLock(bool isSystem, bool unlockAccounts) {
 }
 
 void frmTemplate::BeginNewTemplate() {
+  mRestoreFrom = 0;
   try {
     mEntries.assign(1, component::TemplateEntry{});
     mPendingAccountRow = 0;

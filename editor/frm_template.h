@@ -57,6 +57,19 @@ class frmTemplate : public platform::controls::Form {
   void SetInterID(int32_t interId) { mInterID = interId; }
   // Sets the IsNew value and the opened-as-new flag.
   void SetIsNew(bool isNew) { mIsNew = mOpenedAsNew = isNew; }
+  // With IsNew: the new template starts as a copy of the stored template
+  // `interId` (header less number and name, entries, summaries, mappings;
+  // never a system template nor the default).
+  void SetCopyFrom(int32_t interId) { mCopyFrom = interId; }
+  // The version kept by the recorded change `changeId` (the history
+  // service's LoadVersion) is put in the editor to be saved again: over the
+  // template InterID, or with IsNew as the deleted template InterID brought
+  // back (`clearNumber`: its number is in use, the user gives another). The
+  // save is recorded as a restore; it goes through the same checks as any.
+  void SetRestoreFrom(int32_t changeId, bool clearNumber = false) {
+    mRestoreFrom = changeId;
+    mClearNumber = clearNumber;
+  }
 
   // MB(turn, InterID, Cancel): asks for the template to move to (turn an
   // Enu_Move value, InterID 0 and Cancel false on entry); the handler sets
@@ -111,6 +124,10 @@ class frmTemplate : public platform::controls::Form {
   void InitEditor();
   // False when the load failed (and was reported).
   bool LoadTemplate(int32_t interId);
+  // Shows a template record as Load gives it: header, grid, locks.
+  void ShowTemplateRecord(const platform::ObjectRef& record);
+  // The copy's source or the version restored, over what Form_Load began.
+  void FillFromOtherTemplate();
   void SetSystemLock(bool isSystem, bool unlockAccounts);
   int32_t FindGroupIndex(int32_t groupId) const;
   void BeginNewTemplate();
@@ -214,6 +231,9 @@ class frmTemplate : public platform::controls::Form {
   bool mIsNew = false;
   bool mOpenedAsNew = false;
   bool mChanged = false;
+  int32_t mCopyFrom = 0;     // the template a new one copies; 0: none
+  int32_t mRestoreFrom = 0;  // the recorded change whose version is restored; 0: none
+  bool mClearNumber = false;
   // The stored template's version as loaded or last saved. Sent back with the
   // save, so that a template another user changed meanwhile is not overwritten.
   std::optional<int32_t> mVersion;

@@ -78,6 +78,7 @@ platform::ObjectRef frmTemplate::TemplateRecordToSend() {
                  platform::FormatDate(platform::Date::Now(), "yyyy/mm/dd hh:mm:ss"));
   SetRecordValue(record, "FBillerID", mTemplate.BillerID);
   if (!mIsNew && mVersion) SetRecordValue(record, "FVersion", *mVersion);
+  if (mRestoreFrom != 0) SetRecordValue(record, "FRestoreFrom", mRestoreFrom);
   const platform::ObjectRef entries = component::NewBrlCollection();
   for (std::size_t i = 0; i < mEntries.size(); ++i) {
     const component::TemplateEntry& e = mEntries[i];
@@ -157,6 +158,8 @@ bool frmTemplate::SaveTemplate() {
     // Stored: whatever happens to the message, the next save updates this template.
     mIsNew = false;
     mChanged = false;
+    mRestoreFrom = 0;  // restored once: a next save is a change like any
+    mCopyFrom = 0;
     platform::MsgBox("模板保存成功!", platform::MsgButtons::OK, platform::MsgIcon::Information,
                      component::kMessageTitle);
     return true;

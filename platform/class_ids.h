@@ -17,6 +17,8 @@ inline constexpr const char* kTemplate = "XRS_VchTemplate.Template";
 inline constexpr const char* kTemplateUpdate = "XRS_VchTemplate.TemplateUpdate";
 // The voucher a template makes from sample bills.
 inline constexpr const char* kVoucherPreview = "XRS_VchTemplate.VoucherPreview";
+// Every change of a template, kept (read only).
+inline constexpr const char* kTemplateHistory = "XRS_VchTemplate.TemplateHistory";
 inline constexpr const char* kSystemInfo = "XRS_System.SystemInfo";
 inline constexpr const char* kSystemUpdate = "XRS_System.SystemUpdate";
 inline constexpr const char* kAccessCheck = "CstSystemData.AccessCheck";

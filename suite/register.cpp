@@ -14,6 +14,8 @@ void RegisterServices(platform::ClassRegistry& registry) {
                     [] { return services::NewTemplateService(id::kTemplateUpdate); });
   registry.Register(id::kVoucherPreview,
                     [] { return services::NewVoucherPreview(id::kVoucherPreview); });
+  registry.Register(id::kTemplateHistory,
+                    [] { return services::NewHistoryService(id::kTemplateHistory); });
   registry.Register(id::kSystemInfo, [] { return services::NewSystemInfo(); });
   registry.Register(id::kSystemUpdate, [] { return services::NewSystemUpdate(); });
   registry.Register(id::kAccessCheck, [] { return services::NewAccessCheck(); });

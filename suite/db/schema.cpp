@@ -269,6 +269,43 @@ const std::vector<Migration>& Migrations() {
            "CREATE TABLE IF NOT EXISTS xr_billamount (fbillid INTEGER NOT NULL,"
            " fname VARCHAR(255) NOT NULL, famount BIGINT NOT NULL, PRIMARY KEY (fbillid, fname))",
        }},
+      {8,
+       {
+           // Every change of a template: its kind, when, who (the company
+           // user and the server login), the version it made, and the
+           // template whole as it was before (suite/db/history.h). Only
+           // ever added to. Reached by template or by deletion only, never
+           // by the browser's or the editor's queries. Each statement may meet
+           // what it makes already there (a version set back by hand).
+           "CREATE TABLE IF NOT EXISTS xr_templatehistory (fchangeid INTEGER NOT NULL PRIMARY KEY,"
+           " finterid INTEGER NOT NULL, fkind INTEGER NOT NULL, fat VARCHAR(19) NOT NULL,"
+           " fuserid INTEGER NOT NULL, flogin VARCHAR(63) NOT NULL,"
+           " fversionafter INTEGER NOT NULL, fhasbefore INTEGER NOT NULL,"
+           " fbillno VARCHAR(255) NOT NULL, fname VARCHAR(255) NOT NULL,"
+           " ftpltype INTEGER NOT NULL, fcountprice INTEGER NOT NULL, fgroupid INTEGER NOT NULL,"
+           " fisdefault INTEGER NOT NULL, fissystem INTEGER NOT NULL, fdate VARCHAR(19) NOT NULL,"
+           " fbillerid INTEGER NOT NULL, fversion INTEGER NOT NULL,"
+           " fmodifierid INTEGER NOT NULL, fmodified VARCHAR(19) NOT NULL)",
+           "CREATE INDEX IF NOT EXISTS xr_templatehistory_template ON xr_templatehistory "
+           "(finterid, fchangeid)",
+           "CREATE INDEX IF NOT EXISTS xr_templatehistory_deleted ON xr_templatehistory"
+           " (ftpltype, fkind, finterid)",
+           "CREATE TABLE IF NOT EXISTS xr_historyentry (fchangeid INTEGER NOT NULL, fposition "
+           "INTEGER NOT NULL,"
+           " fentryid INTEGER NOT NULL, faccproperty INTEGER NOT NULL, faccid INTEGER NOT NULL,"
+           " faccnumber VARCHAR(255) NOT NULL, faccdc INTEGER NOT NULL,"
+           " famountfrom INTEGER NOT NULL, fbilltype INTEGER NOT NULL,"
+           " fnote VARCHAR(2000) NOT NULL, freferenceacct VARCHAR(255) NOT NULL,"
+           " fismergeentry INTEGER NOT NULL, PRIMARY KEY (fchangeid, fposition))",
+           "CREATE TABLE IF NOT EXISTS xr_historyaduit (fchangeid INTEGER NOT NULL,"
+           " fentryposition INTEGER NOT NULL, fposition INTEGER NOT NULL,"
+           " fnumber VARCHAR(255) NOT NULL, fname VARCHAR(255) NOT NULL,"
+           " fitemclassid VARCHAR(255) NOT NULL, ffieldname VARCHAR(255) NOT NULL,"
+           " fisentry DOUBLE PRECISION NOT NULL,"
+           " PRIMARY KEY (fchangeid, fentryposition, fposition))",
+           "INSERT INTO xr_key (fname, fnext) SELECT 'templatechange', 1"
+           " WHERE NOT EXISTS (SELECT 1 FROM xr_key WHERE fname = 'templatechange')",
+       }},
   };
   return steps;
 }

@@ -31,6 +31,10 @@ constexpr const char* kWrittenTables[] = {
 // The server keeps names of at most 63 bytes and cuts longer ones.
 constexpr std::size_t kNameBytes = 63;
 
+// The tables of the templates' history: a writer adds to them with each
+// change of a template and can neither change nor remove what is there.
+constexpr const char* kKeptTables[] = {"xr_templatehistory", "xr_historyentry", "xr_historyaduit"};
+
 std::string QuoteName(const std::string& name) {
   std::string quoted = "\"";
   for (const char c : name) {
@@ -208,11 +212,24 @@ void GuardRows(soci::session& sql, const std::string& schema) {
        require(kRightCorrespond, "change the profile values"),
        require(kRightCorrespond, "change the profile values"),
        require(kRightCorrespond, "change the profile values")},
-      // Template ids and the locks of the defaults.
+      // Template ids and the locks of the defaults; a deletion takes the id
+      // of the change it records.
       {"xr_key", require(kRightNew | kRightEdit, "change templates"),
-       require(kRightNew | kRightEdit, "change templates"), "true", ""},
+       require(kRightNew | kRightEdit | kRightDelete, "change templates"), "true", ""},
   };
-  for (const Rules& r : rules) {
+  // What is kept of every change (suite/db/history.h): added with a change
+  // of a template by a login whose user may change templates, in that
+  // user's name; changed or removed by none but the owner.
+  std::vector<Rules> all(std::begin(rules), std::end(rules));
+  if (TableExists(sql, s + ".xr_templatehistory")) {
+    const std::string anyChange =
+        require(kRightNew | kRightEdit | kRightDelete, "change templates");
+    all.push_back({"xr_templatehistory", anyChange + " AND fuserid = " + s + ".xr_login_user()",
+                   "false", "false", ""});
+    all.push_back({"xr_historyentry", anyChange, "false", "false", ""});
+    all.push_back({"xr_historyaduit", anyChange, "false", "false", ""});
+  }
+  for (const Rules& r : all) {
     const std::string table = s + "." + r.table;
     sql << "ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY";
     for (const char* policy : {"xr_read", "xr_insert", "xr_update", "xr_delete"}) {
@@ -292,6 +309,15 @@ void GrantRoles(soci::session& sql) {
     tables += (tables.empty() ? "" : ", ") + QuoteName(schema) + "." + table;
   }
   sql << "GRANT INSERT, UPDATE, DELETE ON " + tables + " TO " + QuoteName(roles.writer);
+  int kept = 0;
+  sql << "SELECT CASE WHEN to_regclass('xr_templatehistory') IS NULL THEN 0 ELSE 1 END",
+      soci::into(kept);
+  if (kept == 0) return;  // a step before the history's
+  std::string keptTables;
+  for (const char* table : kKeptTables) {
+    keptTables += (keptTables.empty() ? "" : ", ") + QuoteName(schema) + "." + table;
+  }
+  sql << "GRANT INSERT ON " + keptTables + " TO " + QuoteName(roles.writer);
 }
 
 RoleCheck CheckRoles(soci::session& sql, const DatabaseRoles& roles) {

@@ -5,6 +5,7 @@
 #include "suite/db/bills.h"           // IWYU pragma: export
 #include "suite/db/chart.h"           // IWYU pragma: export
 #include "suite/db/correspondence.h"  // IWYU pragma: export
+#include "suite/db/history.h"         // IWYU pragma: export
 #include "suite/db/stored_values.h"   // IWYU pragma: export
 #include "suite/db/templates.h"       // IWYU pragma: export
 #include "suite/db/users_rights.h"    // IWYU pragma: export

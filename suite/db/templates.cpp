@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "suite/db/dialect.h"
 #include "suite/db/errors.h"
+#include "suite/db/history.h"
 #include "suite/db/soci.h"
 #include "suite/db/sqlite_rows.h"
 #include "suite/db/stored_values.h"
@@ -58,6 +59,21 @@ std::optional<StoredState> LockTemplate(soci::session& sql, int32_t interId) {
                   fmt::format("模板“{}”已被{}在 {} 修改, {}", billNo, who, modified, notDone));
 }
 
+// The version a deleted template had when it was deleted last. Raises
+// kNotFound when it was never deleted or is there now.
+int32_t DeletedVersion(soci::session& sql, int32_t interId) {
+  if (LockTemplate(sql, interId)) {
+    platform::Raise(err::kDuplicate, fmt::format("模板已经存在, 不必恢复: {}", interId));
+  }
+  Stored version = 0;
+  const int deleted = static_cast<int>(ChangeKind::kDeleted);
+  sql << "SELECT fversion FROM xr_templatehistory WHERE finterid = :id AND fkind = :k"
+         " ORDER BY fchangeid DESC LIMIT 1",
+      soci::use(interId), soci::use(deleted), soci::into(version);
+  if (!sql.got_data()) TemplateNotFound(interId);
+  return Narrow32(version, "xr_templatehistory.fversion");
+}
+
 constexpr const char* kSaveNotDone = "您的修改没有保存。请关闭后重新打开这个模板, 再做修改";
 
 void DeleteTemplateRows(soci::session& sql, int32_t interId) {
@@ -100,6 +116,24 @@ std::string MethodTest(int countPrice) {
 // method; each of them that loses it gets a new version.
 void ClearOtherDefaults(soci::session& sql, int32_t interId, int32_t tplType, int countPrice,
                         const Change& change) {
+  // The one that loses it (the database keeps at most one) is kept first.
+  std::vector<std::pair<int32_t, int32_t>> losing;  // id, version
+  {
+    Stored id = 0, version = 0;
+    soci::statement st =
+        (sql.prepare << "SELECT finterid, fversion FROM xr_template WHERE ftpltype = :t AND " +
+                            MethodTest(countPrice) + " AND finterid <> :id AND fisdefault <> 0",
+         soci::use(tplType), soci::use(interId), soci::into(id), soci::into(version));
+    st.execute();
+    while (st.fetch()) {
+      losing.emplace_back(Narrow32(id, "xr_template.finterid"),
+                          Narrow32(version, "xr_template.fversion"));
+    }
+  }
+  if (losing.empty()) return;
+  for (const auto& [id, version] : losing) {
+    RecordChange(sql, id, ChangeKind::kLostDefault, change, NextVersion(version), true);
+  }
   const std::string modified = DateToText(change.at);
   sql << "UPDATE xr_template SET fisdefault = 0, fversion = " + NextVersionOf("fversion") +
              ", fmodifierid = :u, fmodified = :m WHERE ftpltype = :t AND " +
@@ -228,19 +262,24 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
   TemplateRow tpl;
   std::string date;
   Stored storedId = 0, tplType = 0, countPrice = 0, groupId = 0, isDefault = 0, isSystem = 0,
-         billerId = 0, version = 0;
+         billerId = 0, version = 0, modifierId = 0;
+  std::string modified;
   sql << "SELECT t.finterid, t.fbillno, t.fname, t.ftpltype, t.fcountprice, t.fgroupid,"
          " t.fisdefault, t.fissystem, t.fdate, t.fbillerid,"
-         " COALESCE(y.fname, ''), COALESCE(u.fname, ''), t.fversion"
+         " COALESCE(y.fname, ''), COALESCE(u.fname, ''), t.fversion,"
+         " t.fmodifierid, t.fmodified, COALESCE(m.fname, '')"
          " FROM xr_template t"
          " LEFT JOIN xr_tpltype y ON y.ftpltype = t.ftpltype"
          " LEFT JOIN xr_user u ON u.fuserid = t.fbillerid"
+         " LEFT JOIN xr_user m ON m.fuserid = t.fmodifierid"
          " WHERE t.finterid = :id",
       soci::use(interId), soci::into(storedId), soci::into(tpl.billNo), soci::into(tpl.name),
       soci::into(tplType), soci::into(countPrice), soci::into(groupId), soci::into(isDefault),
       soci::into(isSystem), soci::into(date), soci::into(billerId), soci::into(tpl.tplTypeName),
-      soci::into(tpl.billerName), soci::into(version);
+      soci::into(tpl.billerName), soci::into(version), soci::into(modifierId), soci::into(modified),
+      soci::into(tpl.modifierName);
   if (!sql.got_data()) return std::nullopt;
+  tpl.modifierId = Narrow32(modifierId, "xr_template.fmodifierid");
   tpl.interId = Narrow32(storedId, "xr_template.finterid");
   tpl.tplType = Narrow32(tplType, "xr_template.ftpltype");
   tpl.countPrice = Narrow16(countPrice, "xr_template.fcountprice");
@@ -250,6 +289,7 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
   tpl.billerId = Narrow32(billerId, "xr_template.fbillerid");
   tpl.version = Narrow32(version, "xr_template.fversion");
   tpl.date = DateFromText(date);
+  tpl.modified = modified.empty() ? tpl.date : DateFromText(modified);
 
   // The sample amount belongs to the amount source, not to the entry.
   std::map<int32_t, int16_t> samples;
@@ -302,9 +342,11 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId) {
 }
 
 SavedTemplate SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew,
-                           const Change& change, std::optional<int32_t> loadedVersion) {
+                           const Change& change, std::optional<int32_t> loadedVersion,
+                           bool restoring) {
   WriteTransaction tr(sql);
-  const SavedTemplate saved = SaveTemplateInTransaction(sql, tpl, isNew, change, loadedVersion);
+  const SavedTemplate saved =
+      SaveTemplateInTransaction(sql, tpl, isNew, change, loadedVersion, restoring);
   tr.Commit();
   return saved;
 }
@@ -314,8 +356,8 @@ int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew) {
 }
 
 SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew,
-                                        const Change& change,
-                                        std::optional<int32_t> loadedVersion) {
+                                        const Change& change, std::optional<int32_t> loadedVersion,
+                                        bool restoring) {
   const int countPrice = tpl.countPrice;
   const int isDefault = tpl.isDefault;
   const int isSystem = tpl.isSystem;
@@ -330,16 +372,25 @@ SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& t
   const auto clearOtherDefaults = [&] {
     if (isDefault != 0) ClearOtherDefaults(sql, saved.interId, tpl.tplType, countPrice, change);
   };
+  const ChangeKind kind = restoring ? ChangeKind::kRestored : ChangeKind::kSaved;
   if (isNew) {
-    saved.interId = NextKey(sql, "template", "xr_template", "finterid");
+    if (restoring && tpl.interId != 0) {
+      // A deleted template brought back: under its own id, so that its
+      // history goes on, and with the version after the one it had.
+      saved.version = NextVersion(DeletedVersion(sql, tpl.interId));
+    } else {
+      saved.interId = NextKey(sql, "template", "xr_template", "finterid");
+    }
     clearOtherDefaults();
     sql << "INSERT INTO xr_template (finterid, fbillno, fname, ftpltype, fcountprice, fgroupid,"
            " fisdefault, fissystem, fdate, fbillerid, fversion, fmodifierid, fmodified)"
-           " VALUES (:id, :no, :name, :type, :cp, :grp, :def, :sys, :date, :biller, 1, :u, :m)",
+           " VALUES (:id, :no, :name, :type, :cp, :grp, :def, :sys, :date, :biller, :v, :u, :m)",
         soci::use(saved.interId), soci::use(tpl.billNo), soci::use(tpl.name),
         soci::use(tpl.tplType), soci::use(countPrice), soci::use(tpl.groupId), soci::use(isDefault),
-        soci::use(isSystem), soci::use(date), soci::use(tpl.billerId), soci::use(change.userId),
-        soci::use(modified);
+        soci::use(isSystem), soci::use(date), soci::use(tpl.billerId), soci::use(saved.version),
+        soci::use(change.userId), soci::use(modified);
+    RecordChange(sql, saved.interId, restoring ? ChangeKind::kRestored : ChangeKind::kCreated,
+                 change, saved.version, false);
   } else {
     const std::optional<StoredState> stored = LockTemplate(sql, saved.interId);
     if (!stored && loadedVersion) {
@@ -351,6 +402,7 @@ SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& t
       TemplateChanged(sql, saved.interId, kSaveNotDone);
     }
     saved.version = NextVersion(stored->version);
+    RecordChange(sql, saved.interId, kind, change, saved.version, true);
     clearOtherDefaults();
     sql << "UPDATE xr_template SET fbillno = :no, fname = :name, ftpltype = :type,"
            " fcountprice = :cp, fgroupid = :grp, fisdefault = :def, fissystem = :sys,"
@@ -383,6 +435,8 @@ void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& chang
   }
   ClearOtherDefaults(sql, interId, stored->tplType, stored->countPrice, change);
   if (stored->isDefault == 0) {
+    RecordChange(sql, interId, ChangeKind::kMadeDefault, change, NextVersion(stored->version),
+                 true);
     const std::string modified = DateToText(change.at);
     sql << "UPDATE xr_template SET fisdefault = 1, fversion = " + NextVersionOf("fversion") +
                ", fmodifierid = :u, fmodified = :m WHERE finterid = :id",
@@ -391,7 +445,8 @@ void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& chang
   tr.Commit();
 }
 
-void DeleteTemplate(soci::session& sql, int32_t interId, std::optional<int32_t> seenVersion) {
+void DeleteTemplate(soci::session& sql, int32_t interId, std::optional<int32_t> seenVersion,
+                    const Change& change) {
   WriteTransaction tr(sql);
   // The template's row first, as every writer of a template takes it.
   if (seenVersion) {
@@ -399,6 +454,8 @@ void DeleteTemplate(soci::session& sql, int32_t interId, std::optional<int32_t> 
     if (!stored) TemplateNotFound(interId);
     if (*seenVersion != stored->version) TemplateChanged(sql, interId, "没有删除");
   }
+  // Kept whole before it goes; an unknown id raises kNotFound here.
+  RecordChange(sql, interId, ChangeKind::kDeleted, change, 0, true);
   soci::statement st =
       (sql.prepare << "DELETE FROM xr_template WHERE finterid = :id", soci::use(interId));
   st.execute(true);

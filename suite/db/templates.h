@@ -69,9 +69,12 @@ struct TemplateRow {
   int16_t isSystem = 0;
   platform::Date date;
   int32_t billerId = 0;
-  std::string tplTypeName;  // on load
-  std::string billerName;   // on load
-  int32_t version = 0;      // on load: raised by every change of the template
+  std::string tplTypeName;   // on load
+  std::string billerName;    // on load
+  int32_t version = 0;       // on load: raised by every change of the template
+  int32_t modifierId = 0;    // on load: who made this version, and when
+  std::string modifierName;  // on load
+  platform::Date modified;   // on load
   std::vector<EntryRow> entries;
 };
 
@@ -110,14 +113,21 @@ std::optional<TemplateRow> LoadTemplate(soci::session& sql, int32_t interId);
 // is stored only while it still has that version: else nothing is written
 // and kTemplateChanged names who changed it and when (kNotFound when it was
 // deleted meanwhile). Without it the template is stored whatever happened.
+// Every save is recorded in the template's history (suite/db/history.h),
+// with the template as it was before; `restoring` records it as a restore.
+// A new template with `restoring` and an id is a deleted one brought back
+// under that id (kNotFound when it was never deleted, kDuplicate when it is
+// there).
 SavedTemplate SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew,
-                           const Change& change, std::optional<int32_t> loadedVersion);
+                           const Change& change, std::optional<int32_t> loadedVersion,
+                           bool restoring = false);
 // Without a version, by nobody in particular; returns the id.
 int32_t SaveTemplate(soci::session& sql, const TemplateRow& tpl, bool isNew);
 // The same inside a transaction the caller holds.
 SavedTemplate SaveTemplateInTransaction(soci::session& sql, const TemplateRow& tpl, bool isNew,
                                         const Change& change = {},
-                                        std::optional<int32_t> loadedVersion = std::nullopt);
+                                        std::optional<int32_t> loadedVersion = std::nullopt,
+                                        bool restoring = false);
 
 // Makes the template the only default of its type and costing method. Each
 // template whose default changes gets a new version. Raises kNotFound for an
@@ -129,7 +139,7 @@ void SetDefaultTemplate(soci::session& sql, int32_t interId, const Change& chang
 // Removes the template with its entries and mappings; raises kNotFound for an
 // unknown id, and with `seenVersion` refuses as SetDefaultTemplate does.
 void DeleteTemplate(soci::session& sql, int32_t interId,
-                    std::optional<int32_t> seenVersion = std::nullopt);
+                    std::optional<int32_t> seenVersion = std::nullopt, const Change& change = {});
 
 int CountTemplates(soci::session& sql);
 

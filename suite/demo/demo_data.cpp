@@ -877,6 +877,11 @@ std::string DescribeDatabase(const std::string& path) {
     out += fmt::format("模板: {} 个, 其中系统模板 {} 个, 默认模板 {} 个\n", db::CountTemplates(sql),
                        Count(sql, "SELECT COUNT(*) FROM xr_template WHERE fissystem = 1"),
                        Count(sql, "SELECT COUNT(*) FROM xr_template WHERE fisdefault <> 0"));
+    {
+      const db::HistoryCounts kept = db::CountHistory(sql);
+      out += fmt::format("修改记录: 保存了 {} 个模板的 {} 个早先版本\n", kept.templates,
+                         kept.versions);
+    }
     out += "按事务类型:\n";
     int32_t type = 0, countPrice = 0, n = 0;
     std::string typeName;

@@ -25,6 +25,13 @@ platform::ObjectRef NewTemplateService(const std::string& progId);
 // or an array of texts; the format "table" or "json" adds the voucher as
 // "Text". See suite/voucher/.
 platform::ObjectRef NewVoucherPreview(const std::string& progId);
+// The template history service: GetHistory(P, template id) lists its
+// versions newest first (FChangeID, FVersion, FAt, FUserName, FLogin, FKind,
+// FSummary, FCurrent); LoadVersion(P, change id) gives a kept version as Load
+// gives a template; Compare(P, change id) sets it beside the current one
+// (FField, FThis, FCurrent, FDiffers); GetDeleted(P, costing method, type)
+// lists the deleted templates; NumberInUse(P, number, except id).
+platform::ObjectRef NewHistoryService(const std::string& progId);
 
 // The system profile services: FetchActuralSysProfileValue(P, category, key)
 // gives the stored text ("" when none); FreshSysProfile(P, category, key,

@@ -16,6 +16,7 @@
 #include "suite/services/reference_account.h"
 #include "suite/services/service_object.h"
 #include "suite/services/services.h"
+#include "suite/services/template_record.h"
 
 namespace suite::services {
 namespace {
@@ -39,6 +40,8 @@ std::shared_ptr<BrlRecord> ChoiceRecord(int32_t id, const std::string& name) {
   rec->set("Name", Variant(name));
   return rec;
 }
+
+}  // namespace
 
 // Names the entries' accounts from the chart of the reference account set,
 // which may live in this database or in another one.
@@ -103,6 +106,8 @@ std::shared_ptr<BrlRecord> TemplateRecord(const db::TemplateRow& tpl) {
   return rec;
 }
 
+namespace {
+
 // The longest texts the database keeps, in characters.
 constexpr std::size_t kMaxText = 255;
 constexpr std::size_t kMaxNote = 2000;
@@ -112,6 +117,9 @@ constexpr std::size_t kMaxNote = 2000;
 struct SaveRequest {
   db::TemplateRow tpl;
   std::optional<int32_t> loadedVersion;
+  // "FRestoreFrom": the recorded change whose kept version this save brings
+  // back (the history window's restore); the save is recorded as a restore.
+  bool restoring = false;
 };
 
 // Reads the whole record before anything is written, so that a bad value
@@ -131,6 +139,7 @@ SaveRequest TemplateFromRecord(const platform::ObjectRef& record) {
   tpl.date = r.DateTime("FDate");
   tpl.billerId = r.Long("FBillerID");
   request.loadedVersion = r.OptionalLong("FVersion");
+  request.restoring = r.OptionalLong("FRestoreFrom").value_or(0) != 0;
   const platform::ObjectRef entries = r.List("Entrys");
   if (!entries) {
     platform::Raise(err::kBadRecord, "模板记录的字段“Entrys”没有分录列表");
@@ -422,7 +431,7 @@ class TemplateService : public ServiceObject {
           platform::Raise(err::kNotFound, fmt::format("事务类型不存在: {}", request.tpl.tplType));
         }
         return db::SaveTemplate(sql, request.tpl, isNew, ChangeBy(sql, props),
-                                request.loadedVersion);
+                                request.loadedVersion, request.restoring);
       });
       GiveBackVersion(record, saved.version);
       return L(saved.interId);
@@ -445,8 +454,8 @@ class TemplateService : public ServiceObject {
       const int32_t interId = ArgLong(a, 1, "模板ID");
       const std::optional<int32_t> seen = OptionalVersion(a, 2);
       db::WithPropsDatabase(props, [&](soci::session& sql) {
-        ChangeBy(sql, props);  // the login's own user, or refused
-        db::DeleteTemplate(sql, interId, seen);
+        // The login's own user, or refused.
+        db::DeleteTemplate(sql, interId, seen, ChangeBy(sql, props));
       });
       return Variant();
     });

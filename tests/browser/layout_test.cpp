@@ -103,18 +103,21 @@ TEST_F(LayoutTest, ToolbarAndMenusCarryTheirKeysCaptionsAndShortcuts) {
       menus += "\n";
     }
   });
-  EXPECT_EQ(
-      buttons,
-      "| New 新增 新增; Modify 修改 修改; Delete 删除 删除; | Correspond 对应 设置科目对应关系; | "
-      "Exit 退出 退出; ");
+  EXPECT_EQ(buttons,
+            "| New 新增 新增; Modify 修改 修改; Copy 复制 复制为新模板; Delete 删除 删除; | "
+            "Correspond 对应 "
+            "设置科目对应关系; | "
+            "Exit 退出 退出; ");
   EXPECT_EQ(
       menus,
       "mnuFile 文件(&F): mnuFileNew 新增(&N) [Ctrl+N], mnuFileSkip1, mnuFileExit 退出(&E),\n"
-      "mnuEdit 编辑(&E): mnuEditEdit 修改(&E) [Ctrl+E], mnuEditDel 删除(&D) [Del], "
+      "mnuEdit 编辑(&E): mnuEditEdit 修改(&E) [Ctrl+E], mnuEditCopy 复制(&C), mnuEditDel 删除(&D) "
+      "[Del], "
       "mnuEditDefault 设为默认模板 [F4], mnuEditCorrespond 科目对应设置, "
       "mnuEditProjectCorrespond 工程项目对应设置,\n"
       "mnuView 视图(&V): mnuViewStatus 状态条(&S) checked, mnuViewToolBar 工具条(&T) checked, "
-      "mnuViewSkip, mnuFileReresh 刷新(&F) [F9],\n");
+      "mnuViewSkip, mnuViewHistory 修改记录(&H), mnuViewDeleted 已删除的模板, "
+      "mnuFileReresh 刷新(&F) [F9],\n");
 }
 
 TEST_F(LayoutTest, PanesAreLaidOutForEachBarAndSize) {

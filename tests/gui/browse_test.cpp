@@ -22,8 +22,9 @@ namespace {
 constexpr int32_t kGroupedKind = 2;  // VoucherType: one root per group of types
 
 const char* const kHeaders = "模板编号 | 模板名称 | 创建时间 | 制单人 | 默认 | 系统";
-const char* const kAllCommands = "| 新增 修改 删除 | 对应 | 退出";
-const char* const kRootCommands = "| 新增(disabled) 修改(disabled) 删除(disabled) | 对应 | 退出";
+const char* const kAllCommands = "| 新增 修改 复制 删除 | 对应 | 退出";
+const char* const kRootCommands =
+    "| 新增(disabled) 修改(disabled) 复制(disabled) 删除(disabled) | 对应 | 退出";
 
 TEST_F(BrowserWindowTest, ClickingATypeNodeListsItsTemplatesAndARootEmptiesTheList) {
   struct Case {

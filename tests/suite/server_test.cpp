@@ -155,6 +155,16 @@ TEST_F(ServerTest, ALoginThatMayOnlyReadChangesNothingWhateverItSends) {
   EXPECT_THROW(rawWriter << "UPDATE xr_userright SET frights = -1", soci::soci_error);
   EXPECT_THROW(rawWriter << "DELETE FROM xr_account", soci::soci_error);
   EXPECT_THROW(rawWriter << "DROP TABLE xr_template", soci::soci_error);
+  // Its changes were kept, and what is kept it can neither change nor remove.
+  EXPECT_GT(Count("SELECT COUNT(*) FROM xr_templatehistory WHERE fkind = 3"), 0);
+  for (const char* table : {"xr_templatehistory", "xr_historyentry", "xr_historyaduit"}) {
+    SCOPED_TRACE(table);
+    EXPECT_THROW(rawWriter << std::string("UPDATE ") + table + " SET fchangeid = fchangeid + 1000",
+                 soci::soci_error);
+    EXPECT_THROW(rawWriter << std::string("DELETE FROM ") + table, soci::soci_error);
+    EXPECT_THROW(rawWriter << std::string("TRUNCATE ") + table, soci::soci_error);
+  }
+  EXPECT_GT(Count("SELECT COUNT(*) FROM xr_historyentry"), 0);
 }
 
 TEST_F(ServerTest, AServerThatCannotBeReachedIsToldWhy) {

@@ -691,5 +691,28 @@ TEST(TeamRoles, AreWholeAndDistinctForNamesOfEveryLength) {
   }
 }
 
+// The history names the login that made a change beside its user; the
+// database's owner writes as the user it names, so that user alone is shown.
+TEST_F(TeamTest, TheHistoryNamesTheLoginOfAChangeButNotTheOwner) {
+  if (IsSkipped()) return;
+  const std::vector<int32_t> plain = Plain();
+  const std::string zhang = Login("zhang", suite::demo::kAdmin);
+  const std::string login = zhang.substr(zhang.rfind(" user=") + 6);
+  const auto update = [] { return platform::CreateObject(platform::class_id::kTemplateUpdate); };
+  const auto deletedBy = [&](int32_t id) {
+    const ObjectRef list =
+        Call(Create(platform::class_id::kTemplateHistory), "GetHistory", {props(), Variant(id)})
+            .ToObject();
+    const ObjectRef newest = Get(list, "", {Variant(int32_t{1})}).ToObject();
+    return Get(newest, "Value", {Variant("FKind")}).ToText() + " " +
+           Get(newest, "Value", {Variant("FUserName")}).ToText() + " [" +
+           Get(newest, "Value", {Variant("FLogin")}).ToText() + "]";
+  };
+  Call(update(), "Delete", {PropsOf(zhang, suite::demo::kAdmin), Variant(plain[0])});
+  Call(update(), "Delete", {props(), Variant(plain[1])});
+  EXPECT_EQ(deletedBy(plain[0]), "删除 管理员 [" + login + "]");
+  EXPECT_EQ(deletedBy(plain[1]), "删除 管理员 []");
+}
+
 }  // namespace
 }  // namespace suite_tests

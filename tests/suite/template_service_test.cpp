@@ -108,6 +108,10 @@ void UndoLaterSteps(soci::session& sql) {
        {"xr_billamount", "xr_billitem", "xr_billtext", "xr_bill", "xr_billtype", "xr_item"}) {
     sql << std::string("DROP TABLE ") + table;
   }
+  for (const char* table : {"xr_templatehistory", "xr_historyentry", "xr_historyaduit"}) {
+    sql << std::string("DROP TABLE ") + table;
+  }
+  sql << "DELETE FROM xr_key WHERE fname = 'templatechange'";
 }
 
 class TemplateServiceTest : public BackendTest {
