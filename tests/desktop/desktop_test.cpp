@@ -138,9 +138,11 @@ class DesktopTest : public ::testing::Test {
             "QT_QPA_PLATFORM=xcb"};
   }
 
-  std::unique_ptr<Process> StartProgram() {
+  std::unique_ptr<Process> StartProgram(const std::vector<std::string>& moreEnv = {}) {
+    std::vector<std::string> env = Env();
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
     return std::make_unique<Process>(std::vector<std::string>{VT_PROGRAM, "--database", database_},
-                                     Env());
+                                     env);
   }
 
   // A command's standard output, run on the test's display.
@@ -328,7 +330,9 @@ TEST_F(DesktopTest, DraggingTheEditorsCornerResizesItWhereItStands) {
 TEST_F(DesktopTest, TheBrowserComesBackWhereTheUserLeftItAndTheProgramEndsAtOnce) {
   Rect left;
   {
-    const auto program = StartProgram();
+    // Timed to its end: the address sanitizer's leak check at exit (in the
+    // sanitizer build) is not the program's own ending, so it is left out.
+    const auto program = StartProgram({"ASAN_OPTIONS=detect_leaks=0"});
     const std::string browser = Window(kBrowser);
     ASSERT_FALSE(browser.empty());
     const Rect designed = Geometry(browser);
