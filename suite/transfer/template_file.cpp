@@ -33,7 +33,7 @@ class PlacedStream {
   using Ch = char;
   explicit PlacedStream(char* text) : inner_(text) {}
 
-  Ch Peek() const { return inner_.Peek(); }
+  Ch Peek() { return inner_.Peek(); }
   Ch Take() {
     const Ch c = inner_.Take();
     if (c == '\n') {
@@ -120,9 +120,9 @@ class FileReader {
     double number = 0;
     bool integral = false;
     std::string_view text;
-    static Value Null() { return {Kind::kNull}; }
-    static Value Boolean(bool b) { return {Kind::kBool, b}; }
-    static Value Number(double d, bool integral) { return {Kind::kNumber, false, d, integral}; }
+    static Value Null() { return {Kind::kNull, false, 0, false, {}}; }
+    static Value Boolean(bool b) { return {Kind::kBool, b, 0, false, {}}; }
+    static Value Number(double d, bool integral) { return {Kind::kNumber, false, d, integral, {}}; }
     static Value Text(std::string_view t) { return {Kind::kText, false, 0, false, t}; }
   };
 
