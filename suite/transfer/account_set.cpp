@@ -25,8 +25,7 @@ AccountSet AccountSet::Read(soci::session& books, soci::session& reference) {
   }
   set.users_ = db::AllUsers(books);
 
-  db::ForEachAccount(reference, [&set](int32_t id, std::string_view number,
-                                       std::string_view name) {
+  db::ForEachAccount(reference, [&set](int32_t id, std::string_view number, std::string_view name) {
     set.accountById_.emplace(id, set.accounts_.size());
     set.accountByNumber_.emplace(std::string(number), set.accounts_.size());
     set.accounts_.push_back({id, std::string(number), std::string(name), true});

@@ -15,8 +15,7 @@ namespace {
 // What the mapping dialog stores for a class no field of the bill supplies.
 constexpr const char* kNoBillField = "#####";
 
-FileEntry EntryToFile(const db::EntryRow& e, const db::TemplateRow& tpl,
-                      const AccountSet& books) {
+FileEntry EntryToFile(const db::EntryRow& e, const db::TemplateRow& tpl, const AccountSet& books) {
   FileEntry out;
   out.accountSource.code = e.accProperty;
   if (const auto* source = books.AccountSource(tpl.tplType, e.accProperty)) {
@@ -33,8 +32,8 @@ FileEntry EntryToFile(const db::EntryRow& e, const db::TemplateRow& tpl,
   }
   out.direction = e.accDc == 1 ? 1 : 0;
   out.amountSource.code = e.amountFrom;
-  if (const auto* source = books.AmountSource(tpl.tplType, tpl.countPrice == 2 ? 1 : 0,
-                                              e.amountFrom)) {
+  if (const auto* source =
+          books.AmountSource(tpl.tplType, tpl.countPrice == 2 ? 1 : 0, e.amountFrom)) {
     out.amountSource.name = source->name;
   }
   out.billType = e.billType;
@@ -94,12 +93,11 @@ TemplateFile ExportTemplates(soci::session& sql, const AccountSet& books,
     }
     return file;
   }
-  const std::optional<int32_t> type =
-      which.kind == ExportSelection::Kind::kType ? std::optional<int32_t>(which.tplType)
-                                                 : std::nullopt;
-  db::ForEachTemplate(sql, type, [&](const db::TemplateRow& tpl) {
-    file.templates.push_back(ToFile(tpl, books));
-  });
+  const std::optional<int32_t> type = which.kind == ExportSelection::Kind::kType
+                                          ? std::optional<int32_t>(which.tplType)
+                                          : std::nullopt;
+  db::ForEachTemplate(
+      sql, type, [&](const db::TemplateRow& tpl) { file.templates.push_back(ToFile(tpl, books)); });
   return file;
 }
 

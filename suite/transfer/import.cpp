@@ -41,6 +41,11 @@ NumberIndex IndexNumbers(soci::session& sql) {
   return index;
 }
 
+// Where a reference stands in the file: its own object, else its owner's.
+int LineOf(const CodeRef& ref, int ownerLine) {
+  return ref.line != 0 ? ref.line : ownerLine;
+}
+
 const db::TypeInfoRow* ResolveType(const AccountSet& books, const CodeRef& ref) {
   if (const auto* type = books.Type(ref.code)) return type;
   if (ref.name.empty()) return nullptr;
@@ -72,10 +77,12 @@ class Resolver {
     plan.typeName = type != nullptr ? type->name : t.type.name;
     row.tplType = plan.tplType;
     if (type == nullptr) {
-      Problem(t.line, fmt::format("事务类型 {} 在本账套中不存在", Named(t.type.code, t.type.name)));
+      Problem(LineOf(t.type, t.line),
+              fmt::format("事务类型 {} 在本账套中不存在", Named(t.type.code, t.type.name)));
     } else if (!AccountSet::Offers(*type, t.costing)) {
-      Problem(t.line, fmt::format("事务类型 {} 不用{}", Named(type->tplType, type->name),
-                                  MethodName(t.costing)));
+      Problem(LineOf(t.type, t.line),
+              fmt::format("事务类型 {} 不用{}", Named(type->tplType, type->name),
+                          MethodName(t.costing)));
     }
 
     if (books_.GroupName(t.group.code)) {
@@ -87,7 +94,8 @@ class Resolver {
     } else if (const auto named = books_.GroupNamed(t.group.name)) {
       row.groupId = *named;
     } else {
-      Problem(t.line, fmt::format("凭证字 {} 在本账套中不存在", Named(t.group.code, t.group.name)));
+      Problem(LineOf(t.group, t.line),
+              fmt::format("凭证字 {} 在本账套中不存在", Named(t.group.code, t.group.name)));
     }
 
     row.billerId = books_.UserNamed(t.biller).value_or(importer_);
@@ -107,9 +115,7 @@ class Resolver {
   }
 
  private:
-  void Problem(int line, std::string text) {
-    plan_->problems.push_back({line, std::move(text)});
-  }
+  void Problem(int line, std::string text) { plan_->problems.push_back({line, std::move(text)}); }
 
   db::EntryRow ResolveEntry(const FileEntry& e, std::size_t n, const db::TypeInfoRow* type,
                             int16_t costing) {
@@ -122,8 +128,9 @@ class Resolver {
     } else if (const auto* named = books_.AccountSourceNamed(tplType, e.accountSource.name)) {
       out.accProperty = named->id;
     } else if (type != nullptr) {
-      Problem(e.line, fmt::format("{}的科目来源 {} 不是本类型的科目来源", where,
-                                  Named(e.accountSource.code, e.accountSource.name)));
+      Problem(LineOf(e.accountSource, e.line),
+              fmt::format("{}的科目来源 {} 不是本类型的科目来源", where,
+                          Named(e.accountSource.code, e.accountSource.name)));
     }
 
     const ChartAccount* account = nullptr;
@@ -152,9 +159,9 @@ class Resolver {
       out.billType = amount->billType;  // the bill the source reads, here
       out.sampleAmount = amount->sampleAmount;
     } else if (type != nullptr) {
-      Problem(e.line, fmt::format("{}的金额来源 {} 不是本类型{}的金额来源", where,
-                                  Named(e.amountSource.code, e.amountSource.name),
-                                  MethodName(costing)));
+      Problem(LineOf(e.amountSource, e.line),
+              fmt::format("{}的金额来源 {} 不是本类型{}的金额来源", where,
+                          Named(e.amountSource.code, e.amountSource.name), MethodName(costing)));
     }
 
     out.note = e.summary;
@@ -189,9 +196,10 @@ class Resolver {
           field = books_.BillFieldNamed(cls->itemClassId, out.billType, item.fieldName);
         }
         if (field == nullptr) {
-          Problem(item.line, fmt::format("{}的核算项目 {} 取自单据字段 {}, 本账套的单据 {} 没有这个字段",
-                                         where, Named(cls->number, cls->name),
-                                         Named(*item.fieldCode, item.fieldName), out.billType));
+          Problem(item.line,
+                  fmt::format("{}的核算项目 {} 取自单据字段 {}, 本账套的单据 {} 没有这个字段",
+                              where, Named(cls->number, cls->name),
+                              Named(*item.fieldCode, item.fieldName), out.billType));
         } else {
           a.fieldName = field->auditField;
           a.isEntry = field->isEntry;
@@ -223,8 +231,9 @@ std::string FreeNumber(const std::string& number, int32_t tplType, const NumberI
 }  // namespace
 
 std::size_t ImportPlan::Count(PlannedTemplate::Disposition d) const {
-  return static_cast<std::size_t>(std::count_if(
-      templates.begin(), templates.end(), [d](const PlannedTemplate& t) { return t.disposition == d; }));
+  return static_cast<std::size_t>(
+      std::count_if(templates.begin(), templates.end(),
+                    [d](const PlannedTemplate& t) { return t.disposition == d; }));
 }
 
 ImportPlan PlanImport(soci::session& sql, const AccountSet& books, const TemplateFile& file,
@@ -256,8 +265,9 @@ ImportPlan PlanImport(soci::session& sql, const AccountSet& books, const Templat
     if (const auto same = existing.find(key); same != existing.end()) {
       if (same->second.size() > 1) {
         p.problems.push_back(
-            {t.line, fmt::format("本账套的事务类型 {} 中已有 {} 个编号为“{}”的模板, 无法确定替换哪一个",
-                                 p.tplType, same->second.size(), p.number)});
+            {t.line,
+             fmt::format("本账套的事务类型 {} 中已有 {} 个编号为“{}”的模板, 无法确定替换哪一个",
+                         p.tplType, same->second.size(), p.number)});
       } else {
         const db::TemplateKeyRow& key0 = same->second.front();
         p.existing = ExistingTemplate{key0.interId, key0.version, key0.isDefault};
@@ -329,8 +339,8 @@ ImportResult ApplyImport(soci::session& sql, const AccountSet& books, const Temp
     const int method = row.countPrice == 2 ? 2 : 1;
     if (action == ImportChoice::Action::kReplace) {
       if (!p.existing) {
-        Refuse(fmt::format("第 {} 行的模板“{}”在本账套中没有同编号的模板可以替换", p.line,
-                           p.number));
+        Refuse(
+            fmt::format("第 {} 行的模板“{}”在本账套中没有同编号的模板可以替换", p.line, p.number));
       }
       const std::optional<int32_t> seen = it->second->replacedVersion;
       if (seen && *seen != p.existing->version) {
@@ -346,9 +356,10 @@ ImportResult ApplyImport(soci::session& sql, const AccountSet& books, const Temp
       continue;
     }
     if (p.existing && action == ImportChoice::Action::kAdd) {
-      Refuse(fmt::format("事务类型 {} 中已有编号为“{}”的模板 (可能是预览之后其他用户添加的), "
-                         "请重新导入并选择跳过、替换或另编号",
-                         p.tplType, p.number));
+      Refuse(
+          fmt::format("事务类型 {} 中已有编号为“{}”的模板 (可能是预览之后其他用户添加的), "
+                      "请重新导入并选择跳过、替换或另编号",
+                      p.tplType, p.number));
     }
     if (action == ImportChoice::Action::kRenumber) {
       const std::string number = it->second->newNumber;

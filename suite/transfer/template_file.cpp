@@ -74,11 +74,11 @@ enum class Frame {
   kEntry,
   kItems,
   kItem,
-  kCodeRef,   // type, group, accountSource, amountSource
-  kAccount,   // number, name
-  kClass,     // number, name
-  kField,     // code, name
-  kSkipped,   // a value under a key this version does not know
+  kCodeRef,  // type, group, accountSource, amountSource
+  kAccount,  // number, name
+  kClass,    // number, name
+  kField,    // code, name
+  kSkipped,  // a value under a key this version does not know
 };
 
 // Nesting beyond what the format has is refused before it costs anything.
@@ -212,7 +212,9 @@ class FileReader {
       case Frame::kTemplate:
         if (key == "type" || key == "group") {
           Mark(key);
-          return wants(true, Frame::kCodeRef, "代码和名称的对象 ({\"code\": ..., \"name\": ...})");
+          if (!object) return Wrong("代码和名称的对象 ({\"code\": ..., \"name\": ...})");
+          RefOf(key).line = Line();
+          return push(Frame::kCodeRef);
         }
         if (key == "entries") {
           Mark(key);
@@ -231,7 +233,9 @@ class FileReader {
       case Frame::kEntry:
         if (key == "accountSource" || key == "amountSource") {
           Mark(key);
-          return wants(true, Frame::kCodeRef, "代码和名称的对象 ({\"code\": ..., \"name\": ...})");
+          if (!object) return Wrong("代码和名称的对象 ({\"code\": ..., \"name\": ...})");
+          RefOf(key).line = Line();
+          return push(Frame::kCodeRef);
         }
         if (key == "account") {
           Mark(key);
@@ -325,11 +329,11 @@ class FileReader {
 
   static unsigned SeenBit(const std::string& key) {
     static const char* const kKeys[] = {
-        "format",        "version", "templates",    "number",  "name",      "type",
-        "costing",       "group",   "entries",      "code",    "direction", "accountSource",
-        "amountSource",  "account", "class",        "field",   "items",     "default",
-        "system",        "date",    "biller",       "billType", "summary",  "referenceAccount",
-        "merge",         "isEntry", "exported"};
+        "format",       "version", "templates", "number",   "name",      "type",
+        "costing",      "group",   "entries",   "code",     "direction", "accountSource",
+        "amountSource", "account", "class",     "field",    "items",     "default",
+        "system",       "date",    "biller",    "billType", "summary",   "referenceAccount",
+        "merge",        "isEntry", "exported"};
     for (unsigned i = 0; i < sizeof(kKeys) / sizeof(kKeys[0]); ++i) {
       if (key == kKeys[i]) return 1u << i;
     }
@@ -423,8 +427,8 @@ class FileReader {
       case Frame::kCodeRef:
         return CodeRefValue(v);
       case Frame::kAccount:
-        return NumberNameValue(v, Entry().account->number, Entry().account->name,
-                               kMaxAccountNumber, "科目代码");
+        return NumberNameValue(v, Entry().account->number, Entry().account->name, kMaxAccountNumber,
+                               "科目代码");
       case Frame::kClass:
         return NumberNameValue(v, Item().classNumber, Item().className, kMaxText,
                                "核算项目类别代码");
@@ -440,7 +444,8 @@ class FileReader {
   // for "none".
   bool NullFor(const Value& v) {
     if (v.kind != Value::Kind::kNull) return false;
-    return (Top() == Frame::kEntry && key_ == "account") || (Top() == Frame::kItem && key_ == "field");
+    return (Top() == Frame::kEntry && key_ == "account") ||
+           (Top() == Frame::kItem && key_ == "field");
   }
 
   bool TextInto(const Value& v, std::string& into, std::size_t limit, const char* shown) {
@@ -554,13 +559,17 @@ class FileReader {
   }
 
   bool CodeRefValue(const Value& v) {
-    const std::string& owner = stack_.back().key;
-    CodeRef& ref = owner == "type"            ? Template().type
-                   : owner == "group"         ? Template().group
-                   : owner == "accountSource" ? Entry().accountSource
-                                              : Entry().amountSource;
+    CodeRef& ref = RefOf(stack_.back().key);
     if (key_ == "code") return IntegerInto(v, ref.code);
     return TextInto(v, ref.name, kMaxText, "名称");
+  }
+
+  // The reference a code object under `owner` fills.
+  CodeRef& RefOf(const std::string& owner) {
+    return owner == "type"            ? Template().type
+           : owner == "group"         ? Template().group
+           : owner == "accountSource" ? Entry().accountSource
+                                      : Entry().amountSource;
   }
 
   bool NumberNameValue(const Value& v, std::string& number, std::string& name,

@@ -36,6 +36,7 @@ inline constexpr std::size_t kMaxSummary = 2000;
 struct CodeRef {
   int32_t code = 0;
   std::string name;
+  int line = 0;  // where its object opens in the file (0: not read from a file)
 };
 
 struct FileAccount {
