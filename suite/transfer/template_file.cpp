@@ -596,6 +596,8 @@ std::string SyntaxMessage(rapidjson::ParseErrorCode code) {
   switch (code) {
     case rapidjson::kParseErrorDocumentEmpty:
       return "文件是空的";
+    case rapidjson::kParseErrorValueInvalid:
+      return "不是 JSON: 这里应为一个值 (对象、数组、文本、数、true、false 或 null)";
     case rapidjson::kParseErrorDocumentRootNotSingular:
       return "模板对象之后还有多余的内容";
     case rapidjson::kParseErrorObjectMissName:
