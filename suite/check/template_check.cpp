@@ -26,6 +26,25 @@ std::string Named(const std::string& code, const std::string& name) {
   return name.empty() ? code : fmt::format("{} {}", code, name);
 }
 
+// "第2条分录": an entry as a problem names it.
+struct Where {
+  std::size_t entry;
+};
+
+}  // namespace
+}  // namespace suite::check
+
+template <>
+struct fmt::formatter<suite::check::Where> : fmt::formatter<std::string_view> {
+  template <typename Context>
+  auto format(const suite::check::Where& w, Context& ctx) const {
+    return fmt::format_to(ctx.out(), "第{}条分录", w.entry);
+  }
+};
+
+namespace suite::check {
+namespace {
+
 // A problem with what it is sorted by: the type's place, the template's
 // number and id, the order it was found in.
 struct Found {
@@ -47,8 +66,7 @@ class Checker {
   void Template(const db::TemplateRow& tpl) {
     const int method = tpl.countPrice == 2 ? 2 : 1;
     if (tpl.isDefault != 0) defaults_.insert({tpl.tplType, method});
-    auto& same = numbers_[{tpl.tplType, tpl.billNo}];
-    same.push_back(Header(tpl));
+    numbers_[{tpl.tplType, tpl.billNo}].push_back({tpl.interId, tpl.countPrice, tpl.name});
     tpl_ = &tpl;
     const db::TypeInfoRow* type = books_.Type(tpl.tplType);
     if (type == nullptr) {
@@ -63,7 +81,7 @@ class Checker {
     long long credit = 0;
     for (std::size_t i = 0; i < tpl.entries.size(); ++i) {
       const db::EntryRow& e = tpl.entries[i];
-      const std::string where = fmt::format("第{}条分录", i + 1);
+      const Where where{i + 1};  // formatted only for a problem
       if (books_.AccountSource(tpl.tplType, e.accProperty) == nullptr) {
         Add(fmt::format("{}的科目来源 {} 已不是本类型的科目来源", where, e.accProperty));
       }
@@ -114,12 +132,19 @@ class Checker {
 
   std::vector<Problem> Finish() {
     // Two templates of one type with one number: each is told.
-    for (const auto& [key, headers] : numbers_) {
-      if (headers.size() < 2) continue;
-      for (const Problem& header : headers) {
-        Problem p = header;
+    for (const auto& [key, holders] : numbers_) {
+      if (holders.size() < 2) continue;
+      for (const Numbered& holder : holders) {
+        Problem p;
+        p.tplType = key.first;
+        const db::TypeInfoRow* type = books_.Type(key.first);
+        p.typeName = type != nullptr ? type->name : std::string();
+        p.countPrice = holder.countPrice;
+        p.interId = holder.interId;
+        p.billNo = key.second;
+        p.name = holder.name;
         p.text = fmt::format("模板编号“{}”在本类型中重复: 共 {} 个模板用这个编号", key.second,
-                             headers.size());
+                             holders.size());
         Push(std::move(p));
       }
     }
@@ -176,7 +201,13 @@ class Checker {
   const transfer::AccountSet& books_;
   std::unordered_map<int32_t, std::size_t> typeRank_;
   std::set<std::pair<int32_t, int>> defaults_;
-  std::map<std::pair<int32_t, std::string>, std::vector<Problem>> numbers_;
+  // The templates holding each number of a type.
+  struct Numbered {
+    int32_t interId;
+    int16_t countPrice;
+    std::string name;
+  };
+  std::map<std::pair<int32_t, std::string>, std::vector<Numbered>> numbers_;
   const db::TemplateRow* tpl_ = nullptr;
   std::vector<Found> found_;
 };
