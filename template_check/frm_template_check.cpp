@@ -85,11 +85,10 @@ void FrmTemplateCheck::Form_KeyDown(int& keyCode, int /*shift*/) {
       OpenSelected();
       return;
     }
-    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0,
-                            "", 0);
   } catch (const platform::ComError& e) {
     component::ShowErrorBox(e);
   }
+  component::WindowHelpOnF1(keyCode, component::help_page::kTemplateCheck);
 }
 
 void FrmTemplateCheck::RunCheck() {

@@ -182,12 +182,7 @@ void FrmTemplateImport::Form_Resize() {
 }
 
 void FrmTemplateImport::Form_KeyDown(int& keyCode, int /*shift*/) {
-  try {
-    component::ShowHelpOnF1(static_cast<int16_t>(keyCode), component::kTemplateHelpTopic, "", 0,
-                            "", 0);
-  } catch (const platform::ComError& e) {
-    component::ShowErrorBox(e);
-  }
+  component::WindowHelpOnF1(keyCode, component::help_page::kTemplateFiles);
 }
 
 FrmTemplateImport::Row* FrmTemplateImport::SelectedRow() {
