@@ -124,8 +124,8 @@ void BM_TemplateCheck(benchmark::State& state) {
   }
   if (sizes.size() == 2) {
     // Per template, the large company against the smaller one: linear growth.
-    const double growth = (large.t.ours / large.templates) /
-                          (sizes.front().t.ours / sizes.front().templates);
+    const double growth =
+        (large.t.ours / large.templates) / (sizes.front().t.ours / sizes.front().templates);
     ReportRatio(state, "template check growth per template (N = 10 / N = 3)", growth, 1.5);
   }
 }

@@ -13,7 +13,6 @@
 #include "correspondence/frm_aduit_select.h"
 #include "correspondence/frm_correspond.h"
 #include "editor/frm_template.h"
-#include "template_check/frm_template_check.h"
 #include "platform/class_ids.h"
 #include "platform/controls/image_list.h"
 #include "platform/controls/label.h"
@@ -281,9 +280,9 @@ void frmTplList::EnableTemplateCommands(bool enabled) {
   for (const char* key : {"New", "Modify", "Copy", "Delete"}) {
     tbToolBar->ButtonByKey(key).SetEnabled(enabled);
   }
-  for (MenuItem* item : {mnuFileNew, mnuEditEdit, mnuEditCopy, mnuEditDel, mnuEditDefault,
-                         mnuViewHistory, mnuViewDeleted, mnuFileExportSelected,
-                         mnuFileExportType}) {
+  for (MenuItem* item :
+       {mnuFileNew, mnuEditEdit, mnuEditCopy, mnuEditDel, mnuEditDefault, mnuViewHistory,
+        mnuViewDeleted, mnuFileExportSelected, mnuFileExportType}) {
     item->SetEnabled(enabled);
   }
 }

@@ -194,8 +194,7 @@ class Runner : public platform::WindowHost {
   void FlushUi() {
     const auto& log = ui_->log();
     for (; shownLog_ < log.size(); ++shownLog_) {
-      Out() << "  " << log[shownLog_].kind << ": " << Shown(Labelled(log[shownLog_].line))
-            << '\n';
+      Out() << "  " << log[shownLog_].kind << ": " << Shown(Labelled(log[shownLog_].line)) << '\n';
       if (log[shownLog_].line.size() >= 11 &&
           log[shownLog_].line.compare(log[shownLog_].line.size() - 11, 11, " unexpected") == 0) {
         unexpected_ = true;
@@ -457,7 +456,8 @@ class Runner : public platform::WindowHost {
   // file in the scenario's temporary folder, or Cancel.
   void AnswerFile(const std::string& rest) {
     RequireArgument(rest, "a file, tmp/NAME or Cancel");
-    if (platform::text::EqualsNoCase(rest, "Cancel")) return ui_->AnswerFile(std::nullopt, "Cancel");
+    if (platform::text::EqualsNoCase(rest, "Cancel"))
+      return ui_->AnswerFile(std::nullopt, "Cancel");
     ui_->AnswerFile(ScenarioPath(rest), rest);
   }
 

@@ -57,8 +57,8 @@ int Guarded(std::ostream& err, Work&& work) {
 
 }  // namespace
 
-int ExportCommand(const std::string& props, const std::string& file,
-                  std::optional<int> tplType, std::ostream& out, std::ostream& err) {
+int ExportCommand(const std::string& props, const std::string& file, std::optional<int> tplType,
+                  std::ostream& out, std::ostream& err) {
   return Guarded(err, [&] {
     const platform::ObjectRef transfer =
         platform::CreateObject(platform::class_id::kTemplateTransfer);
@@ -75,8 +75,8 @@ int ExportCommand(const std::string& props, const std::string& file,
   });
 }
 
-int ImportCommand(const std::string& props, const std::string& file,
-                  const std::string& sameNumber, std::ostream& out, std::ostream& err) {
+int ImportCommand(const std::string& props, const std::string& file, const std::string& sameNumber,
+                  std::ostream& out, std::ostream& err) {
   return Guarded(err, [&] {
     if (!HasRight(props, kNewTemplate)) {
       err << "vchtemplate: 没有新增模板的权限, 请与系统管理员联系\n";

@@ -17,15 +17,15 @@ inline constexpr int kCommandFound = 1;
 inline constexpr int kCommandFailed = 2;
 
 // Writes every template, or one type's, to `file`.
-int ExportCommand(const std::string& props, const std::string& file,
-                  std::optional<int> tplType, std::ostream& out, std::ostream& err);
+int ExportCommand(const std::string& props, const std::string& file, std::optional<int> tplType,
+                  std::ostream& out, std::ostream& err);
 
 // Tells what importing `file` would do; imports it when nothing is
 // unresolved and every template of the same number has a choice
 // (`sameNumber`: "skip", "replace" or "renumber", the number the preview
 // proposes).
-int ImportCommand(const std::string& props, const std::string& file,
-                  const std::string& sameNumber, std::ostream& out, std::ostream& err);
+int ImportCommand(const std::string& props, const std::string& file, const std::string& sameNumber,
+                  std::ostream& out, std::ostream& err);
 
 // Prints every problem of the template check, grouped by type.
 int CheckCommand(const std::string& props, std::ostream& out, std::ostream& err);

@@ -151,8 +151,8 @@ void FrmTemplateCheck::tvwProblems_DblClick() {
 void FrmTemplateCheck::OpenSelected() {
   const ctl::Node* node = tvwProblems->SelectedNode();
   if (node == nullptr || node->Key().empty() || node->Key()[0] != 'P') return;
-  const std::size_t number = static_cast<std::size_t>(
-      platform::Variant(platform::text::Mid(node->Key(), 2)).ToLong());
+  const std::size_t number =
+      static_cast<std::size_t>(platform::Variant(platform::text::Mid(node->Key(), 2)).ToLong());
   if (number < 1 || number > problems_.size()) return;
   const Found found = problems_[number - 1];
   if (found.interId == 0) return;  // a problem of the type itself

@@ -56,9 +56,9 @@ FrmTemplateImport::FrmTemplateImport() : Form("frmTemplateImport") {
   lblFile = &Add<ctl::Label>("lblFile");
   lvwImport = &Add<ctl::ListView>("lvwImport");
   lvwImport->SetView(ctl::ListViewMode::Report);
-  const std::pair<const char*, int> columns[] = {{"行", 600},     {"模板编号", 1500},
+  const std::pair<const char*, int> columns[] = {{"行", 600},        {"模板编号", 1500},
                                                  {"模板名称", 2000}, {"事务类型", 1500},
-                                                 {"处理", 1700},   {"说明", 3000}};
+                                                 {"处理", 1700},     {"说明", 3000}};
   for (const auto& [header, width] : columns) lvwImport->AddColumn(header, width);
   lblSummary = &Add<ctl::Label>("lblSummary");
   txtNewNumber = &Add<ctl::TextBox>("txtNewNumber");
@@ -139,9 +139,9 @@ void FrmTemplateImport::Preview(const std::string& path) {
       const int32_t n = platform::Get(problems, "Size").ToLong();
       for (int32_t k = 1; k <= n; ++k) {
         const platform::ObjectRef problem = platform::Get(problems, "", {k}).ToObject();
-        ctl::ListItem& target =
-            k == 1 ? item
-                   : lvwImport->AddItem(key + "-" + std::to_string(k), Field(problem, "FLine").ToText());
+        ctl::ListItem& target = k == 1 ? item
+                                       : lvwImport->AddItem(key + "-" + std::to_string(k),
+                                                            Field(problem, "FLine").ToText());
         if (k == 1) target.SetText(Field(problem, "FLine").ToText());
         target.SetSubItem(kNoteColumn, Field(problem, "FText").ToText());
       }
@@ -276,10 +276,10 @@ void FrmTemplateImport::cmdImport_Click() {
     {
       const platform::ObjectRef transfer =
           platform::CreateObject(platform::class_id::kTemplateTransfer);
-      result = platform::Call(transfer, "ImportTemplates",
-                              {component::CurrentPropsString(), path_, fingerprint_,
-                               Variant(choices)})
-                   .ToObject();
+      result =
+          platform::Call(transfer, "ImportTemplates",
+                         {component::CurrentPropsString(), path_, fingerprint_, Variant(choices)})
+              .ToObject();
     }
     imported_ = true;
     const auto n = [&result](const char* name) { return Field(result, name).ToText(); };

@@ -61,8 +61,7 @@ std::vector<ClassBillFieldRow> AllBillFields(soci::session& sql) {
 
 std::vector<AccountItemRow> AllAccountItems(soci::session& sql) {
   std::vector<AccountItemRow> rows;
-  TableRows st(sql,
-               "SELECT faccid, fitemclassid FROM xr_accountitem ORDER BY faccid, fposition");
+  TableRows st(sql, "SELECT faccid, fitemclassid FROM xr_accountitem ORDER BY faccid, fposition");
   while (st.Next()) {
     rows.push_back({Narrow32(st.Integer(0), "xr_accountitem.faccid"),
                     Narrow32(st.Integer(1), "xr_accountitem.fitemclassid")});

@@ -4,8 +4,7 @@
 
 namespace suite::db {
 
-TableRows::TableRows(soci::session& sql, const std::string& query,
-                     std::optional<int64_t> parameter)
+TableRows::TableRows(soci::session& sql, const std::string& query, std::optional<int64_t> parameter)
     : parameter_(parameter) {
   if (BackendOf(sql) == Backend::kSqlite) {
     sqlite_ = std::make_unique<SqliteRows>(sql, query.c_str());

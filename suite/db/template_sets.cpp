@@ -25,8 +25,7 @@ void ForEachTemplate(soci::session& sql, std::optional<int32_t> tplType,
   TableRows templates(sql,
                       "SELECT finterid, fbillno, fname, ftpltype, fcountprice, fgroupid,"
                       " fisdefault, fissystem, fdate, fbillerid, fversion FROM xr_template" +
-                          std::string(oneType ? " WHERE ftpltype = :t" : "") +
-                          " ORDER BY finterid",
+                          std::string(oneType ? " WHERE ftpltype = :t" : "") + " ORDER BY finterid",
                       parameter);
   TableRows entries(sql,
                     "SELECT finterid, fentryid, faccproperty, faccid, faccnumber, faccdc,"

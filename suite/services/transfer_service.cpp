@@ -63,8 +63,7 @@ transfer::ExportSelection SelectionFrom(const Args& a) {
     which.ids = IdsFromText(ArgText(a, 3, "模板ID"));
     return which;
   }
-  platform::Raise(err::kBadArgument,
-                  fmt::format("导出范围应为 all、type 或 ids, 不是“{}”", scope));
+  platform::Raise(err::kBadArgument, fmt::format("导出范围应为 all、type 或 ids, 不是“{}”", scope));
 }
 
 const char* StatusOf(PlannedTemplate::Disposition d) {
@@ -148,11 +147,10 @@ class TemplateTransfer : public ServiceObject {
       const std::string props = ArgText(a, 0, "登录信息");
       const std::string path = ArgText(a, 1, "文件");
       const transfer::ExportSelection which = SelectionFrom(a);
-      const transfer::TemplateFile file =
-          db::WithPropsDatabase(props, [&](soci::session& sql) {
-            const transfer::AccountSet books = ReadAccountSet(sql, props);
-            return transfer::ExportTemplates(sql, books, which);
-          });
+      const transfer::TemplateFile file = db::WithPropsDatabase(props, [&](soci::session& sql) {
+        const transfer::AccountSet books = ReadAccountSet(sql, props);
+        return transfer::ExportTemplates(sql, books, which);
+      });
       transfer::WriteTemplateFile(path, file);
       return Variant(static_cast<int32_t>(file.templates.size()));
     });
@@ -178,8 +176,9 @@ class TemplateTransfer : public ServiceObject {
           ChoicesFrom(ArgObject(a, 3, "导入选择列表", true));
       const std::string text = transfer::ReadFileText(path);
       if (transfer::Fingerprint(text) != previewed) {
-        platform::Raise(err::kImportRefused,
-                        fmt::format("没有导入任何模板: 文件在预览之后已改变, 请重新导入: {}", path));
+        platform::Raise(
+            err::kImportRefused,
+            fmt::format("没有导入任何模板: 文件在预览之后已改变, 请重新导入: {}", path));
       }
       const transfer::TemplateFile file = Parse(path, text);
       db::Change change;

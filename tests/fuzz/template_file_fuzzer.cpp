@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     file = suite::transfer::ParseTemplateFile(text);
   } catch (const platform::ComError& e) {
     if (e.number() != suite::err::kBadTemplateFile) Fail("another error", e.description());
-    if (e.description().find("第 ") == std::string::npos &&
-        e.description() != "文件是空的") {
+    if (e.description().find("第 ") == std::string::npos && e.description() != "文件是空的") {
       Fail("a refusal without its place", e.description());
     }
     return 0;

@@ -78,7 +78,8 @@ TEST_P(CheckTest, EachChangeOfTheBooksIsOneLineUnderItsType) {
     const char* line;  // expected among the report's lines
   };
   const Case cases[] = {
-      {"account gone", {"DELETE FROM xr_account WHERE faccid = 1169"},
+      {"account gone",
+       {"DELETE FROM xr_account WHERE faccid = 1169"},
        "101|T101-1-01|第1条分录的科目 5001.01.03.01 已不存在"},
       {"account no longer a detail account",
        {"INSERT INTO xr_account VALUES (990001, '5001.01.03.01.01', '新明细')"},
@@ -86,12 +87,14 @@ TEST_P(CheckTest, EachChangeOfTheBooksIsOneLineUnderItsType) {
       {"amount source gone",
        {"DELETE FROM xr_amountsource WHERE ftpltype = 101 AND fcountkind = 0 AND fid = 1"},
        "101|T101-1-01|第1条分录的金额来源 1 已不是本类型实际成本的金额来源"},
-      {"account source gone", {"DELETE FROM xr_accountsource WHERE ftpltype = 101 AND fid = 3"},
+      {"account source gone",
+       {"DELETE FROM xr_accountsource WHERE ftpltype = 101 AND fid = 3"},
        "101|T101-1-01|第2条分录的科目来源 3 已不是本类型的科目来源"},
       {"bill field gone",
        {"DELETE FROM xr_billfield WHERE fitemclassid = 5 AND fbilltype = 1 AND fauditfield = "
         "'FProjectID'"},
-       "101|T101-1-01|第1条分录的核算项目 005 工程项目 取自单据字段 FProjectID, 单据已没有这个字段"},
+       "101|T101-1-01|第1条分录的核算项目 005 工程项目 取自单据字段 FProjectID, "
+       "单据已没有这个字段"},
       {"item class gone from the account",
        {"DELETE FROM xr_accountitem WHERE faccid = 1169 AND fitemclassid = 6"},
        "101|T101-1-01|第1条分录的科目 5001.01.03.01 已没有核算项目 006 合同"},

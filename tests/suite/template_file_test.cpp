@@ -38,7 +38,8 @@ std::string OneTemplate(const std::string& accountNumber = "1002",
          "     \"account\": {\"number\": \"" +
          accountNumber +
          "\", \"name\": \"银行存款\"},\n"
-         "     \"direction\": \"credit\", \"amountSource\": {\"code\": 1, \"name\": \"付款金额\"}}\n"
+         "     \"direction\": \"credit\", \"amountSource\": {\"code\": 1, \"name\": "
+         "\"付款金额\"}}\n"
          "   ]\n"
          "  }\n"
          " ]\n"
@@ -78,7 +79,8 @@ TEST(TemplateFileTest, BadFilesAreRefusedWithTheirPlace) {
        "不是模板文件: 格式为“csv”"},
       {"no version", "{\"format\": \"vchtemplate-templates\", \"templates\": []}",
        "模板文件没有“version”"},
-      {"a later version", "{\"format\": \"vchtemplate-templates\", \"version\": 9, \"templates\": []}",
+      {"a later version",
+       "{\"format\": \"vchtemplate-templates\", \"version\": 9, \"templates\": []}",
        "第 1 行: 模板文件的格式版本 9 比本程序能读的版本 1 新, 请升级程序"},
       {"costing as text", OneTemplate("1002", "\"1\""), "第 8 行: 模板的“costing”应为"},
       {"costing out of range", OneTemplate("1002", "3"), "第 8 行: 模板的“costing”应为"},

@@ -46,9 +46,9 @@ std::string TemplatesText(const std::string& database) {
   auto session = suite::db::OpenDatabase(database);
   std::vector<std::string> templates;
   suite::db::ForEachTemplate(*session, std::nullopt, [&](const suite::db::TemplateRow& t) {
-    std::string text = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}\n", t.billNo, t.name, t.tplType,
-                                   t.countPrice, t.groupId, t.isDefault, t.isSystem,
-                                   suite::db::DateToText(t.date), t.billerId);
+    std::string text =
+        fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}\n", t.billNo, t.name, t.tplType, t.countPrice,
+                    t.groupId, t.isDefault, t.isSystem, suite::db::DateToText(t.date), t.billerId);
     for (const auto& e : t.entries) {
       text += fmt::format("  {}|{}|{}|{}|{}|{}|{}|{}\n", e.accProperty, e.accNumber, e.accDc,
                           e.amountFrom, e.billType, e.note, e.referenceAcct, e.isMergeEntry);
@@ -195,27 +195,36 @@ TEST_P(TransferTest, UnresolvedReferencesAreToldWithTheirLineAndNothingIsWritten
        [](FT& t) { t.entries[0].account->number = "5001.01.03"; }, "\"account\": {",
        "不是明细科目"},
       {"amount source the type lacks",
-       [](FT& t) { t.entries[0].amountSource = {99, "没有的金额", 0}; }, "\"amountSource\": {",
-       "第1条分录的金额来源 99 没有的金额 不是本类型实际成本的金额来源"},
+       [](FT& t) {
+         t.entries[0].amountSource = {99, "没有的金额", 0};
+       },
+       "\"amountSource\": {", "第1条分录的金额来源 99 没有的金额 不是本类型实际成本的金额来源"},
       {"account source the type lacks",
-       [](FT& t) { t.entries[0].accountSource = {42, "没有的来源", 0}; }, "\"accountSource\": {",
-       "第1条分录的科目来源 42 没有的来源 不是本类型的科目来源"},
+       [](FT& t) {
+         t.entries[0].accountSource = {42, "没有的来源", 0};
+       },
+       "\"accountSource\": {", "第1条分录的科目来源 42 没有的来源 不是本类型的科目来源"},
       {"bill field the bill lacks",
        [](FT& t) {
          t.entries[0].items[0].fieldCode = "FNoSuchField";
          t.entries[0].items[0].fieldName = "没有的字段";
        },
-       "\"items\": [",
-       "取自单据字段 FNoSuchField"},
+       "\"items\": [", "取自单据字段 FNoSuchField"},
       {"item class the set lacks",
        [](FT& t) {
          t.entries[0].items[0].classNumber = "999";
          t.entries[0].items[0].className = "没有的类别";
        },
        "\"items\": [", "核算项目类别 999 没有的类别 在本账套中不存在"},
-      {"type the set lacks", [](FT& t) { t.type = {777, "没有的类型", 0}; }, "\"type\": {",
-       "事务类型 777 没有的类型 在本账套中不存在"},
-      {"voucher group the set lacks", [](FT& t) { t.group = {88, "没有的字", 0}; },
+      {"type the set lacks",
+       [](FT& t) {
+         t.type = {777, "没有的类型", 0};
+       },
+       "\"type\": {", "事务类型 777 没有的类型 在本账套中不存在"},
+      {"voucher group the set lacks",
+       [](FT& t) {
+         t.group = {88, "没有的字", 0};
+       },
        "\"group\": {", "凭证字 88 没有的字 在本账套中不存在"},
   };
   const std::string exported = File("one.json");
@@ -306,10 +315,10 @@ TEST_P(TransferTest, AnImportRefusedHalfWayWritesNothing) {
   platform::Put(choice, "Value", Variant("新编号"), {Variant("FNewNumber")});
   Call(choices, "Add", {Variant(choice)});
   const int before = CountIn(path());
-  EXPECT_COM_ERROR(Call(Service(), "ImportTemplates",
-                        {Variant(props()), Variant(file), Field(plan, "FFingerprint"),
-                         Variant(choices)}),
-                   suite::err::kImportRefused, "新编号“新编号”在事务类型 101 中已被使用");
+  EXPECT_COM_ERROR(
+      Call(Service(), "ImportTemplates",
+           {Variant(props()), Variant(file), Field(plan, "FFingerprint"), Variant(choices)}),
+      suite::err::kImportRefused, "新编号“新编号”在事务类型 101 中已被使用");
   EXPECT_EQ(CountIn(path()), before);
 }
 
