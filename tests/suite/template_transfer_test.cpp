@@ -332,6 +332,24 @@ TEST_P(TransferTest, AFileChangedSinceItsPreviewIsRefused) {
   EXPECT_EQ(CountIn(targetPath_), 0);
 }
 
+// On a team's server the database itself refuses an import by a login of
+// the reader role, whatever the program asks: nothing is written.
+TEST_P(TransferTest, TheServerRefusesAnImportByAReaderLogin) {
+  if (!OnServer()) GTEST_SKIP() << "a server's roles";
+  const std::string file = File("t.json");
+  ASSERT_EQ(Export(props(), file, "type", Variant(int32_t{101})), 6);
+  const std::string reader =
+      "Database={" + target_->Login("wang", 1, false) + "};UserID=1;UserName=x;";
+  const ObjectRef plan = Preview(reader, file);  // reading is allowed
+  EXPECT_EQ(Statuses(plan), std::vector<std::string>(6, "add"));
+  EXPECT_THROW(Import(reader, file, plan), platform::ComError);
+  EXPECT_EQ(CountIn(targetPath_), 0);
+  // The writer role's login of the same user imports.
+  const std::string writer =
+      "Database={" + target_->Login("zhang", 1, true) + "};UserID=1;UserName=x;";
+  EXPECT_EQ(Field(Import(writer, file, Preview(writer, file)), "FAdded").ToLong(), 6);
+}
+
 VT_ON_BOTH_BACKENDS(TransferTest);
 
 }  // namespace
