@@ -66,7 +66,10 @@ class Checker {
   void Template(const db::TemplateRow& tpl) {
     const int method = tpl.countPrice == 2 ? 2 : 1;
     if (tpl.isDefault != 0) defaults_.insert({tpl.tplType, method});
-    numbers_[{tpl.tplType, tpl.billNo}].push_back({tpl.interId, tpl.countPrice, tpl.name});
+    std::string key = std::to_string(tpl.tplType);
+    key += '\x1f';
+    key += tpl.billNo;
+    numbers_[std::move(key)].push_back({tpl.interId, tpl.countPrice, tpl.name});
     tpl_ = &tpl;
     const db::TypeInfoRow* type = books_.Type(tpl.tplType);
     if (type == nullptr) {
@@ -134,16 +137,19 @@ class Checker {
     // Two templates of one type with one number: each is told.
     for (const auto& [key, holders] : numbers_) {
       if (holders.size() < 2) continue;
+      const std::size_t cut = key.find('\x1f');
+      const int32_t tplType = static_cast<int32_t>(std::strtol(key.c_str(), nullptr, 10));
+      const std::string billNo = key.substr(cut + 1);
       for (const Numbered& holder : holders) {
         Problem p;
-        p.tplType = key.first;
-        const db::TypeInfoRow* type = books_.Type(key.first);
+        p.tplType = tplType;
+        const db::TypeInfoRow* type = books_.Type(tplType);
         p.typeName = type != nullptr ? type->name : std::string();
         p.countPrice = holder.countPrice;
         p.interId = holder.interId;
-        p.billNo = key.second;
+        p.billNo = billNo;
         p.name = holder.name;
-        p.text = fmt::format("模板编号“{}”在本类型中重复: 共 {} 个模板用这个编号", key.second,
+        p.text = fmt::format("模板编号“{}”在本类型中重复: 共 {} 个模板用这个编号", billNo,
                              holders.size());
         Push(std::move(p));
       }
@@ -207,7 +213,8 @@ class Checker {
     int16_t countPrice;
     std::string name;
   };
-  std::map<std::pair<int32_t, std::string>, std::vector<Numbered>> numbers_;
+  // By type and number ("101\x1fT101-1-01"); the report is sorted afterwards.
+  std::unordered_map<std::string, std::vector<Numbered>> numbers_;
   const db::TemplateRow* tpl_ = nullptr;
   std::vector<Found> found_;
 };
