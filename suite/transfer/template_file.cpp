@@ -98,7 +98,16 @@ class FileReader {
   bool Double(double d) { return Scalar(Value::Number(d, false)); }
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; }
   bool String(const char* s, rapidjson::SizeType length, bool) {
-    return Scalar(Value::Text(std::string_view(s, length)));
+    const std::string_view text(s, length);
+    // The parser lets a lone "\udc00" through as a surrogate's bytes, which
+    // are no UTF-8: such a text could be stored but never written again.
+    for (std::size_t at = text.find('\xED'); at != std::string_view::npos;
+         at = text.find('\xED', at + 1)) {
+      if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0xA0) {
+        return Refuse("文本中的转义写法不对: \\u 代理项不成对");
+      }
+    }
+    return Scalar(Value::Text(text));
   }
   bool Key(const char* s, rapidjson::SizeType length, bool) {
     if (Top() == Frame::kSkipped) return true;
@@ -629,18 +638,25 @@ TemplateFile ParseTemplateFile(std::string text) {
   // A byte-order mark some editors put first is no part of the JSON.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) Bad("文件是空的");
+  // The parser stops at the first NUL; a UTF-8 sequence cut short at the end
+  // is read whole (up to three bytes more) before it is found invalid, so
+  // the text ends with four NULs rather than one.
+  const std::size_t length = text.size();
+  text.append(4, '\0');
   PlacedStream stream(text.data());
   FileReader reader(stream);
   rapidjson::Reader parser;
-  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                              rapidjson::kParseValidateEncodingFlag;
+  // The recursive parser: the reader refuses nesting deeper than kMaxDepth as
+  // each object or array opens, so the recursion stays shallow; in place and
+  // with plain numbers it needs no stack of its own.
+  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
   const rapidjson::ParseResult result = parser.Parse<kFlags>(stream, reader);
   if (const auto& refusal = reader.refusal()) {
     Bad(fmt::format("第 {} 行: {}", refusal->line, refusal->message));
   }
   if (result.IsError()) {
     // A file cut short ends inside a value: say so rather than what was missing.
-    const bool atEnd = result.Offset() >= text.size() || text[result.Offset()] == '\0';
+    const bool atEnd = result.Offset() >= length || text[result.Offset()] == '\0';
     const std::string what = atEnd && result.Code() != rapidjson::kParseErrorDocumentEmpty
                                  ? "文件不完整, 在这里中断了"
                                  : SyntaxMessage(result.Code());

@@ -95,6 +95,8 @@ TEST(TemplateFileTest, BadFilesAreRefusedWithTheirPlace) {
        "{\"format\": \"vchtemplate-templates\", \"version\": 1, \"x\": " + std::string(100, '[') +
            std::string(100, ']') + "}",
        "嵌套太深"},
+      {"a lone surrogate escaped", OneTemplate("1002\\udc00"),
+       "第 12 行: 文本中的转义写法不对: \\u 代理项不成对"},
       {"not UTF-8", good.substr(0, good.find("付")) + "\xff\xfe" + good.substr(good.find("付")),
        "第 6 行"},
   };
