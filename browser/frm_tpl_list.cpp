@@ -28,6 +28,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "platform/variant.h"
+#include "template_check/frm_template_check.h"
 #include "template_history/frm_template_history.h"
 
 namespace browser {
