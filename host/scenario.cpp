@@ -136,7 +136,6 @@ class Runner : public platform::WindowHost {
   // A window opened: the headless host plays it here, Qt's window host shows
   // it and hands it to Drive.
   void RunModal(ctl::Form& form) override {
-    FlushUi();  // what the user saw before the window (a file dialog) comes first
     Out() << "  window " << form.Name() << " opened\n";
     windows_.push_back(&form);
     if (qt_) {
