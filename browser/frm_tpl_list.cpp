@@ -28,6 +28,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "platform/variant.h"
+#include "template_check/frm_template_check.h"
 #include "template_history/frm_template_history.h"
 
 namespace browser {
@@ -152,6 +153,11 @@ void frmTplList::BuildControls() {
 void frmTplList::BuildMenus() {
   MenuItem& file = AddMenu("mnuFile", "文件(&F)");
   mnuFileNew = &file.AddItem("mnuFileNew", "新增(&N)", "Ctrl+N");
+  file.AddSeparator("mnuFileSkip2");
+  mnuFileImport = &file.AddItem("mnuFileImport", "导入模板(&I)...");
+  mnuFileExportSelected = &file.AddItem("mnuFileExportSelected", "导出选中的模板(&X)...");
+  mnuFileExportType = &file.AddItem("mnuFileExportType", "导出本类型的模板...");
+  mnuFileExportAll = &file.AddItem("mnuFileExportAll", "导出全部模板...");
   file.AddSeparator("mnuFileSkip1");
   mnuFileExit = &file.AddItem("mnuFileExit", "退出(&E)");
 
@@ -162,6 +168,7 @@ void frmTplList::BuildMenus() {
   mnuEditDefault = &edit.AddItem("mnuEditDefault", "设为默认模板", "F4");
   mnuEditCorrespond = &edit.AddItem("mnuEditCorrespond", "科目对应设置");
   mnuEditProjectCorrespond = &edit.AddItem("mnuEditProjectCorrespond", "工程项目对应设置");
+  mnuEditCheck = &edit.AddItem("mnuEditCheck", "模板检查(&K)");
 
   MenuItem& view = AddMenu("mnuView", "视图(&V)");
   mnuViewStatus = &view.AddItem("mnuViewStatus", "状态条(&S)");
@@ -202,6 +209,11 @@ void frmTplList::ConnectHandlers() {
   on(mnuEditDefault, [this] { mnuEditDefault_Click(); });
   on(mnuEditCorrespond, [this] { mnuEditCorrespond_Click(); });
   on(mnuEditProjectCorrespond, [this] { mnuEditProjectCorrespond_Click(); });
+  on(mnuEditCheck, [this] { mnuEditCheck_Click(); });
+  on(mnuFileImport, [this] { mnuFileImport_Click(); });
+  on(mnuFileExportSelected, [this] { Export(template_transfer::ExportScope::Kind::kSelected); });
+  on(mnuFileExportType, [this] { Export(template_transfer::ExportScope::Kind::kType); });
+  on(mnuFileExportAll, [this] { Export(template_transfer::ExportScope::Kind::kAll); });
   on(mnuViewStatus, [this] { mnuViewStatus_Click(); });
   on(mnuViewToolBar, [this] { mnuViewToolBar_Click(); });
   on(mnuFileReresh, [this] { mnuFileReresh_Click(); });
@@ -269,8 +281,9 @@ void frmTplList::EnableTemplateCommands(bool enabled) {
   for (const char* key : {"New", "Modify", "Copy", "Delete"}) {
     tbToolBar->ButtonByKey(key).SetEnabled(enabled);
   }
-  for (MenuItem* item : {mnuFileNew, mnuEditEdit, mnuEditCopy, mnuEditDel, mnuEditDefault,
-                         mnuViewHistory, mnuViewDeleted}) {
+  for (MenuItem* item :
+       {mnuFileNew, mnuEditEdit, mnuEditCopy, mnuEditDel, mnuEditDefault, mnuViewHistory,
+        mnuViewDeleted, mnuFileExportSelected, mnuFileExportType}) {
     item->SetEnabled(enabled);
   }
 }
@@ -540,6 +553,11 @@ void frmTplList::mnuEditProjectCorrespond_Click() {
 
 void frmTplList::frmTpl_MB(int32_t turn, int32_t& InterID, bool& Cancel) {
   Cancel = false;
+  // An editor opened from the check has no list of the browser to move through.
+  if (mEditorFromCheck) {
+    Cancel = true;
+    return;
+  }
   const ListItem* selected = lvwTpl->SelectedItem();
   if (selected == nullptr) {
     Cancel = true;
@@ -571,6 +589,45 @@ void frmTplList::frmTpl_MB(int32_t turn, int32_t& InterID, bool& Cancel) {
   ListItem& item = lvwTpl->ItemAt(target);
   item.SetSelected(true);
   InterID = TemplateId(item);
+}
+
+// ---- template files and the check ------------------------------------------------
+
+void frmTplList::Export(template_transfer::ExportScope::Kind kind) {
+  template_transfer::ExportScope scope;
+  scope.kind = kind;
+  scope.tplType = mTplType;
+  scope.typeName = mTplTypeName;
+  if (const ListItem* selected = lvwTpl->SelectedItem()) {
+    if (const int32_t id = TemplateId(*selected); id != 0) scope.ids.push_back(id);
+  }
+  template_transfer::ExportTemplates(scope);
+}
+
+void frmTplList::mnuFileImport_Click() {
+  if (template_transfer::ImportTemplates()) mnuFileReresh_Click();
+}
+
+void frmTplList::mnuEditCheck_Click() {
+  const auto check = std::make_shared<template_check::FrmTemplateCheck>();
+  check->OpenTemplate.Connect([this](int32_t tplType, int32_t interId) {
+    try {
+      EditorValues values;
+      values.TplType = tplType;
+      values.InterID = interId;
+      values.IsNew = false;
+      mEditorFromCheck = true;
+      struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+      } reset{mEditorFromCheck};
+      OpenEditor(values);
+    } catch (const platform::ComError& e) {
+      component::HandleCommandError(e);
+    }
+  });
+  platform::ShowModal(*check);  // no owner window
+  mnuFileReresh_Click();
 }
 
 // ---- other windows -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/controls/form.h"
+#include "template_transfer/transfer_commands.h"
 
 namespace platform::controls {
 class CaptionPanel;
@@ -123,6 +124,10 @@ class frmTplList : public platform::controls::Form {
   // 已删除的模板: the deleted templates of the type; one brought back opens
   // the editor on it as a new template under its old id (rights as for New).
   void mnuViewDeleted_Click();
+  void mnuFileImport_Click();
+  void mnuEditCheck_Click();
+  // Exports the selected template, the type clicked last or every template.
+  void Export(template_transfer::ExportScope::Kind kind);
 
   // Deletes the template of a list item or makes it the default (`member` of
   // the update service), giving back the version the list showed. When
@@ -183,6 +188,11 @@ class frmTplList : public platform::controls::Form {
   platform::controls::MenuItem* mnuEditCopy = nullptr;
   platform::controls::MenuItem* mnuViewHistory = nullptr;
   platform::controls::MenuItem* mnuViewDeleted = nullptr;
+  platform::controls::MenuItem* mnuFileImport = nullptr;
+  platform::controls::MenuItem* mnuFileExportSelected = nullptr;
+  platform::controls::MenuItem* mnuFileExportType = nullptr;
+  platform::controls::MenuItem* mnuFileExportAll = nullptr;
+  platform::controls::MenuItem* mnuEditCheck = nullptr;
 
   // State.
   std::unique_ptr<clsTplList> mTplList;  // created at load
@@ -191,6 +201,7 @@ class frmTplList : public platform::controls::Form {
   int32_t mTplType = 0;                  // of the type node clicked last
   std::string mTplTypeName;              // caption of that node
   int16_t mCountPrice = 0;               // its costing-method digit: 1 actual, 2 planned
+  bool mEditorFromCheck = false;         // the editor open now was opened from the check
   // The editor while it is open, else empty; emptied when the browser unloads.
   std::shared_ptr<editor::frmTemplate> frmTpl;
 };

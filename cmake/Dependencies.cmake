@@ -20,6 +20,9 @@ set_target_properties(soci::postgresql PROPERTIES
 find_package(fmt REQUIRED)
 # ICU's Chinese collation: lists sort as a Chinese desktop sorts them.
 find_package(ICU REQUIRED COMPONENTS uc i18n)
+# RapidJSON reads and writes template files: its SAX reader hands each value
+# over as it is parsed, so that the reader knows the line of every value.
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/reader.h REQUIRED)
 find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
 if(VT_BUILD_TESTS)
   find_package(GTest REQUIRED)

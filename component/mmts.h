@@ -39,6 +39,8 @@ inline constexpr const char* kSummary = "summary.html";
 inline constexpr const char* kAccountingItems = "accounting-items.html";
 inline constexpr const char* kCorrespondence = "correspondence.html";
 inline constexpr const char* kProjectItem = "correspondence.html#project";
+inline constexpr const char* kTemplateFiles = "template-files.html";
+inline constexpr const char* kTemplateCheck = "template-check.html";
 }  // namespace help_page
 
 // For a window's KeyDown: F1 opens the template windows' help on `page`;

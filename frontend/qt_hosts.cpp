@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -334,6 +335,29 @@ void QtUiHost::SetClipboardText(const std::string& text) {
 void QtUiHost::CopyText(const std::string& text) {
   SetClipboardText(text);
   if (answers_) answers_->CopyText(text);
+}
+
+std::optional<std::string> QtUiHost::ChooseFile(const platform::FileDialogInfo& info) {
+  RequireApplication();
+  const platform::controls::SuspendedBatch suspended;
+  QFileDialog dialog(DialogParent(), ToQString(info.title));
+  dialog.setObjectName(QStringLiteral("FileDialog"));
+  // Qt's own dialog: the same on every desktop, and one the script can show.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(info.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(info.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters({ToQString(info.filter), QStringLiteral("所有文件 (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  if (!info.suggestedName.empty()) dialog.selectFile(ToQString(info.suggestedName));
+  if (answers_) {
+    // Shown over the windows for the moment, answered from the script.
+    dialog.show();
+    std::optional<std::string> chosen = answers_->ChooseFile(info);
+    dialog.hide();
+    return chosen;
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToUtf8(dialog.selectedFiles().front());
 }
 
 }  // namespace frontend

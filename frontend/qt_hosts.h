@@ -3,6 +3,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/controls/window_host.h"
@@ -66,6 +68,8 @@ class QtUiHost : public platform::UiHost {
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
   void CopyText(const std::string& text) override;
+  // Qt's file dialog; with `answers`, shown for the moment and answered from the script.
+  std::optional<std::string> ChooseFile(const platform::FileDialogInfo& dialog) override;
 
  private:
   // For a dialog with only an OK button: the script is told, the dialog answered OK.

@@ -21,6 +21,7 @@
 #include "frontend/window_memory.h"
 #include "host/registration.h"
 #include "host/scenario.h"
+#include "host/transfer_commands.h"
 #include "host/voucher_command.h"
 #include "platform/class_ids.h"
 #include "platform/controls/window_host.h"
@@ -187,6 +188,34 @@ int main(int argc, char** argv) {
   app.footer(
       "Without a display, run it with QT_QPA_PLATFORM=offscreen (for --screenshot) or under "
       "xvfb-run.");
+  // Template files and the check, without a window.
+  std::string exportFile, importFile, sameNumber;
+  std::optional<int> exportType;
+  bool check = false, noTemplates = false;
+  CLI::Option* exportOption =
+      app.add_option("--export", exportFile,
+                     "Write the templates of the database to FILE (a template file, JSON), exit")
+          ->option_text("FILE");
+  app.add_option("--type", exportType, "With --export: only the templates of this type")
+      ->option_text("N")
+      ->needs(exportOption);
+  CLI::Option* importOption =
+      app.add_option("--import", importFile,
+                     "Tell what importing FILE would do and import it when every reference "
+                     "resolves (one transaction), exit; status 1 when nothing was imported")
+          ->option_text("FILE");
+  app.add_option("--same-number", sameNumber,
+                 "With --import: what to do with a template whose type already has its "
+                 "number: skip, replace, or renumber (the number proposed)")
+      ->option_text("WHAT")
+      ->check(CLI::IsMember({"skip", "replace", "renumber"}))
+      ->needs(importOption);
+  app.add_flag("--check", check,
+               "Check every template against the books, print the problems by type, exit; "
+               "status 1 when something was found");
+  app.add_flag("--no-templates", noTemplates,
+               "With --init-demo: the demo company without templates (to import into)")
+      ->needs(initDemoOption);
   CLI11_PARSE(app, argc, argv);
 
   if (!scenario.empty()) {
@@ -210,7 +239,11 @@ int main(int argc, char** argv) {
     const platform::ObjectRef suite = CreateObject(id::kSuiteAdministration);
     if (!initDemo.empty()) {
       MakeParentFolder(initDemo);
-      Call(suite, "CreateDemoDatabase", {initDemo, static_cast<int32_t>(scale)});
+      if (noTemplates) {
+        Call(suite, "CreateDemoDatabase", {initDemo, static_cast<int32_t>(scale), false});
+      } else {
+        Call(suite, "CreateDemoDatabase", {initDemo, static_cast<int32_t>(scale)});
+      }
       std::cout << Call(suite, "DescribeDatabase", {initDemo}).ToString();
       return EXIT_SUCCESS;
     }
@@ -248,6 +281,13 @@ int main(int argc, char** argv) {
       Call(CreateObject(id::kSystemUpdate), "FreshSysProfile",
            {login.props, "FDC", "RefAccount", login.refAccount, ""});
     }
+    if (!exportFile.empty()) {
+      return host::ExportCommand(login.props, exportFile, exportType, std::cout, std::cerr);
+    }
+    if (!importFile.empty()) {
+      return host::ImportCommand(login.props, importFile, sameNumber, std::cout, std::cerr);
+    }
+    if (check) return host::CheckCommand(login.props, std::cout, std::cerr);
 
     bool screenshotFailed = false;
     const int status = frontend::RunApplication(argc, argv, [&] {
@@ -273,5 +313,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "vchtemplate: " << e.what() << '\n';
   }
+  // The check and the import keep 1 for "found something": a failure is 2.
+  if (!exportFile.empty() || !importFile.empty() || check) return host::kCommandFailed;
   return EXIT_FAILURE;
 }

@@ -69,6 +69,7 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string Path() const { return path_.string(); }
 
  private:
   std::filesystem::path path_;
@@ -192,7 +193,7 @@ class Runner : public platform::WindowHost {
   void FlushUi() {
     const auto& log = ui_->log();
     for (; shownLog_ < log.size(); ++shownLog_) {
-      Out() << "  " << log[shownLog_].kind << ": " << Labelled(log[shownLog_].line) << '\n';
+      Out() << "  " << log[shownLog_].kind << ": " << Shown(Labelled(log[shownLog_].line)) << '\n';
       if (log[shownLog_].line.size() >= 11 &&
           log[shownLog_].line.compare(log[shownLog_].line.size() - 11, 11, " unexpected") == 0) {
         unexpected_ = true;
@@ -231,6 +232,7 @@ class Runner : public platform::WindowHost {
         {"server-login", &Runner::ServerLogin},
         {"now", &Runner::Now},
         {"answer", &Runner::AnswerBox},
+        {"answer-file", &Runner::AnswerFile},
         {"show", &Runner::Show},
         {"click-node", &Runner::ClickNode},
         {"select-item", &Runner::SelectItem},
@@ -264,7 +266,7 @@ class Runner : public platform::WindowHost {
       (this->*(it->second))(line.rest);
     } catch (const platform::ComError& e) {
       // A failure the window let through: the user would see it as an error.
-      Out() << "  failed: " << e.number() << " " << Labelled(e.description()) << '\n';
+      Out() << "  failed: " << e.number() << " " << Shown(Labelled(e.description())) << '\n';
     }
   }
 
@@ -274,7 +276,9 @@ class Runner : public platform::WindowHost {
 
   void Database(const std::string& rest) {
     RequireArgument(rest, "demo or a path");
-    database_ = rest == "demo" ? NewDemoDatabase("demo") : rest;
+    database_ = rest == "demo"    ? NewDemoDatabase("demo")
+                : rest == "empty" ? NewDemoDatabase("empty", false)
+                                  : rest;
     baseDatabase_ = database_;
     Publish();
   }
@@ -282,7 +286,7 @@ class Runner : public platform::WindowHost {
   // A fresh demo database: a file in the temporary folder, or a database on
   // the PostgreSQL server of VT_SCENARIO_SERVER (dropped at the end). `stem`
   // names the file and the label "dump props" shows for it ("<demo-1>").
-  std::string NewDemoDatabase(const std::string& stem) {
+  std::string NewDemoDatabase(const std::string& stem, bool withTemplates = true) {
     const platform::ObjectRef suite =
         platform::CreateObject(platform::class_id::kSuiteAdministration);
     std::string database;
@@ -294,7 +298,11 @@ class Runner : public platform::WindowHost {
       if (!temp_) temp_ = std::make_unique<TempFolder>();
       database = temp_->File(stem + "-" + std::to_string(++demoCount_) + ".db");
     }
-    platform::Call(suite, "CreateDemoDatabase", {database});
+    if (withTemplates) {
+      platform::Call(suite, "CreateDemoDatabase", {database});
+    } else {
+      platform::Call(suite, "CreateDemoDatabase", {database, int32_t{1}, false});
+    }
     demoLabels_.emplace_back(database,
                              "<" + stem + "-" + std::to_string(demoLabels_.size() + 1) + ">");
     return database;
@@ -441,6 +449,33 @@ class Runner : public platform::WindowHost {
     const auto it = kAnswers.find(rest);
     if (it == kAnswers.end()) throw ScenarioError("expected an answer: Yes, No, OK or Cancel");
     ui_->Answer(it->second);
+  }
+
+  // The file the next file dialog gets: PATH as written, "tmp/NAME" for a
+  // file in the scenario's temporary folder, or Cancel.
+  void AnswerFile(const std::string& rest) {
+    RequireArgument(rest, "a file, tmp/NAME or Cancel");
+    if (platform::text::EqualsNoCase(rest, "Cancel"))
+      return ui_->AnswerFile(std::nullopt, "Cancel");
+    ui_->AnswerFile(ScenarioPath(rest), rest);
+  }
+
+  std::string ScenarioPath(const std::string& path) {
+    if (path.rfind("tmp/", 0) != 0) return path;
+    if (!temp_) temp_ = std::make_unique<TempFolder>();
+    return temp_->File(path.substr(4));
+  }
+
+  // A line as the transcript shows it: the scenario's temporary folder as
+  // "tmp", so that the line is the same at every run.
+  std::string Shown(std::string line) const {
+    if (!temp_) return line;
+    const std::string folder = temp_->Path();
+    for (std::size_t at = line.find(folder); at != std::string::npos; at = line.find(folder, at)) {
+      line.replace(at, folder.size(), "tmp");
+      at += 3;
+    }
+    return line;
   }
 
   void Show(const std::string&) {

@@ -26,6 +26,9 @@ inline constexpr const char* kGLView = "LdgView.GLView";
 inline constexpr const char* kGLData = "LdgView.GLData";
 inline constexpr const char* kAppConnection = "Q5Connection.AppConnection";
 inline constexpr const char* kShareProps = "PropHub.ShareProps";
+// Template files (export, import with its preview) and the template check.
+inline constexpr const char* kTemplateTransfer = "XRS_VchTemplate.TemplateTransfer";
+inline constexpr const char* kTemplateCheck = "XRS_VchTemplate.TemplateCheck";
 // The program's own use of the suite: the demo database.
 inline constexpr const char* kSuiteAdministration = "XRS_Suite.Administration";
 

@@ -108,6 +108,14 @@ void CopyText(const std::string& text) {
   Ui().CopyText(text);
 }
 
+std::optional<std::string> UiHost::ChooseFile(const FileDialogInfo&) {
+  return std::nullopt;
+}
+
+std::optional<std::string> ChooseFile(const FileDialogInfo& dialog) {
+  return Ui().ChooseFile(dialog);
+}
+
 MsgResult HeadlessUi::ShowMessageBox(const MessageBoxInfo& box) {
   boxes_.push_back(box);
   std::string line = "[" + box.title + "] " + box.text + " (" + MsgIconName(box.icon) + ", " +
@@ -163,6 +171,19 @@ void HeadlessUi::CopyText(const std::string& text) {
   if (!text.empty() && text.back() != '\n') ++lines;
   log_.push_back({"clipboard", std::to_string(lines) + " lines, the first \"" +
                                    text.substr(0, text.find('\n')) + "\""});
+}
+
+std::optional<std::string> HeadlessUi::ChooseFile(const FileDialogInfo& dialog) {
+  const std::string line =
+      "[" + dialog.title + "] " + (dialog.save ? "save " : "open ") + dialog.filter;
+  if (fileAnswers_.empty()) {
+    log_.push_back({"file", line + " -> unexpected"});
+    return std::nullopt;
+  }
+  FileAnswer answer = std::move(fileAnswers_.front());
+  fileAnswers_.pop_front();
+  log_.push_back({"file", line + " -> " + answer.shown});
+  return answer.path;
 }
 
 }  // namespace platform

@@ -55,6 +55,14 @@ struct ErrorReportInfo {
   std::string errorText;
 };
 
+// A file dialog: choose a file to write (save) or to read.
+struct FileDialogInfo {
+  std::string title;
+  bool save = false;
+  std::string filter = "模板文件 (*.json)";
+  std::string suggestedName;  // a save dialog's file name at first
+};
+
 // An error handed over to the suite's global error handler.
 struct HandledError {
   int32_t number = 0;
@@ -82,6 +90,9 @@ class UiHost {
   virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
   // Puts text on the desktop's clipboard: the user copied it.
   virtual void CopyText(const std::string& text) = 0;
+  // The file the user chose, or nullopt when the dialog was cancelled. A host
+  // without file dialogs chooses none.
+  virtual std::optional<std::string> ChooseFile(const FileDialogInfo& dialog);
 
  private:
   std::string clipboard_;
@@ -98,6 +109,7 @@ MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
 void Beep();
 // Puts text on the clipboard through the host in use.
 void CopyText(const std::string& text);
+std::optional<std::string> ChooseFile(const FileDialogInfo& dialog);
 
 // Headless host: answers message boxes from a script and records everything.
 // A box that arrives with no scripted answer is recorded as unexpected (and
@@ -111,6 +123,11 @@ class HeadlessUi : public UiHost {
 
   // Scripts the answer to the next message box.
   void Answer(MsgResult answer) { answers_.push_back(answer); }
+  // Scripts the file chosen in the next file dialog (nullopt: cancelled);
+  // `shown` is how the log shows it.
+  void AnswerFile(std::optional<std::string> path, std::string shown) {
+    fileAnswers_.push_back({std::move(path), std::move(shown)});
+  }
 
   MsgResult ShowMessageBox(const MessageBoxInfo& box) override;
   void Beep() override;
@@ -120,6 +137,9 @@ class HeadlessUi : public UiHost {
   // Keeps the text as the clipboard's and logs it as "clipboard": its
   // number of lines and the first one.
   void CopyText(const std::string& text) override;
+  // Answered from the script; a dialog without a scripted answer is logged
+  // as unexpected and cancelled.
+  std::optional<std::string> ChooseFile(const FileDialogInfo& dialog) override;
 
   const std::vector<MessageBoxInfo>& boxes() const { return boxes_; }
   // What was copied last ("" when nothing was).
@@ -141,6 +161,11 @@ class HeadlessUi : public UiHost {
 
  private:
   std::deque<MsgResult> answers_;
+  struct FileAnswer {
+    std::optional<std::string> path;
+    std::string shown;
+  };
+  std::deque<FileAnswer> fileAnswers_;
   std::vector<MessageBoxInfo> boxes_;
   std::vector<MessageBoxInfo> unexpected_;
   std::vector<MessageBoxInfo> misfits_;

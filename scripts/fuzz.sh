@@ -7,7 +7,7 @@
 #   scripts/fuzz.sh                           every target, 20 seconds each
 #   FUZZ_SECONDS=3600 scripts/fuzz.sh props   one target for an hour
 #
-# Targets: props, scenario, conversions. Without clang it says so and stops.
+# Targets: props, scenario, conversions, template_file. Without clang it says so and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +24,7 @@ cmake -S tests/fuzz/libfuzzer -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
 cmake --build "$build" -j"${FUZZ_JOBS:-2}"
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(props scenario conversions)
+[ ${#targets[@]} -gt 0 ] || targets=(props scenario conversions template_file)
 for target in "${targets[@]}"; do
   found="$build/corpus/$target"
   log="$build/$target.log"

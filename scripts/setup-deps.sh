@@ -12,6 +12,8 @@ packages=(
   libfmt-dev libcli11-dev
   # Chinese collation (pinyin order) for sorted lists.
   libicu-dev
+  # Template files (JSON) are read and written with RapidJSON.
+  rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.

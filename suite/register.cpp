@@ -22,6 +22,8 @@ void RegisterServices(platform::ClassRegistry& registry) {
   registry.Register(id::kGLView, [] { return services::NewLedgerView(); });
   registry.Register(id::kGLData, [] { return services::NewLedgerData(); });
   registry.Register(id::kAppConnection, [] { return services::NewAppConnection(); });
+  registry.Register(id::kTemplateTransfer, [] { return services::NewTemplateTransfer(); });
+  registry.Register(id::kTemplateCheck, [] { return services::NewTemplateCheck(); });
   registry.Register(id::kSuiteAdministration, [] { return services::NewAdministration(); });
 }
 

@@ -61,6 +61,16 @@ inline constexpr int32_t kLoginWithoutUser = 20022;
 // The server login is another user's than the one asked for: a login works
 // as the one user it is mapped to.
 inline constexpr int32_t kOtherUsersLogin = 20023;
+// A template file that cannot be read: not JSON, cut short, a value of the
+// wrong type or size, a later version of the format. The description names
+// the place.
+inline constexpr int32_t kBadTemplateFile = 20030;
+// A file cannot be written where the user asked.
+inline constexpr int32_t kCannotWriteFile = 20031;
+// An import that cannot go through as asked (a reference the database cannot
+// resolve, a template of the same number without a choice, a file changed
+// since its preview): nothing is written.
+inline constexpr int32_t kImportRefused = 20032;
 // Anything unexpected inside a service (a bug, not the caller's fault).
 inline constexpr int32_t kInternal = 20099;
 

@@ -39,6 +39,13 @@ int64_t SqliteRows::Integer(int column) const {
   return sqlite3_column_int64(statement_, column);
 }
 
+double SqliteRows::Real(int column) const {
+  if (sqlite3_column_type(statement_, column) == SQLITE_NULL) {
+    throw soci::soci_error("Null value fetched and no indicator defined.");
+  }
+  return sqlite3_column_double(statement_, column);
+}
+
 std::string SqliteRows::Text(int column) const {
   return std::string(TextView(column));
 }

@@ -28,6 +28,7 @@ class SqliteRows {
   bool Next();
 
   int64_t Integer(int column) const;
+  double Real(int column) const;
   // Raises for a NULL, as SOCI does for a value fetched without an indicator.
   std::string Text(int column) const;
   // The same without a copy: valid until the next step.

@@ -732,7 +732,7 @@ void WriteBills(soci::session& sql) {
 }  // namespace
 
 // Inside the transaction that creates the database.
-void FillDemoData(soci::session& sql) {
+void FillDemoData(soci::session& sql, bool withTemplates) {
   Writer w(sql);
   WriteTypes(w);
   w.VoucherGroup(1, "记");
@@ -744,7 +744,7 @@ void FillDemoData(soci::session& sql) {
   WriteSources(w);
   WriteCharges(w);
   WriteUsers(w);
-  WriteTemplates(sql, w);
+  if (withTemplates) WriteTemplates(sql, w);
   WriteBills(sql);
 }
 
@@ -803,10 +803,11 @@ std::string DescribeServer(soci::session& sql) {
 
 }  // namespace
 
-void CreateDemoDatabase(const std::string& path) {
+void CreateDemoDatabase(const std::string& path, bool withTemplates) {
   // Built whole or not at all; a database already there (or put there by
   // another program meanwhile) is opened, which refuses one that is not ours.
-  if (!db::CreateDatabase(path, FillDemoData)) db::OpenDatabase(path);
+  const auto fill = [withTemplates](soci::session& sql) { FillDemoData(sql, withTemplates); };
+  if (!db::CreateDatabase(path, fill)) db::OpenDatabase(path);
 }
 
 std::string DescribeDatabase(const std::string& path) {

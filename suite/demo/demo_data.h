@@ -18,11 +18,12 @@ namespace suite {
 // leaves nothing there. A path that already holds one of our databases is left
 // as it is; anything else there is refused as OpenDatabase refuses it, and not
 // touched.
-void CreateDemoDatabase(const std::string& path);
+// Without templates: the same company with no template yet, for an import.
+void CreateDemoDatabase(const std::string& path, bool withTemplates = true);
 
 // Writes the demo company into a new, empty database, inside the transaction
 // that creates it.
-void FillDemoData(soci::session& sql);
+void FillDemoData(soci::session& sql, bool withTemplates = true);
 
 // A readable multi-line summary of what a template database holds: counts of
 // types, templates, accounts, users..., and the templates by type. Only reads:

@@ -29,9 +29,16 @@ using platform::Variant;
 class Administration : public ServiceObject {
  public:
   Administration() : ServiceObject(platform::class_id::kSuiteAdministration) {
-    // An optional scale makes the demo company that many times larger.
-    AddOperation("CreateDemoDatabase", 1, 2, [](Args& a) {
+    // An optional scale makes the demo company that many times larger; a
+    // third argument False makes it without templates (at scale 1 only).
+    AddOperation("CreateDemoDatabase", 1, 3, [](Args& a) {
       const int32_t scale = a.size() > 1 ? ArgLong(a, 1, "放大倍数") : 1;
+      const bool withTemplates = a.size() > 2 ? ArgBool(a, 2, "是否带模板") : true;
+      if (!withTemplates) {
+        if (scale != 1) platform::Raise(err::kBadArgument, "不带模板的演示账套只能是原大小 (1 倍)");
+        CreateDemoDatabase(a[0].ToString(), false);
+        return Variant();
+      }
       CreateScaledDemoDatabase(a[0].ToString(), scale);
       return Variant();
     });

@@ -13,4 +13,9 @@ std::string ReferencePropsString(soci::session& sql, const std::string& props) {
   return value.substr(at + 3);
 }
 
+transfer::AccountSet ReadAccountSet(soci::session& sql, const std::string& props) {
+  return WithReferenceChart(
+      sql, props, [&sql](soci::session& chart) { return transfer::AccountSet::Read(sql, chart); });
+}
+
 }  // namespace suite::services

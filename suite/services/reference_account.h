@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "suite/db/database.h"
+#include "suite/transfer/account_set.h"
 
 namespace soci {
 class session;
@@ -29,5 +30,9 @@ decltype(auto) WithReferenceChart(soci::session& sql, const std::string& props, 
   }
   return db::WithPropsDatabase(refProps, std::forward<Work>(work));
 }
+
+// What the templates of the database `props` names refer to, the chart and
+// voucher groups read from its reference account set. `sql`: that database.
+transfer::AccountSet ReadAccountSet(soci::session& sql, const std::string& props);
 
 }  // namespace suite::services

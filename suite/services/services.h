@@ -56,6 +56,24 @@ platform::ObjectRef NewLedgerView();
 // process's current "PropsString".
 platform::ObjectRef NewAppConnection();
 
+// Template files: ExportTemplates(P, path, scope, what) writes the templates
+// chosen ("all"; "type" and a type; "ids" and ids as text "12,47") and gives
+// how many; PreviewImport(P, path) resolves a file's every reference in the
+// database and gives what an import would do (FFingerprint, FTemplates: one
+// record a template with FIndex, FLine, FBillNo, FName, FTplType,
+// FTplTypeName, FCountPrice, FStatus "add" | "same" | "unresolved",
+// FExistingID, FExistingVersion, FSuggestedNumber, FProblems: records of
+// FLine and FText); ImportTemplates(P, path, fingerprint, choices) imports in
+// one transaction (choices: records of FIndex, FAction "add" | "skip" |
+// "replace" | "renumber", FNewNumber, FExistingVersion) and gives FAdded,
+// FReplaced, FRenumbered, FSkipped.
+platform::ObjectRef NewTemplateTransfer();
+
+// The template check: Check(P) gives one record a problem (FTplType,
+// FTplTypeName, FCountPrice, FInterID (0 for the type's own), FBillNo, FName,
+// FText), grouped by type.
+platform::ObjectRef NewTemplateCheck();
+
 // The program's own needs: CreateDemoDatabase(path[, scale]), DescribeDatabase(path)
 // giving a readable summary, CheckDatabase(path[, as the reference account
 // set]) opening it as the services

@@ -110,11 +110,14 @@ TEST_F(LayoutTest, ToolbarAndMenusCarryTheirKeysCaptionsAndShortcuts) {
             "Exit 退出 退出; ");
   EXPECT_EQ(
       menus,
-      "mnuFile 文件(&F): mnuFileNew 新增(&N) [Ctrl+N], mnuFileSkip1, mnuFileExit 退出(&E),\n"
+      "mnuFile 文件(&F): mnuFileNew 新增(&N) [Ctrl+N], mnuFileSkip2, "
+      "mnuFileImport 导入模板(&I)..., mnuFileExportSelected 导出选中的模板(&X)..., "
+      "mnuFileExportType 导出本类型的模板..., mnuFileExportAll 导出全部模板..., mnuFileSkip1, "
+      "mnuFileExit 退出(&E),\n"
       "mnuEdit 编辑(&E): mnuEditEdit 修改(&E) [Ctrl+E], mnuEditCopy 复制(&C), mnuEditDel 删除(&D) "
       "[Del], "
       "mnuEditDefault 设为默认模板 [F4], mnuEditCorrespond 科目对应设置, "
-      "mnuEditProjectCorrespond 工程项目对应设置,\n"
+      "mnuEditProjectCorrespond 工程项目对应设置, mnuEditCheck 模板检查(&K),\n"
       "mnuView 视图(&V): mnuViewStatus 状态条(&S) checked, mnuViewToolBar 工具条(&T) checked, "
       "mnuViewSkip, mnuViewHistory 修改记录(&H), mnuViewDeleted 已删除的模板, "
       "mnuFileReresh 刷新(&F) [F9],\n");

@@ -61,7 +61,7 @@ TEST_F(HelpWindowTest, F1InTheBrowserOpensTheTemplateHelpBesideIt) {
     EXPECT_EQ(help.TopContents(), "凭证模板维护");
     EXPECT_EQ(help.ContentsAt(1),
               "什么是凭证模板 | 单据怎样变成凭证 | 窗口一览 | 凭证模板设置窗口 | 凭证模板窗口 | "
-              "修改记录 | 科目对应关系和工程项目对应 | 按键与权限一览");
+              "修改记录 | 导出和导入模板 | 模板检查 | 科目对应关系和工程项目对应 | 按键与权限一览");
     EXPECT_EQ(help.MarkedLine(), "凭证模板维护");
 
     // The browser goes on working while the help is open...

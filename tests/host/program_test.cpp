@@ -484,5 +484,48 @@ TEST(Program, AScenarioOnTheWidgetsGivesTheHeadlessTranscript) {
   EXPECT_NE(alone.err.find("--qt requires --scenario"), std::string::npos) << alone.err;
 }
 
+// --export, --import and --check: what each prints and its status, on files
+// of ours; the check's status says whether something was found.
+TEST(Program, TemplateFilesAndTheCheckEndWithAStatusThatSaysWhatCameOfIt) {
+  const testing_support::TempDir dir;
+  const std::string demo = dir.File("demo.db"), empty = dir.File("empty.db");
+  const std::string file = dir.File("合同登记.json");
+  ASSERT_EQ(RunProgram(dir, {"--init-demo", demo}).status, 0);
+  ASSERT_EQ(RunProgram(dir, {"--init-demo", empty, "--no-templates"}).status, 0);
+
+  Outcome run = RunProgram(dir, {"--database", demo, "--export", file, "--type", "101"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "已导出 6 个模板到 " + file + "\n");
+
+  run = RunProgram(dir, {"--database", empty, "--import", file});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("已导入: 新增 6 个, 替换 0 个, 另编号 0 个, 跳过 0 个"), std::string::npos)
+      << run.out;
+  // Again: every number is taken, and nothing is imported without a choice.
+  run = RunProgram(dir, {"--database", empty, "--import", file});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("没有导入任何模板"), std::string::npos) << run.out;
+  run = RunProgram(dir, {"--database", empty, "--import", file, "--same-number", "skip"});
+  EXPECT_EQ(run.status, 0) << run.err;
+
+  // The company without templates has types without a default: found.
+  run = RunProgram(dir, {"--database", empty, "--check"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("102 合同变更\n  本类型没有默认模板 (实际成本)\n"), std::string::npos)
+      << run.out;
+  run = RunProgram(dir, {"--database", demo, "--check"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "没有发现问题\n");
+
+  // A file that is not one: a failure, told with its place.
+  {
+    std::ofstream(dir.File("bad.json"))
+        << "{\"format\": \"vchtemplate-templates\",\n \"version\": ";
+  }
+  run = RunProgram(dir, {"--database", empty, "--import", dir.File("bad.json")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("第 2 行第"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace host

@@ -50,12 +50,13 @@ TEST(HelpBooksTest, TheTemplateTopicOpensOnItsFirstPageWithEveryPageAndSectionLi
   EXPECT_EQ(LinesAt(book, 0), "凭证模板维护");
   EXPECT_EQ(LinesAt(book, 1),
             "什么是凭证模板 | 单据怎样变成凭证 | 窗口一览 | 凭证模板设置窗口 | 凭证模板窗口 | "
-            "修改记录 | 科目对应关系和工程项目对应 | 按键与权限一览");
+            "修改记录 | 导出和导入模板 | 模板检查 | 科目对应关系和工程项目对应 | 按键与权限一览");
   EXPECT_EQ(LinesAt(book, 2),
             "事务类型树 | 模板列表 | 命令 | 权限 | 表头 | 分录表格 | 科目来源和金额来源 | "
             "两条分录 | 借贷平衡 | 保存模板 | 多人同时修改 | 系统标准模板 | 命令和按键 | "
             "移动到其他模板 | 未保存的修改 | 选择会计科目 | 摘要定义 | 核算项目取数 | 凭证预览 | "
-            "版本 | 对照 | 恢复此版本 | 已删除的模板 | 复制模板 | 科目对应关系设置 | "
+            "版本 | 对照 | 恢复此版本 | 已删除的模板 | 复制模板 | 导出 | 导入 | 文件有问题时 | "
+            "文件格式 | 检查什么 | 打开模板 | 科目对应关系设置 | "
             "工程项目对应设置 | 按键 | 权限");
   // A section's line leads to its place on its page, under the page's line.
   bool saveListed = false;
