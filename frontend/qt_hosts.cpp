@@ -200,6 +200,9 @@ void QtWindowHost::RunModal(platform::controls::Form& form) {
 
   QEventLoop loop;
   window.OnFinished([&loop, &window] {
+    // Gone from the screen first: the settings file's write and sync are
+    // no part of what the user waits for.
+    window.hide();
     RememberPlace(window);
     loop.quit();
   });

@@ -29,6 +29,22 @@ QString Group(const QString& name) {
   return QStringLiteral("windows/") + name;
 }
 
+// Only a changed value is set: a settings file with nothing new is not
+// written again, so closing a window left where it was costs no disk sync.
+// A number reads back from the file as text, so it is compared as a number.
+void Store(QSettings& settings, const QString& key, const QByteArray& value) {
+  if (settings.value(key).toByteArray() != value) settings.setValue(key, value);
+}
+
+void Store(QSettings& settings, const QString& key, int value) {
+  bool ok = false;
+  if (settings.value(key).toInt(&ok) != value || !ok) settings.setValue(key, value);
+}
+
+void StoreGeometry(QSettings& settings, const QWidget& window, const QString& name) {
+  Store(settings, Group(name) + QStringLiteral("/geometry"), window.saveGeometry());
+}
+
 // A splitter's grip: an image without a picture (the window's logic drags
 // it); a tall one moves sideways, a wide one up and down.
 bool IsGrip(const ctl::ControlBase& member) {
@@ -60,8 +76,7 @@ bool RestorePlace(QWidget& window, const char* name) {
 void RememberPlace(const QWidget& window, const char* name) {
   if (!On()) return;
   QSettings settings = Settings();
-  settings.setValue(Group(QString::fromUtf8(name)) + QStringLiteral("/geometry"),
-                    window.saveGeometry());
+  StoreGeometry(settings, window, QString::fromUtf8(name));
 }
 
 bool RestorePlace(FormWindow& window) {
@@ -70,13 +85,15 @@ bool RestorePlace(FormWindow& window) {
 
 void RememberPlace(const FormWindow& window) {
   if (!On()) return;
-  RememberPlace(window, window.form().Name().c_str());
+  // One settings object: the file is written (and synced) once.
   QSettings settings = Settings();
-  const QString group = Group(ToQString(window.form().Name())) + QStringLiteral("/splitters/");
+  const QString name = ToQString(window.form().Name());
+  StoreGeometry(settings, window, name);
+  const QString group = Group(name) + QStringLiteral("/splitters/");
   for (const ctl::ControlBase* member : window.form().Members()) {
     if (!IsGrip(*member)) continue;
     const auto& grip = static_cast<const ctl::Control&>(*member);
-    settings.setValue(group + ToQString(grip.Name()), Sideways(grip) ? grip.Left() : grip.Top());
+    Store(settings, group + ToQString(grip.Name()), Sideways(grip) ? grip.Left() : grip.Top());
   }
 }
 

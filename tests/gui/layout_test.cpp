@@ -5,6 +5,7 @@
 // the user's resize and drag reach it and that the widgets follow it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFileInfo>
 #include <QImage>
@@ -165,19 +166,25 @@ TEST_F(BrowserWindowTest, TheBrowserOpensWithTheSizeAndSplitterTheUserLeftIt) {
     size = b.window().size();
     treeWidth = b.Place("tvwTplType").width();
   });
+  const std::string file = config.File("vchtemplate/vchtemplate.conf");
+  struct stat written {};
+  ASSERT_EQ(::stat(file.c_str(), &written), 0) << "the settings file is written on closing";
   OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
     Settle();
     EXPECT_EQ(b.window().size(), size);
     EXPECT_EQ(b.Place("tvwTplType").width(), treeWidth);
   });
+  // Closed where it opened: nothing new, so the file (replaced whole on every
+  // write) is not written again and closing costs no disk sync.
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, written.st_ino) << "the settings file was written again unchanged";
   frontend::RememberPlaces(false);
   if (previous.isNull()) {
     qunsetenv("XDG_CONFIG_HOME");
   } else {
     qputenv("XDG_CONFIG_HOME", previous);
   }
-  EXPECT_TRUE(
-      QFileInfo::exists(QString::fromStdString(config.File("vchtemplate/vchtemplate.conf"))));
 }
 
 TEST_F(BrowserWindowTest, SwitchingTheToolbarOffFromTheMenuHidesItAndMovesThePanesUp) {
