@@ -4,36 +4,9 @@
 
 #include <stdexcept>
 
+#include "bench/sqlite_statement.h"
+
 namespace bench {
-namespace {
-
-// A prepared statement, finalised on every way out.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(sqlite3_errmsg(db));
-    }
-  }
-  ~Statement() { sqlite3_finalize(st_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool Next() { return sqlite3_step(st_) == SQLITE_ROW; }
-  int32_t Int(int c) const { return sqlite3_column_int(st_, c); }
-  std::string Text(int c) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-    return text == nullptr
-               ? std::string()
-               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st_, c)));
-  }
-  sqlite3_stmt* get() const { return st_; }
-
- private:
-  sqlite3_stmt* st_ = nullptr;
-};
-
-}  // namespace
 
 SqliteFloor::SqliteFloor(const std::string& path) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

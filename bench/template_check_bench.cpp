@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/scale_support.h"
+#include "bench/sqlite_statement.h"
 #include "platform/class_ids.h"
 #include "platform/object.h"
 #include "platform/registry.h"
@@ -34,24 +35,17 @@ std::size_t RawRead(sqlite3* db) {
       " fisentry FROM xr_templateaduit ORDER BY finterid, fentryposition, fposition"};
   std::size_t rows = 0;
   for (const char* query : kQueries) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, query, -1, &st, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    Statement st(db, query);
+    const int columns = st.Columns();
+    for (; st.Next(); ++rows) {
       for (int c = 0; c < columns; ++c) {
-        if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-          benchmark::DoNotOptimize(
-              std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+        if (st.IsText(c)) {
+          benchmark::DoNotOptimize(st.Text(c));
         } else {
-          benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+          benchmark::DoNotOptimize(st.Integer(c));
         }
       }
-      ++rows;
     }
-    sqlite3_finalize(st);
   }
   return rows;
 }
@@ -72,11 +66,8 @@ std::size_t ReadProblems(const platform::ObjectRef& problems) {
 }
 
 int TemplateCount(sqlite3* db) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM xr_template", -1, &st, nullptr);
-  const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-  sqlite3_finalize(st);
-  return n;
+  Statement st(db, "SELECT COUNT(*) FROM xr_template");
+  return st.Next() ? st.Int(0) : 0;
 }
 
 void BM_TemplateCheck(benchmark::State& state) {

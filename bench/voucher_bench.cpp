@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/scale_support.h"
+#include "bench/sqlite_statement.h"
 #include "platform/class_ids.h"
 #include "platform/object.h"
 #include "platform/registry.h"
@@ -25,41 +26,6 @@
 
 namespace bench {
 namespace {
-
-// A statement of the C interface, prepared once and run again and again.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(sqlite3_errmsg(db));
-    }
-  }
-  ~Statement() { sqlite3_finalize(st_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& Text(const std::string& text) {
-    sqlite3_reset(st_);
-    sqlite3_bind_text(st_, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    return *this;
-  }
-  Statement& Id(sqlite3_int64 id) {
-    sqlite3_reset(st_);
-    sqlite3_bind_int64(st_, 1, id);
-    return *this;
-  }
-  bool Next() { return sqlite3_step(st_) == SQLITE_ROW; }
-  sqlite3_int64 Integer(int column) { return sqlite3_column_int64(st_, column); }
-  std::string Text(int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
-    return text == nullptr
-               ? std::string()
-               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st_, column)));
-  }
-
- private:
-  sqlite3_stmt* st_ = nullptr;
-};
 
 // The competent floor: every row a bill holds and every account its lines
 // name (the cost charge's corresponding account, the supplier's payable,
@@ -87,22 +53,23 @@ std::size_t RawRead(sqlite3* db, const std::vector<std::string>& numbers) {
   std::size_t rows = 0;
   std::set<std::string> charges, suppliers;
   for (const std::string& number : numbers) {
-    header.Text(number);
+    header.Bind(number);
     if (!header.Next()) throw std::runtime_error("no bill " + number);
     const sqlite3_int64 id = header.Integer(0);
     charges.insert(header.Text(3));
-    for (texts.Id(id); texts.Next(); ++rows) benchmark::DoNotOptimize(texts.Text(1));
-    for (items.Id(id); items.Next(); ++rows) {
+    for (texts.Bind(id); texts.Next(); ++rows) benchmark::DoNotOptimize(texts.Text(1));
+    for (items.Bind(id); items.Next(); ++rows) {
       if (items.Text(0) == "FSupplierID") suppliers.insert(items.Text(4));
     }
-    for (amounts.Id(id); amounts.Next(); ++rows) benchmark::DoNotOptimize(amounts.Integer(1));
+    for (amounts.Bind(id); amounts.Next(); ++rows) benchmark::DoNotOptimize(amounts.Integer(1));
     ++rows;
   }
   std::set<sqlite3_int64> accounts;
   for (const std::string& code : charges) {
-    charge.Text(code);
+    charge.Bind(code);
     if (!charge.Next()) continue;
-    account.Text(charge.Text(0));
+    const std::string number = charge.Text(0);  // bound as it is, so it lives on
+    account.Bind(number);
     if (account.Next()) accounts.insert(account.Integer(0));
   }
   if (!suppliers.empty()) {
@@ -114,7 +81,7 @@ std::size_t RawRead(sqlite3* db, const std::vector<std::string>& numbers) {
     }
   }
   for (const sqlite3_int64 id : accounts) {
-    for (classes.Id(id); classes.Next(); ++rows) benchmark::DoNotOptimize(classes.Text(2));
+    for (classes.Bind(id); classes.Next(); ++rows) benchmark::DoNotOptimize(classes.Text(2));
   }
   return rows + accounts.size();
 }
