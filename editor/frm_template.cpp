@@ -23,6 +23,7 @@
 #include "platform/controls/status_bar.h"
 #include "platform/controls/text_box.h"
 #include "platform/controls/toolbar.h"
+#include "platform/costing_method.h"
 #include "platform/error.h"
 #include "platform/registry.h"
 
@@ -41,7 +42,6 @@ constexpr int kClientWidth = 9480;
 constexpr int kClientHeight = 6090;
 
 constexpr int32_t kAccountGiven = 2;  // the account source whose account is in the template
-constexpr int16_t kPlannedCost = 2;
 
 // The toolbar buttons that have no command, with the separators between them.
 const char* const kIdleButtons[] = {"PRINT",    "PRINTVIEW", "PRINTSEP", "CONVEY", "CHECK",
@@ -52,10 +52,6 @@ const char* const kMoveButtons[] = {"MOVEFIRST", "MOVENEXT", "MOVEPRIVOUS", "MOV
 
 Variant Value(const ObjectRef& record, const char* name) {
   return component::RecordValue(record, name);
-}
-
-const char* CostingText(int32_t countPrice) {
-  return countPrice == kPlannedCost ? "计划成本" : "实际成本";
 }
 
 }  // namespace
@@ -417,7 +413,7 @@ void frmTemplate::ShowTemplateRecord(const ObjectRef& record) {
     grid.SetActiveCell(1, 1);
 
     const int16_t countPrice = Value(record, "FCountPrice").ToInteger();
-    txtCountPrice->SetText(CostingText(countPrice));
+    txtCountPrice->SetText(platform::CostingMethodName(countPrice));
     txtTranType->SetText(Value(record, "FTplTypeName").ToText());
     txtBiller->SetText(Value(record, "FBillerName").ToText());
     txtTplNo->SetText(Value(record, "FBillNo").ToText());
@@ -577,7 +573,7 @@ void frmTemplate::BeginNewTemplate() {
     mTemplate.IsDefault = 0;
     mVersion.reset();
 
-    txtCountPrice->SetText(CostingText(mCountPrice));
+    txtCountPrice->SetText(platform::CostingMethodName(mCountPrice));
     txtTranType->SetText(mTplTypeName);
     txtBiller->SetText(component::gUserName);
     txtTplNo->SetText("");

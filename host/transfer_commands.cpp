@@ -4,31 +4,20 @@
 #include <vector>
 
 #include "platform/class_ids.h"
+#include "platform/costing_method.h"
 #include "platform/error.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/registry.h"
 #include "platform/variant.h"
 
 namespace host {
 namespace {
 
+using platform::ListRecord;
+using platform::ListSize;
+using platform::RecordValue;
 using platform::Variant;
-
-Variant Field(const platform::ObjectRef& record, const char* name) {
-  return platform::Get(record, "Value", {Variant(name)});
-}
-
-int32_t Size(const platform::ObjectRef& list) {
-  return platform::Get(list, "Size").ToLong();
-}
-
-platform::ObjectRef At(const platform::ObjectRef& list, int32_t i) {
-  return platform::Get(list, "", {Variant(i)}).ToObject();
-}
-
-const char* MethodName(int16_t countPrice) {
-  return countPrice == 2 ? "计划成本" : "实际成本";
-}
 
 // The template rights, as the browser asks them.
 constexpr int32_t kRightsObjectType = 2157;
@@ -86,35 +75,35 @@ int ImportCommand(const std::string& props, const std::string& file, const std::
         platform::CreateObject(platform::class_id::kTemplateTransfer);
     const platform::ObjectRef plan =
         platform::Call(transfer, "PreviewImport", {props, file}).ToObject();
-    const platform::ObjectRef templates = Field(plan, "FTemplates").ToObject();
-    const int32_t count = Size(templates);
+    const platform::ObjectRef templates = RecordValue(plan, "FTemplates").ToObject();
+    const int32_t count = ListSize(templates);
     int added = 0, same = 0, unresolved = 0;
     std::vector<platform::ObjectRef> rows;
     for (int32_t i = 1; i <= count; ++i) {
-      const platform::ObjectRef t = At(templates, i);
-      const std::string status = Field(t, "FStatus").ToText();
+      const platform::ObjectRef t = ListRecord(templates, i);
+      const std::string status = RecordValue(t, "FStatus").ToText();
       (status == "add" ? added : status == "same" ? same : unresolved) += 1;
       rows.push_back(t);
     }
     out << "模板文件 " << file << ": " << count << " 个模板, 新增 " << added << " 个, 同编号 "
         << same << " 个, 无法导入 " << unresolved << " 个\n";
     for (const platform::ObjectRef& t : rows) {
-      const std::string status = Field(t, "FStatus").ToText();
+      const std::string status = RecordValue(t, "FStatus").ToText();
       if (status == "add") continue;
-      out << "  第 " << Field(t, "FLine").ToText() << " 行 " << Field(t, "FBillNo").ToText() << " "
-          << Field(t, "FName").ToText() << " [" << Field(t, "FTplType").ToText() << " "
-          << Field(t, "FTplTypeName").ToText() << " "
-          << MethodName(Field(t, "FCountPrice").ToInteger()) << "]: ";
+      out << "  第 " << RecordValue(t, "FLine").ToText() << " 行 "
+          << RecordValue(t, "FBillNo").ToText() << " " << RecordValue(t, "FName").ToText() << " ["
+          << RecordValue(t, "FTplType").ToText() << " " << RecordValue(t, "FTplTypeName").ToText()
+          << " " << platform::CostingMethodName(RecordValue(t, "FCountPrice").ToInteger()) << "]: ";
       if (status == "same") {
-        out << "本账套已有同编号的模板 (ID " << Field(t, "FExistingID").ToText() << ")\n";
+        out << "本账套已有同编号的模板 (ID " << RecordValue(t, "FExistingID").ToText() << ")\n";
         continue;
       }
       out << "无法导入\n";
-      const platform::ObjectRef problems = Field(t, "FProblems").ToObject();
-      for (int32_t k = 1; k <= Size(problems); ++k) {
-        const platform::ObjectRef p = At(problems, k);
-        out << "    第 " << Field(p, "FLine").ToText() << " 行: " << Field(p, "FText").ToText()
-            << '\n';
+      const platform::ObjectRef problems = RecordValue(t, "FProblems").ToObject();
+      for (int32_t k = 1; k <= ListSize(problems); ++k) {
+        const platform::ObjectRef p = ListRecord(problems, k);
+        out << "    第 " << RecordValue(p, "FLine").ToText()
+            << " 行: " << RecordValue(p, "FText").ToText() << '\n';
       }
     }
     if (unresolved > 0) {
@@ -137,21 +126,21 @@ int ImportCommand(const std::string& props, const std::string& file, const std::
       const auto set = [&choice](const char* name, const Variant& value) {
         platform::Put(choice, "Value", value, {Variant(name)});
       };
-      set("FIndex", Field(t, "FIndex"));
-      const bool isSame = Field(t, "FStatus").ToText() == "same";
+      set("FIndex", RecordValue(t, "FIndex"));
+      const bool isSame = RecordValue(t, "FStatus").ToText() == "same";
       set("FAction", Variant(isSame ? sameNumber : std::string("add")));
-      set("FNewNumber", Field(t, "FSuggestedNumber"));
-      set("FExistingVersion", Field(t, "FExistingVersion"));
+      set("FNewNumber", RecordValue(t, "FSuggestedNumber"));
+      set("FExistingVersion", RecordValue(t, "FExistingVersion"));
       platform::Call(choices, "Add", {Variant(choice)});
     }
     const platform::ObjectRef result =
         platform::Call(transfer, "ImportTemplates",
-                       {props, file, Field(plan, "FFingerprint"), Variant(choices)})
+                       {props, file, RecordValue(plan, "FFingerprint"), Variant(choices)})
             .ToObject();
-    out << "已导入: 新增 " << Field(result, "FAdded").ToText() << " 个, 替换 "
-        << Field(result, "FReplaced").ToText() << " 个, 另编号 "
-        << Field(result, "FRenumbered").ToText() << " 个, 跳过 "
-        << Field(result, "FSkipped").ToText() << " 个\n";
+    out << "已导入: 新增 " << RecordValue(result, "FAdded").ToText() << " 个, 替换 "
+        << RecordValue(result, "FReplaced").ToText() << " 个, 另编号 "
+        << RecordValue(result, "FRenumbered").ToText() << " 个, 跳过 "
+        << RecordValue(result, "FSkipped").ToText() << " 个\n";
     return kCommandDone;
   });
 }
@@ -160,23 +149,23 @@ int CheckCommand(const std::string& props, std::ostream& out, std::ostream& err)
   return Guarded(err, [&] {
     const platform::ObjectRef check = platform::CreateObject(platform::class_id::kTemplateCheck);
     const platform::ObjectRef problems = platform::Call(check, "Check", {props}).ToObject();
-    const int32_t count = Size(problems);
+    const int32_t count = ListSize(problems);
     int32_t lastType = 0;
     bool first = true;
     for (int32_t i = 1; i <= count; ++i) {
-      const platform::ObjectRef p = At(problems, i);
-      const int32_t type = Field(p, "FTplType").ToLong();
+      const platform::ObjectRef p = ListRecord(problems, i);
+      const int32_t type = RecordValue(p, "FTplType").ToLong();
       if (first || type != lastType) {
-        out << type << " " << Field(p, "FTplTypeName").ToText() << '\n';
+        out << type << " " << RecordValue(p, "FTplTypeName").ToText() << '\n';
         lastType = type;
         first = false;
       }
       out << "  ";
-      if (Field(p, "FInterID").ToLong() != 0) {
-        out << Field(p, "FBillNo").ToText() << " " << Field(p, "FName").ToText() << " ("
-            << MethodName(Field(p, "FCountPrice").ToInteger()) << "): ";
+      if (RecordValue(p, "FInterID").ToLong() != 0) {
+        out << RecordValue(p, "FBillNo").ToText() << " " << RecordValue(p, "FName").ToText() << " ("
+            << platform::CostingMethodName(RecordValue(p, "FCountPrice").ToInteger()) << "): ";
       }
-      out << Field(p, "FText").ToText() << '\n';
+      out << RecordValue(p, "FText").ToText() << '\n';
     }
     if (count == 0) {
       out << "没有发现问题\n";

@@ -11,14 +11,18 @@
 #include "platform/controls/keys.h"
 #include "platform/controls/label.h"
 #include "platform/controls/tree_view.h"
+#include "platform/costing_method.h"
 #include "platform/error.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/variant.h"
 
 namespace template_check {
 namespace {
+
+using platform::RecordValue;
 
 namespace ctl = platform::controls;
 
@@ -29,14 +33,6 @@ constexpr int kMargin = 120;
 constexpr int kLabelHeight = 300;
 constexpr int kButtonWidth = 1200;
 constexpr int kButtonHeight = 375;
-
-platform::Variant Field(const platform::ObjectRef& record, const char* name) {
-  return platform::Get(record, "Value", {platform::Variant(name)});
-}
-
-const char* MethodName(int16_t countPrice) {
-  return countPrice == 2 ? "计划成本" : "实际成本";
-}
 
 }  // namespace
 
@@ -108,22 +104,23 @@ void FrmTemplateCheck::RunCheck() {
   std::vector<std::pair<int32_t, std::string>> typeNodes;
   for (int32_t i = 1; i <= count; ++i) {
     const platform::ObjectRef p = platform::Get(found, "", {i}).ToObject();
-    const int32_t type = Field(p, "FTplType").ToLong();
+    const int32_t type = RecordValue(p, "FTplType").ToLong();
     const std::string typeKey = "Y" + std::to_string(type);
     if (tvwProblems->FindNode(typeKey) == nullptr) {
-      const std::string typeName = Field(p, "FTplTypeName").ToText();
+      const std::string typeName = RecordValue(p, "FTplTypeName").ToText();
       typeNodes.emplace_back(type, typeName);
       tvwProblems->AddNode("", typeKey, std::to_string(type) + " " + typeName);
     }
     ++perType[type];
-    const int32_t interId = Field(p, "FInterID").ToLong();
-    const std::string text = Field(p, "FText").ToText();
+    const int32_t interId = RecordValue(p, "FInterID").ToLong();
+    const std::string text = RecordValue(p, "FText").ToText();
     std::string caption;
     if (interId == 0) {
       caption = text;
     } else {
-      caption = Field(p, "FBillNo").ToText() + " " + Field(p, "FName").ToText() + " (" +
-                MethodName(Field(p, "FCountPrice").ToInteger()) + "): " + text;
+      caption = RecordValue(p, "FBillNo").ToText() + " " + RecordValue(p, "FName").ToText() + " (" +
+                platform::CostingMethodName(RecordValue(p, "FCountPrice").ToInteger()) +
+                "): " + text;
     }
     problems_.push_back({type, interId});
     tvwProblems->AddNode(typeKey, "P" + std::to_string(problems_.size()), caption);

@@ -8,7 +8,9 @@
 #include "platform/controls/keys.h"
 #include "platform/controls/label.h"
 #include "platform/controls/list_view.h"
+#include "platform/costing_method.h"
 #include "platform/error.h"
+#include "platform/records.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "platform/variant.h"
@@ -17,7 +19,10 @@ namespace template_history {
 namespace {
 
 namespace ctl = platform::controls;
+using platform::ListItems;
 using platform::ObjectRef;
+using platform::RecordText;
+using platform::RecordValue;
 using platform::Variant;
 
 constexpr const char* kMessageTitle = "Lumora提示";
@@ -32,19 +37,6 @@ constexpr int kButtonHeight = 350;
 constexpr int kListHeight = 2880;
 
 enum CompareCol { kMarkCol = 1, kFieldCol, kThisCol, kCurrentCol };
-
-Variant Field(const ObjectRef& record, const char* name) {
-  return platform::Get(record, "Value", {name});
-}
-
-std::string Text(const ObjectRef& record, const char* name) {
-  return Field(record, name).ToText();
-}
-
-// Every record of a suite list, in one call.
-platform::VariantArray Records(const ObjectRef& list) {
-  return platform::Get(list, "_NewEnum").ToArray();
-}
 
 std::string When(const Variant& at) {
   return at.IsEmpty() || at.IsNull() ? "" : platform::FormatDate(at.ToDate(), "yyyy-mm-dd hh:mm");
@@ -158,21 +150,22 @@ void frmTemplateHistory::Form_Load() {
       const ObjectRef service = platform::CreateObject(platform::class_id::kTemplateHistory);
       list = platform::Call(service, "GetHistory", {mProps, mInterID}).ToObject();
     }
-    for (const Variant& item : Records(list)) {
+    const Variant records = ListItems(list);
+    for (const Variant& item : records.ToArray()) {
       const ObjectRef rec = item.ToObject();
-      const int32_t changeId = Field(rec, "FChangeID").ToLong();
-      const Variant version = Field(rec, "FVersion");
-      const bool current = Field(rec, "FCurrent").ToBool();
+      const int32_t changeId = RecordValue(rec, "FChangeID").ToLong();
+      const Variant version = RecordValue(rec, "FVersion");
+      const bool current = RecordValue(rec, "FCurrent").ToBool();
       std::string shown = version.IsEmpty() ? "—" : version.ToText();
       if (current) shown += " (当前)";
       ctl::ListItem& row = lvwHistory->AddItem("C" + std::to_string(changeId), shown);
-      std::string who = Text(rec, "FUserName");
-      const std::string login = Text(rec, "FLogin");
+      std::string who = RecordText(rec, "FUserName");
+      const std::string login = RecordText(rec, "FLogin");
       if (!login.empty()) who += who.empty() ? login : " (" + login + ")";
-      row.SetSubItem(1, When(Field(rec, "FAt")));
+      row.SetSubItem(1, When(RecordValue(rec, "FAt")));
       row.SetSubItem(2, who);
-      row.SetSubItem(3, Text(rec, "FKind"));
-      row.SetSubItem(4, Text(rec, "FSummary"));
+      row.SetSubItem(3, RecordText(rec, "FKind"));
+      row.SetSubItem(4, RecordText(rec, "FSummary"));
     }
   } catch (const platform::ComError& e) {
     ShowFailure(e.description());
@@ -201,7 +194,8 @@ void frmTemplateHistory::lvwHistory_ItemClick(int32_t changeId) {
       const ObjectRef service = platform::CreateObject(platform::class_id::kTemplateHistory);
       list = platform::Call(service, "Compare", {mProps, changeId}).ToObject();
     }
-    const platform::VariantArray fields = Records(list);
+    const Variant records = ListItems(list);
+    const platform::VariantArray& fields = records.ToArray();
     grid.SetReDraw(false);
     grid.SetMaxRows(static_cast<int>(fields.size()));
     int row = 0;
@@ -209,12 +203,12 @@ void frmTemplateHistory::lvwHistory_ItemClick(int32_t changeId) {
     for (const Variant& item : fields) {
       const ObjectRef rec = item.ToObject();
       ++row;
-      const bool differs = Field(rec, "FDiffers").ToBool();
+      const bool differs = RecordValue(rec, "FDiffers").ToBool();
       if (differs) ++differing;
       grid.SetCellText(kMarkCol, row, differs ? kDiffers : "");
-      grid.SetCellText(kFieldCol, row, Text(rec, "FField"));
-      grid.SetCellText(kThisCol, row, Text(rec, "FThis"));
-      grid.SetCellText(kCurrentCol, row, Text(rec, "FCurrent"));
+      grid.SetCellText(kFieldCol, row, RecordText(rec, "FField"));
+      grid.SetCellText(kThisCol, row, RecordText(rec, "FThis"));
+      grid.SetCellText(kCurrentCol, row, RecordText(rec, "FCurrent"));
     }
     grid.SetReDraw(true);
     const ctl::ListItem* selected = lvwHistory->SelectedItem();
@@ -273,7 +267,7 @@ void frmDeletedTemplates::SetType(int16_t countPrice, int32_t tplType,
   mCountPrice = countPrice;
   mTplType = tplType;
   // The type's name in the tree may already say its costing method.
-  const std::string method = countPrice == 2 ? "计划成本" : "实际成本";
+  const std::string method = platform::CostingMethodName(countPrice);
   const bool named = typeName.find(method) != std::string::npos;
   lblType->SetCaption(typeName + (named ? "" : " (" + method + ")") + " 中已删除的模板:");
 }
@@ -291,13 +285,15 @@ void frmDeletedTemplates::Form_Load() {
       const ObjectRef service = platform::CreateObject(platform::class_id::kTemplateHistory);
       list = platform::Call(service, "GetDeleted", {mProps, mCountPrice, mTplType}).ToObject();
     }
-    for (const Variant& item : Records(list)) {
+    const Variant records = ListItems(list);
+    for (const Variant& item : records.ToArray()) {
       const ObjectRef rec = item.ToObject();
-      ctl::ListItem& row = lvwDeleted->AddItem("D" + Text(rec, "FChangeID"), Text(rec, "FBillNo"));
-      row.SetSubItem(1, Text(rec, "FName"));
-      row.SetSubItem(2, When(Field(rec, "FDeletedAt")));
-      row.SetSubItem(3, Text(rec, "FDeletedBy"));
-      row.SetTag(Text(rec, "FInterID"));
+      ctl::ListItem& row =
+          lvwDeleted->AddItem("D" + RecordText(rec, "FChangeID"), RecordText(rec, "FBillNo"));
+      row.SetSubItem(1, RecordText(rec, "FName"));
+      row.SetSubItem(2, When(RecordValue(rec, "FDeletedAt")));
+      row.SetSubItem(3, RecordText(rec, "FDeletedBy"));
+      row.SetTag(RecordText(rec, "FInterID"));
     }
   } catch (const platform::ComError& e) {
     platform::MsgBox(e.description(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,

@@ -11,8 +11,10 @@
 #include "platform/controls/label.h"
 #include "platform/controls/list_view.h"
 #include "platform/controls/text_box.h"
+#include "platform/costing_method.h"
 #include "platform/error.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -20,6 +22,8 @@
 
 namespace template_transfer {
 namespace {
+
+using platform::RecordValue;
 
 namespace ctl = platform::controls;
 using platform::Variant;
@@ -39,14 +43,6 @@ constexpr int kNameColumn = 2;
 constexpr int kTypeColumn = 3;
 constexpr int kActionColumn = 4;
 constexpr int kNoteColumn = 5;
-
-Variant Field(const platform::ObjectRef& record, const char* name) {
-  return platform::Get(record, "Value", {Variant(name)});
-}
-
-const char* MethodName(int16_t countPrice) {
-  return countPrice == 2 ? "计划成本" : "实际成本";
-}
 
 }  // namespace
 
@@ -99,31 +95,31 @@ void FrmTemplateImport::Preview(const std::string& path) {
                .ToObject();
   }
   path_ = path;
-  fingerprint_ = Field(plan, "FFingerprint").ToText();
+  fingerprint_ = RecordValue(plan, "FFingerprint").ToText();
   lblFile->SetCaption("文件: " + path);
   lvwImport->Clear();
   rows_.clear();
   unresolved_ = 0;
   int added = 0;
   int same = 0;
-  const platform::ObjectRef templates = Field(plan, "FTemplates").ToObject();
+  const platform::ObjectRef templates = RecordValue(plan, "FTemplates").ToObject();
   const int32_t count = platform::Get(templates, "Size").ToLong();
   for (int32_t i = 1; i <= count; ++i) {
     const platform::ObjectRef t = platform::Get(templates, "", {i}).ToObject();
     Row row;
-    row.index = Field(t, "FIndex").ToLong();
-    row.number = Field(t, "FBillNo").ToText();
-    row.status = Field(t, "FStatus").ToText();
-    row.existingId = Field(t, "FExistingID").ToLong();
-    row.existingVersion = Field(t, "FExistingVersion").ToLong();
-    row.newNumber = Field(t, "FSuggestedNumber").ToText();
+    row.index = RecordValue(t, "FIndex").ToLong();
+    row.number = RecordValue(t, "FBillNo").ToText();
+    row.status = RecordValue(t, "FStatus").ToText();
+    row.existingId = RecordValue(t, "FExistingID").ToLong();
+    row.existingVersion = RecordValue(t, "FExistingVersion").ToLong();
+    row.newNumber = RecordValue(t, "FSuggestedNumber").ToText();
     const std::string key = "F" + std::to_string(row.index + 1);
-    const std::string type = Field(t, "FTplType").ToText() + " " +
-                             Field(t, "FTplTypeName").ToText() + " " +
-                             MethodName(Field(t, "FCountPrice").ToInteger());
-    ctl::ListItem& item = lvwImport->AddItem(key, Field(t, "FLine").ToText());
+    const std::string type = RecordValue(t, "FTplType").ToText() + " " +
+                             RecordValue(t, "FTplTypeName").ToText() + " " +
+                             platform::CostingMethodName(RecordValue(t, "FCountPrice").ToInteger());
+    ctl::ListItem& item = lvwImport->AddItem(key, RecordValue(t, "FLine").ToText());
     item.SetSubItem(kNumberColumn, row.number);
-    item.SetSubItem(kNameColumn, Field(t, "FName").ToText());
+    item.SetSubItem(kNameColumn, RecordValue(t, "FName").ToText());
     item.SetSubItem(kTypeColumn, type);
     if (row.status == "same") {
       row.choice = Choice::kSkip;  // nothing is replaced unless the user says so
@@ -135,15 +131,15 @@ void FrmTemplateImport::Preview(const std::string& path) {
     item.SetSubItem(kActionColumn, ActionText(row));
     if (row.status == "unresolved") {
       ++unresolved_;
-      const platform::ObjectRef problems = Field(t, "FProblems").ToObject();
+      const platform::ObjectRef problems = RecordValue(t, "FProblems").ToObject();
       const int32_t n = platform::Get(problems, "Size").ToLong();
       for (int32_t k = 1; k <= n; ++k) {
         const platform::ObjectRef problem = platform::Get(problems, "", {k}).ToObject();
         ctl::ListItem& target = k == 1 ? item
                                        : lvwImport->AddItem(key + "-" + std::to_string(k),
-                                                            Field(problem, "FLine").ToText());
-        if (k == 1) target.SetText(Field(problem, "FLine").ToText());
-        target.SetSubItem(kNoteColumn, Field(problem, "FText").ToText());
+                                                            RecordValue(problem, "FLine").ToText());
+        if (k == 1) target.SetText(RecordValue(problem, "FLine").ToText());
+        target.SetSubItem(kNoteColumn, RecordValue(problem, "FText").ToText());
       }
     }
     rows_.push_back(std::move(row));
@@ -282,7 +278,7 @@ void FrmTemplateImport::cmdImport_Click() {
               .ToObject();
     }
     imported_ = true;
-    const auto n = [&result](const char* name) { return Field(result, name).ToText(); };
+    const auto n = [&result](const char* name) { return RecordValue(result, name).ToText(); };
     platform::MsgBox("模板已导入: 新增 " + n("FAdded") + " 个, 替换 " + n("FReplaced") +
                          " 个, 另编号 " + n("FRenumbered") + " 个, 跳过 " + n("FSkipped") + " 个",
                      platform::MsgButtons::OK, platform::MsgIcon::Information,

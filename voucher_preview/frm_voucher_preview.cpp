@@ -8,6 +8,7 @@
 #include "platform/controls/keys.h"
 #include "platform/controls/label.h"
 #include "platform/error.h"
+#include "platform/records.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "platform/variant.h"
@@ -16,7 +17,10 @@ namespace voucher_preview {
 namespace {
 
 namespace ctl = platform::controls;
+using platform::ListItems;
 using platform::ObjectRef;
+using platform::RecordText;
+using platform::RecordValue;
 using platform::Variant;
 
 // Design size of the inner area, in twips, and the margin around the controls.
@@ -32,19 +36,6 @@ constexpr int kBillsHeight = 2160;
 constexpr int kTickCol = 1;
 constexpr int kBillNoCol = 2;
 enum VoucherCol { kSummary = 1, kAccount, kDebit, kCredit, kItems };
-
-Variant Field(const ObjectRef& record, const char* name) {
-  return platform::Get(record, "Value", {name});
-}
-
-std::string Text(const ObjectRef& record, const char* name) {
-  return Field(record, name).ToText();
-}
-
-// Every record of a suite list, in one call.
-platform::VariantArray Records(const ObjectRef& list) {
-  return platform::Get(list, "_NewEnum").ToArray();
-}
 
 void Columns(ctl::Grid& grid, std::initializer_list<std::pair<const char*, double>> columns,
              ctl::CellType type) {
@@ -129,8 +120,9 @@ bool frmVoucherPreview::LoadBills() {
       const ObjectRef service = platform::CreateObject(platform::class_id::kVoucherPreview);
       result = platform::Call(service, "GetSampleBills", {mProps, mBillType}).ToObject();
     }
-    mBillTypeName = Text(result, "FBillTypeName");
-    const platform::VariantArray bills = Records(Field(result, "Bills").ToObject());
+    mBillTypeName = RecordText(result, "FBillTypeName");
+    const Variant billList = ListItems(RecordValue(result, "Bills").ToObject());
+    const platform::VariantArray& bills = billList.ToArray();
     ctl::Grid& grid = *grdBills;
     grid.SetReDraw(false);
     grid.SetMaxRows(static_cast<int>(bills.size()));
@@ -138,10 +130,11 @@ bool frmVoucherPreview::LoadBills() {
     for (const Variant& item : bills) {
       const ObjectRef bill = item.ToObject();
       ++row;
-      grid.SetCellText(kBillNoCol, row, Text(bill, "FBillNo"));
-      grid.SetCellText(3, row, platform::FormatDate(Field(bill, "FDate").ToDate(), "yyyy-mm-dd"));
-      grid.SetCellText(4, row, Text(bill, "FContractName"));
-      grid.SetCellText(5, row, platform::FormatMoney(Field(bill, "FAmount").ToCurrency()));
+      grid.SetCellText(kBillNoCol, row, RecordText(bill, "FBillNo"));
+      grid.SetCellText(3, row,
+                       platform::FormatDate(RecordValue(bill, "FDate").ToDate(), "yyyy-mm-dd"));
+      grid.SetCellText(4, row, RecordText(bill, "FContractName"));
+      grid.SetCellText(5, row, platform::FormatMoney(RecordValue(bill, "FAmount").ToCurrency()));
     }
     grid.SetReDraw(true);
     const std::string kind = mBillTypeName.empty() ? "本模板的单据" : mBillTypeName;
@@ -244,7 +237,8 @@ void frmVoucherPreview::ShowFailure(const std::string& what) {
 }
 
 void frmVoucherPreview::FillVoucher(const ObjectRef& voucher) {
-  const platform::VariantArray lines = Records(Field(voucher, "Lines").ToObject());
+  const Variant lineList = ListItems(RecordValue(voucher, "Lines").ToObject());
+  const platform::VariantArray& lines = lineList.ToArray();
   ctl::Grid& grid = *grdVoucher;
   grid.SetReDraw(false);
   grid.SetMaxRows(static_cast<int>(lines.size()) + 1);
@@ -256,33 +250,34 @@ void frmVoucherPreview::FillVoucher(const ObjectRef& voucher) {
   for (const Variant& item : lines) {
     const ObjectRef line = item.ToObject();
     ++row;
-    const bool amountProblem = !Text(line, "FAmountProblem").empty();
-    const bool debit = Field(line, "FIsDebit").ToBool();
-    cell(kSummary, Text(line, "FSummary"), !Text(line, "FSummaryProblem").empty());
-    cell(kAccount, Text(line, "FAccountText"), !Text(line, "FAccountProblem").empty());
-    cell(kDebit, Text(line, "FDebitText"), debit && amountProblem);
-    cell(kCredit, Text(line, "FCreditText"), !debit && amountProblem);
-    cell(kItems, Text(line, "FItemsText"), Field(line, "FMissingItem").ToBool());
+    const bool amountProblem = !RecordText(line, "FAmountProblem").empty();
+    const bool debit = RecordValue(line, "FIsDebit").ToBool();
+    cell(kSummary, RecordText(line, "FSummary"), !RecordText(line, "FSummaryProblem").empty());
+    cell(kAccount, RecordText(line, "FAccountText"), !RecordText(line, "FAccountProblem").empty());
+    cell(kDebit, RecordText(line, "FDebitText"), debit && amountProblem);
+    cell(kCredit, RecordText(line, "FCreditText"), !debit && amountProblem);
+    cell(kItems, RecordText(line, "FItemsText"), RecordValue(line, "FMissingItem").ToBool());
   }
   ++row;
   cell(kSummary, "合计", false);
   cell(kAccount, "", false);
-  cell(kDebit, Text(voucher, "FDebitTotalText"), false);
-  cell(kCredit, Text(voucher, "FCreditTotalText"), false);
+  cell(kDebit, RecordText(voucher, "FDebitTotalText"), false);
+  cell(kCredit, RecordText(voucher, "FCreditTotalText"), false);
   cell(kItems, "", false);
   grid.SetReDraw(true);
 
-  lblVoucher->SetCaption(Text(voucher, "FHeader"));
-  const std::string problems = Text(voucher, "FProblems");
-  lblBalance->SetCaption(Text(voucher, "FBalanceText") + (problems.empty() ? "" : "; " + problems));
-  const bool sound = Field(voucher, "FBalanced").ToBool() && problems.empty();
+  lblVoucher->SetCaption(RecordText(voucher, "FHeader"));
+  const std::string problems = RecordText(voucher, "FProblems");
+  lblBalance->SetCaption(RecordText(voucher, "FBalanceText") +
+                         (problems.empty() ? "" : "; " + problems));
+  const bool sound = RecordValue(voucher, "FBalanced").ToBool() && problems.empty();
   lblBalance->SetForeColor(sound ? ctl::CaptionedControl::kNoColor : kProblemColor);
   cmdCopy->SetEnabled(true);
 }
 
 void frmVoucherPreview::cmdCopy_Click() {
   try {
-    platform::CopyText(Text(MakeVoucher("table"), "Text"));
+    platform::CopyText(RecordText(MakeVoucher("table"), "Text"));
   } catch (const platform::ComError& e) {
     ShowFailure(e.description());
   }

@@ -16,10 +16,6 @@ platform::ObjectRef NewBrlCollection() {
   return platform::CreateObject(platform::class_id::kBrlCollection);
 }
 
-platform::Variant RecordValue(const platform::ObjectRef& record, const std::string& name) {
-  return platform::Get(record, "Value", {name});
-}
-
 void SetRecordValue(const platform::ObjectRef& record, const std::string& name,
                     platform::Variant value) {
   if (!record) platform::Raise(platform::err::kObjectNotSet);
@@ -31,18 +27,8 @@ void SetRecordValue(const platform::ObjectRef& record, const std::string& name,
   }
 }
 
-int32_t ListSize(const platform::ObjectRef& list) {
-  return platform::Get(list, "Size").ToLong();
-}
-
 platform::Variant ListItem(const platform::ObjectRef& list, int32_t position) {
   return platform::Get(list, "", {position});
-}
-
-platform::Variant ListItems(const platform::ObjectRef& list) {
-  platform::Variant items = platform::Get(list, "_NewEnum");
-  if (!items.IsArray()) platform::Raise(platform::err::kTypeMismatch);
-  return items;
 }
 
 void AppendToList(const platform::ObjectRef& list, platform::Variant item) {

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/costing_method.h"
 #include "suite/db/template_sets.h"
 
 namespace suite::check {
@@ -17,10 +18,6 @@ namespace {
 
 constexpr int32_t kGivenAccount = 2;  // the account source "given in the template"
 constexpr const char* kNoBillField = "#####";
-
-const char* MethodName(int method) {
-  return method == 2 ? "计划成本" : "实际成本";
-}
 
 std::string Named(const std::string& code, const std::string& name) {
   return name.empty() ? code : fmt::format("{} {}", code, name);
@@ -77,7 +74,7 @@ class Checker {
       return;
     }
     if (!transfer::AccountSet::Offers(*type, tpl.countPrice)) {
-      Add(fmt::format("事务类型已不用{}", MethodName(method)));
+      Add(fmt::format("事务类型已不用{}", platform::CostingMethodName(method)));
     }
     const int32_t kind = method == 2 ? 1 : 0;
     long long debit = 0;
@@ -104,7 +101,7 @@ class Checker {
       const db::AmountSourceRow* amount = books_.AmountSource(tpl.tplType, kind, e.amountFrom);
       if (amount == nullptr) {
         Add(fmt::format("{}的金额来源 {} 已不是本类型{}的金额来源", where, e.amountFrom,
-                        MethodName(method)));
+                        platform::CostingMethodName(method)));
       } else {
         (e.accDc == 1 ? debit : credit) += amount->sampleAmount;
       }
@@ -161,7 +158,7 @@ class Checker {
         p.tplType = type.tplType;
         p.typeName = type.name;
         p.countPrice = method;
-        p.text = fmt::format("本类型没有默认模板 ({})", MethodName(method));
+        p.text = fmt::format("本类型没有默认模板 ({})", platform::CostingMethodName(method));
         Push(std::move(p));
       }
     }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/costing_method.h"
 #include "platform/error.h"
 #include "suite/db/database.h"
 #include "suite/db/dialect.h"
@@ -756,10 +757,6 @@ int Count(soci::session& sql, const std::string& query) {
   return n;
 }
 
-const char* MethodName(int countPrice) {
-  return countPrice == 2 ? "计划成本" : "实际成本";
-}
-
 std::string Join(const std::vector<std::string>& items) {
   std::string text;
   for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
@@ -894,7 +891,8 @@ std::string DescribeDatabase(const std::string& path) {
          soci::into(type), soci::into(typeName), soci::into(countPrice), soci::into(n));
     st.execute();
     while (st.fetch()) {
-      out += fmt::format("  {} {} {}: {} 个\n", type, typeName, MethodName(countPrice), n);
+      out += fmt::format("  {} {} {}: {} 个\n", type, typeName,
+                         platform::CostingMethodName(countPrice), n);
     }
     return out;
   } catch (const soci::soci_error& e) {

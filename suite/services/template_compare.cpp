@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/costing_method.h"
 #include "platform/text.h"
 
 namespace suite::services {
@@ -34,7 +35,7 @@ Fields HeaderFields(const db::TemplateRow& t, const FieldNames& names) {
   return {{"模板编号", t.billNo},
           {"模板名称", t.name},
           {"凭证字", names.VoucherGroup(t.groupId)},
-          {"计价方法", t.countPrice == 2 ? "计划成本" : "实际成本"},
+          {"计价方法", platform::CostingMethodName(t.countPrice)},
           {"默认模板", YesNo(t.isDefault)},
           {"系统模板", YesNo(t.isSystem)}};
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/costing_method.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "suite/db/errors.h"
@@ -18,10 +19,6 @@ namespace suite::transfer {
 namespace {
 
 constexpr const char* kNoBillField = "#####";
-
-const char* MethodName(int16_t costing) {
-  return costing == 2 ? "计划成本" : "实际成本";
-}
 
 std::string Named(int32_t code, const std::string& name) {
   return name.empty() ? std::to_string(code) : fmt::format("{} {}", code, name);
@@ -82,7 +79,7 @@ class Resolver {
     } else if (!AccountSet::Offers(*type, t.costing)) {
       Problem(LineOf(t.type, t.line),
               fmt::format("事务类型 {} 不用{}", Named(type->tplType, type->name),
-                          MethodName(t.costing)));
+                          platform::CostingMethodName(t.costing)));
     }
 
     if (books_.GroupName(t.group.code)) {
@@ -161,7 +158,8 @@ class Resolver {
     } else if (type != nullptr) {
       Problem(LineOf(e.amountSource, e.line),
               fmt::format("{}的金额来源 {} 不是本类型{}的金额来源", where,
-                          Named(e.amountSource.code, e.amountSource.name), MethodName(costing)));
+                          Named(e.amountSource.code, e.amountSource.name),
+                          platform::CostingMethodName(costing)));
     }
 
     out.note = e.summary;
