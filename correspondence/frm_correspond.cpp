@@ -82,25 +82,14 @@ void FrmCorrespond::BuildControls() {
             kClientHeight - tbToolBar->Height() - 2 * kMargin);
   grid.SetMaxCols(kStatusCol);
   grid.SetMaxRows(0);
-  struct ColumnSpec {
-    const char* header;
-    ctl::CellType type;
-    double width;
-  };
-  const ColumnSpec columns[] = {
+  grid.DesignColumns({
       {"成本科目代码", ctl::CellType::StaticText, 20.5},
       {"成本科目名称", ctl::CellType::StaticText, 26.75},
       {"会计科目代码", ctl::CellType::Edit, 14.5},
       {"会计科目名称", ctl::CellType::StaticText, 19.75},
       {"说明", ctl::CellType::Edit, 21.25},
       {"FStatus", ctl::CellType::Edit, 11.75},
-  };
-  for (int32_t c = kCodeCol; c <= kStatusCol; ++c) {
-    const ColumnSpec& column = columns[c - 1];
-    grid.SetCellText(c, 0, column.header);
-    grid.SetColumnCellType(c, column.type);
-    grid.SetColWidth(c, column.width);
-  }
+  });
   grid.SetCol(kStatusCol);
   grid.SetColHidden(true);
   grid.SetCol(1);

@@ -40,12 +40,7 @@ ItemClassWindow ItemClassWindow::Build(ctl::Form& form, const Columns& columns) 
   grid.SetMaxCols(count);
   grid.SetMaxRows(2);
   grid.SetColWidth(0, 3.25);
-  for (int c = 1; c <= count; ++c) {
-    const Column& column = columns[static_cast<std::size_t>(c - 1)];
-    grid.SetCellText(c, 0, column.header);
-    grid.SetColumnCellType(c, column.type);
-    grid.SetColWidth(c, column.width);
-  }
+  grid.DesignColumns(columns.data(), columns.size());
   grid.SetBlockMode(true);
   grid.SetCol(4);
   grid.SetCol2(count);

@@ -22,11 +22,7 @@ namespace dialogs {
 // columns and, as designed, 2 rows: 1 class code,
 // 2 class name, 3 the window's own, 4 the class id; 4 to 7 are hidden.
 struct ItemClassWindow {
-  struct Column {
-    const char* header;
-    platform::controls::CellType type;
-    double width;  // characters
-  };
+  using Column = platform::controls::Grid::ColumnDesign;
   using Columns = std::array<Column, 7>;
 
   platform::controls::TabControl* SSTab1 = nullptr;

@@ -177,12 +177,7 @@ void frmTemplate::BuildGrid() {
   tSpread->SetMaxCols(8);
   tSpread->SetMaxRows(2);
   tSpread->SetColWidth(0, 8);
-  struct ColumnSpec {
-    const char* header;
-    CellType type;
-    double width;
-  };
-  const ColumnSpec columns[] = {
+  tSpread->DesignColumns({
       {"科目来源", CellType::ComboBox, 18},
       {"科目", CellType::Edit, 12},
       {"借贷方向", CellType::ComboBox, 4.12},
@@ -191,13 +186,7 @@ void frmTemplate::BuildGrid() {
       {"核算项目", CellType::Button, 7.37},
       {"参考科目", CellType::Edit, Grid::kDefaultColWidth},
       {"相同科目合并", CellType::ComboBox, 10.75},
-  };
-  for (int c = 1; c <= 8; ++c) {
-    const ColumnSpec& column = columns[c - 1];
-    tSpread->SetCellText(c, 0, column.header);
-    tSpread->SetColumnCellType(c, column.type);
-    tSpread->SetColWidth(c, column.width);
-  }
+  });
   tSpread->SetCol(7);
   tSpread->SetColHidden(true);
   tSpread->SetCol(1);

@@ -99,14 +99,9 @@ void frmTemplateHistory::BuildControls() {
   grdCompare = &Add<ctl::Grid>("grdCompare");
   grdCompare->SetMaxCols(4);
   grdCompare->SetMaxRows(0);
-  const std::pair<const char*, double> cells[] = {
-      {"", 3}, {"项目", 26}, {"此版本", 40}, {"当前版本", 40}};
-  int c = 0;
-  for (const auto& [header, width] : cells) {
-    grdCompare->SetCellText(++c, 0, header);
-    grdCompare->SetColumnCellType(c, ctl::CellType::StaticText);
-    grdCompare->SetColWidth(c, width);
-  }
+  constexpr auto kShown = ctl::CellType::StaticText;
+  grdCompare->DesignColumns(
+      {{"", kShown, 3}, {"项目", kShown, 26}, {"此版本", kShown, 40}, {"当前版本", kShown, 40}});
   cmdRestore = &Add<ctl::CommandButton>("cmdRestore");
   cmdRestore->SetCaption("恢复此版本(&R)");
   cmdRestore->SetEnabled(false);

@@ -37,18 +37,6 @@ constexpr int kTickCol = 1;
 constexpr int kBillNoCol = 2;
 enum VoucherCol { kSummary = 1, kAccount, kDebit, kCredit, kItems };
 
-void Columns(ctl::Grid& grid, std::initializer_list<std::pair<const char*, double>> columns,
-             ctl::CellType type) {
-  grid.SetMaxCols(static_cast<int>(columns.size()));
-  grid.SetMaxRows(0);
-  int c = 0;
-  for (const auto& [header, width] : columns) {
-    grid.SetCellText(++c, 0, header);
-    grid.SetColumnCellType(c, type);
-    grid.SetColWidth(c, width);
-  }
-}
-
 }  // namespace
 
 frmVoucherPreview::frmVoucherPreview() : Form("frmVoucherPreview") {
@@ -78,14 +66,23 @@ void frmVoucherPreview::BuildControls() {
   lblBills = &Add<ctl::Label>("lblBills");
   lblBills->Move(kMargin, kMargin, width, kLabelHeight);
   grdBills = &Add<ctl::Grid>("grdBills");
-  Columns(*grdBills,
-          {{"选择", 4}, {"单据编号", 14}, {"单据日期", 11}, {"合同名称", 36}, {"金额", 16}},
-          ctl::CellType::StaticText);
-  grdBills->SetColumnCellType(kTickCol, ctl::CellType::CheckBox);
+  constexpr auto kShown = ctl::CellType::StaticText;
+  grdBills->SetMaxCols(5);
+  grdBills->SetMaxRows(0);
+  grdBills->DesignColumns({{"选择", ctl::CellType::CheckBox, 4},
+                           {"单据编号", kShown, 14},
+                           {"单据日期", kShown, 11},
+                           {"合同名称", kShown, 36},
+                           {"金额", kShown, 16}});
   lblVoucher = &Add<ctl::Label>("lblVoucher");
   grdVoucher = &Add<ctl::Grid>("grdVoucher");
-  Columns(*grdVoucher, {{"摘要", 34}, {"科目", 28}, {"借方", 13}, {"贷方", 13}, {"核算项目", 50}},
-          ctl::CellType::StaticText);
+  grdVoucher->SetMaxCols(5);
+  grdVoucher->SetMaxRows(0);
+  grdVoucher->DesignColumns({{"摘要", kShown, 34},
+                             {"科目", kShown, 28},
+                             {"借方", kShown, 13},
+                             {"贷方", kShown, 13},
+                             {"核算项目", kShown, 50}});
   lblBalance = &Add<ctl::Label>("lblBalance");
   cmdCopy = &Add<ctl::CommandButton>("cmdCopy");
   cmdCopy->SetCaption("复制(&C)");

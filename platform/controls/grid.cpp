@@ -429,6 +429,15 @@ void Grid::SetColumnCellType(int col, CellType type) {
   blockMode_ = savedBlock;
 }
 
+void Grid::DesignColumns(const ColumnDesign* columns, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const int col = static_cast<int>(i) + 1;
+    SetCellText(col, 0, columns[i].header);
+    SetColumnCellType(col, columns[i].type);
+    SetColWidth(col, columns[i].width);
+  }
+}
+
 Grid::CellView Grid::CellAt(int col, int row) const {
   const Cell& cell = At(col, row);
   CellView view;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,6 +150,19 @@ class Grid : public Control {
   bool IsColumnHidden(int col) const;
   // Sets a column's cell type in every row and in its format.
   void SetColumnCellType(int col, CellType type);
+  // A column as a window designs it: its heading (row 0), the kind of its
+  // cells and its width in characters.
+  struct ColumnDesign {
+    const char* header;
+    CellType type;
+    double width;
+  };
+  // Designs columns 1 to `count` in order (they must exist); the columns
+  // after them keep what they have.
+  void DesignColumns(const ColumnDesign* columns, std::size_t count);
+  void DesignColumns(std::initializer_list<ColumnDesign> columns) {
+    DesignColumns(columns.begin(), columns.size());
+  }
 
   // A cell as a renderer draws it. Outside the grid: an empty text cell.
   struct CellView {
