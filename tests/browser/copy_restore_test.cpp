@@ -28,6 +28,7 @@
 #include "suite/demo/demo_data.h"
 #include "suite/register.h"
 #include "tests/browser/browser_view.h"
+#include "tests/browser/demo_backends.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
@@ -40,55 +41,13 @@ using platform::MsgResult;
 using platform::ObjectRef;
 using platform::Variant;
 
-enum class Backend { kSqlite, kPostgresql };
-
 std::string TextOf(const ctl::Form& form, const char* box) {
   return Member<ctl::TextBox>(form, box).Text();
 }
 
-class CopyRestoreTest : public testing_support::HeadlessTest,
-                        public testing::WithParamInterface<Backend> {
+class CopyRestoreTest : public DemoBackendTest {
  protected:
-  void SetUp() override {
-    if (GetParam() == Backend::kPostgresql) {
-      const auto server = testing_support::TestServer();
-      if (!server) GTEST_SKIP() << testing_support::kNoServer;
-      team_ = std::make_unique<testing_support::ServerDatabase>(*server);
-      database_ = team_->database();
-    } else {
-      database_ = dir_.File("复制 账套.db");
-    }
-    component::ResetProcessStateForTesting();
-    suite::RegisterServices(platform::ClassRegistry::Global());
-    component::RegisterComponentClasses(platform::ClassRegistry::Global());
-    browser::RegisterBrowserClasses(platform::ClassRegistry::Global());
-    suite::CreateDemoDatabase(database_);
-    LogIn(suite::demo::kAdmin, "管理员");
-  }
-  void TearDown() override {
-    HeadlessTest::TearDown();
-    component::ResetProcessStateForTesting();
-    suite::db::CloseAllDatabases();
-  }
-
-  void LogIn(int32_t userId, const std::string& name) {
-    platform::SharedPropertyStore::Global().Set(
-        static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString",
-        "Database={" + database_ + "};UserID=" + std::to_string(userId) + ";UserName=" + name +
-            ";");
-  }
-
-  // Shows the browser of voucher kind 2 as the host does; `user` plays the
-  // user in it.
-  void ShowBrowser(const std::function<void(ctl::Form&)>& user) {
-    windows().WhenOpened("frmTplList", [user](ctl::Form& form) {
-      user(form);
-      if (form.Visible()) form.PressCloseBox();
-    });
-    const ObjectRef entry = platform::CreateObject(platform::class_id::kVcherTemplate);
-    platform::Put(entry, "VoucherType", int32_t{2});
-    platform::Call(entry, "Show");
-  }
+  CopyRestoreTest() : DemoBackendTest("复制 账套.db") {}
 
   // A stored template as the database holds it now.
   ObjectRef Load(int32_t id) {
@@ -159,10 +118,6 @@ class CopyRestoreTest : public testing_support::HeadlessTest,
     ui().Answer(MsgResult::OK);  // 模板保存成功!
     ShowBrowser([&](ctl::Form& b) { List(b).DoubleClickItem("K" + std::to_string(id)); });
   }
-
-  testing_support::TempDir dir_;
-  std::unique_ptr<testing_support::ServerDatabase> team_;
-  std::string database_;
 };
 
 // 复制 on the system template of 付款申请: the editor opens on a new template
@@ -417,10 +372,7 @@ TEST_P(CopyRestoreTest, ADeletedTemplateIsBroughtBackUnderItsType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CopyRestoreTest,
-                         testing::Values(Backend::kSqlite, Backend::kPostgresql),
-                         [](const testing::TestParamInfo<Backend>& backend) {
-                           return backend.param == Backend::kSqlite ? "SQLite" : "PostgreSQL";
-                         });
+                         testing::Values(Backend::kSqlite, Backend::kPostgresql), BackendName);
 
 }  // namespace
 }  // namespace browser_testing

@@ -33,6 +33,7 @@
 #include "suite/demo/demo_data.h"
 #include "suite/register.h"
 #include "tests/browser/browser_view.h"
+#include "tests/browser/demo_backends.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
@@ -43,8 +44,6 @@ namespace {
 namespace ctl = platform::controls;
 using platform::MsgResult;
 using Strings = std::vector<std::string>;
-
-enum class Backend { kSqlite, kPostgresql };
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,32 +74,9 @@ ProgramRun RunProgram(const testing_support::TempDir& dir, const std::string& sc
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), Bytes(out)};
 }
 
-class TwoUsersTest : public testing_support::HeadlessTest,
-                     public testing::WithParamInterface<Backend> {
+class TwoUsersTest : public DemoBackendTest {
  protected:
-  void SetUp() override {
-    if (GetParam() == Backend::kPostgresql) {
-      const auto server = testing_support::TestServer();
-      if (!server) GTEST_SKIP() << testing_support::kNoServer;
-      team_ = std::make_unique<testing_support::ServerDatabase>(*server);
-      database_ = team_->database();
-    } else {
-      database_ = dir_.File("团队 账套.db");
-    }
-    component::ResetProcessStateForTesting();
-    suite::RegisterServices(platform::ClassRegistry::Global());
-    component::RegisterComponentClasses(platform::ClassRegistry::Global());
-    browser::RegisterBrowserClasses(platform::ClassRegistry::Global());
-    suite::CreateDemoDatabase(database_);
-    platform::SharedPropertyStore::Global().Set(
-        static_cast<int32_t>(platform::GetCurrentProcessId()), "PropsString",
-        "Database={" + database_ + "};UserID=1;UserName=管理员;");
-  }
-  void TearDown() override {
-    HeadlessTest::TearDown();
-    component::ResetProcessStateForTesting();
-    suite::db::CloseAllDatabases();
-  }
+  TwoUsersTest() : DemoBackendTest("团队 账套.db") {}
 
   // The other user logs in to the same database in a program of their own
   // (voucher kind 2, the clock at 2024-05-06 14:05:09), opens the browser,
@@ -110,18 +86,6 @@ class TwoUsersTest : public testing_support::HeadlessTest,
         dir_, "database " + database_ + "\nlogin UserID=" + std::to_string(userId) + ";UserName=" +
                   name + "\nvoucher-kind 2\nnow 2024-05-06 14:05:09\nshow\n" + lines + "close\n");
     EXPECT_EQ(run.status, 0) << run.transcript;
-  }
-
-  // Shows the browser of voucher kind 2 as the host does; `user` plays this
-  // test's user in it.
-  void ShowBrowser(const std::function<void(ctl::Form&)>& user) {
-    windows().WhenOpened("frmTplList", [user](ctl::Form& form) {
-      user(form);
-      if (form.Visible()) form.PressCloseBox();
-    });
-    const platform::ObjectRef entry = platform::CreateObject(platform::class_id::kVcherTemplate);
-    platform::Put(entry, "VoucherType", int32_t{2});
-    platform::Call(entry, "Show");
   }
 
   // What a user reads from the database now: a charge's account, a
@@ -180,10 +144,6 @@ class TwoUsersTest : public testing_support::HeadlessTest,
   platform::Variant Props() const {
     return platform::Variant("Database={" + database_ + "};UserID=1;UserName=管理员;");
   }
-
-  testing_support::TempDir dir_;
-  std::unique_ptr<testing_support::ServerDatabase> team_;
-  std::string database_;
 };
 
 // 科目对应关系设置 open in both programs: changes of different charges both
@@ -351,10 +311,7 @@ TEST_P(TwoUsersTest, TheProjectItemOfOneKeepsTheOthersChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TwoUsersTest,
-                         testing::Values(Backend::kSqlite, Backend::kPostgresql),
-                         [](const testing::TestParamInfo<Backend>& backend) {
-                           return backend.param == Backend::kSqlite ? "SQLite" : "PostgreSQL";
-                         });
+                         testing::Values(Backend::kSqlite, Backend::kPostgresql), BackendName);
 
 }  // namespace
 }  // namespace browser_testing
