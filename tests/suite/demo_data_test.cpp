@@ -9,6 +9,7 @@
 #include "platform/class_ids.h"
 #include "platform/object.h"
 #include "platform/process.h"
+#include "platform/records.h"
 #include "platform/shared_props.h"
 #include "suite/db/errors.h"
 #include "suite/demo/demo_data.h"
@@ -21,18 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Call;
 using platform::Get;
+using platform::ListRecord;
+using platform::ListSize;
 using platform::ObjectRef;
+using platform::RecordValue;
 using platform::Variant;
-
-Variant Field(const ObjectRef& rec, const char* name) {
-  return Get(rec, "Value", {Variant(name)});
-}
-int32_t Size(const ObjectRef& list) {
-  return Get(list, "Size").ToLong();
-}
-ObjectRef Item(const ObjectRef& list, int32_t i) {
-  return Get(list, "", {Variant(i)}).ToObject();
-}
 
 // One demo database for the whole suite of checks: they only read it.
 class DemoDataTest : public BackendTest {
@@ -48,9 +42,9 @@ class DemoDataTest : public BackendTest {
   std::map<std::string, std::string> Accounts() {
     std::map<std::string, std::string> accounts;
     const ObjectRef list = Read("GetAccount", {Variant(props())});
-    for (int32_t i = 1; i <= Size(list); ++i) {
-      const ObjectRef a = Item(list, i);
-      accounts[Field(a, "Number").ToString()] = Field(a, "Name").ToString();
+    for (int32_t i = 1; i <= ListSize(list); ++i) {
+      const ObjectRef a = ListRecord(list, i);
+      accounts[RecordValue(a, "Number").ToString()] = RecordValue(a, "Name").ToString();
     }
     return accounts;
   }
@@ -58,14 +52,14 @@ class DemoDataTest : public BackendTest {
 
 TEST_P(DemoDataTest, HoldsTypesInGroupsForEveryVoucherKind) {
   const ObjectRef kind2 = Read("GetVoucherTplType", {Variant(props()), Variant(2)});
-  EXPECT_GE(Size(kind2), 12);
+  EXPECT_GE(ListSize(kind2), 12);
   std::set<std::string> groups;
   std::set<int32_t> types;
   std::set<int16_t> methods;
-  for (int32_t i = 1; i <= Size(kind2); ++i) {
-    groups.insert(Field(Item(kind2, i), "GroupName").ToString());
-    types.insert(Field(Item(kind2, i), "TplType").ToLong());
-    methods.insert(Field(Item(kind2, i), "CountPrice").ToInteger());
+  for (int32_t i = 1; i <= ListSize(kind2); ++i) {
+    groups.insert(RecordValue(ListRecord(kind2, i), "GroupName").ToString());
+    types.insert(RecordValue(ListRecord(kind2, i), "TplType").ToLong());
+    methods.insert(RecordValue(ListRecord(kind2, i), "CountPrice").ToInteger());
   }
   for (const char* g : {"合同", "付款申请", "结算", "预算"}) EXPECT_EQ(groups.count(g), 1u) << g;
   EXPECT_EQ(types.count(-4000), 1u);
@@ -74,15 +68,16 @@ TEST_P(DemoDataTest, HoldsTypesInGroupsForEveryVoucherKind) {
   // Kinds 0 and 1 have lists of their own, different from kind 2's.
   const ObjectRef kind0 = Read("GetVoucherTplType", {Variant(props()), Variant(0)});
   const ObjectRef kind1 = Read("GetVoucherTplType", {Variant(props()), Variant(1)});
-  EXPECT_EQ(Field(Item(kind0, 1), "TplType").ToLong(), -4000);
-  EXPECT_LT(Size(kind1), Size(kind2));
-  EXPECT_GT(Size(kind1), 0);
+  EXPECT_EQ(RecordValue(ListRecord(kind0, 1), "TplType").ToLong(), -4000);
+  EXPECT_LT(ListSize(kind1), ListSize(kind2));
+  EXPECT_GT(ListSize(kind1), 0);
 }
 
 TEST_P(DemoDataTest, HoldsVoucherGroupsAndAChartOfSomeHundredAccounts) {
   const ObjectRef groups = Read("GetVoucherGroup", {Variant(props())});
   std::string names;
-  for (int32_t i = 1; i <= Size(groups); ++i) names += Field(Item(groups, i), "FName").ToString();
+  for (int32_t i = 1; i <= ListSize(groups); ++i)
+    names += RecordValue(ListRecord(groups, i), "FName").ToString();
   EXPECT_EQ(names, "记收付转");
 
   const auto accounts = Accounts();
@@ -107,26 +102,27 @@ TEST_P(DemoDataTest, HoldsItemClassesSourcesBillFieldsAndSummaryUnits) {
   const Variant p(props());
   std::set<std::string> classes;
   const ObjectRef all = Read("GetAuditItem", {p, Variant(0)});
-  for (int32_t i = 1; i <= Size(all); ++i) classes.insert(Field(Item(all, i), "FName").ToString());
+  for (int32_t i = 1; i <= ListSize(all); ++i)
+    classes.insert(RecordValue(ListRecord(all, i), "FName").ToString());
   for (const char* c : {"供应商", "工程项目", "部门", "职员", "合同"}) {
     EXPECT_EQ(classes.count(c), 1u) << c;
   }
 
   const ObjectRef sources = Read("GetAccountFrom", {p, Variant(101)});
   bool given = false;
-  for (int32_t i = 1; i <= Size(sources); ++i) {
-    given = given || (Field(Item(sources, i), "ID").ToLong() == 2 &&
-                      Field(Item(sources, i), "Name").ToString() == "指定科目");
+  for (int32_t i = 1; i <= ListSize(sources); ++i) {
+    given = given || (RecordValue(ListRecord(sources, i), "ID").ToLong() == 2 &&
+                      RecordValue(ListRecord(sources, i), "Name").ToString() == "指定科目");
   }
   EXPECT_TRUE(given);
 
   const ObjectRef amounts = Read("GetAmountInfo", {p, Variant(101), Variant(int16_t{0})});
-  ASSERT_GT(Size(amounts), 0);
-  EXPECT_GT(Field(Item(amounts, 1), "FBillType").ToLong(), 0);
-  EXPECT_NE(Field(Item(amounts, 1), "FSampleAmount").ToLong(), 0);
-  EXPECT_GT(Size(Read("GetAmountInfo", {p, Variant(101), Variant(int16_t{1})})), 0);
+  ASSERT_GT(ListSize(amounts), 0);
+  EXPECT_GT(RecordValue(ListRecord(amounts, 1), "FBillType").ToLong(), 0);
+  EXPECT_NE(RecordValue(ListRecord(amounts, 1), "FSampleAmount").ToLong(), 0);
+  EXPECT_GT(ListSize(Read("GetAmountInfo", {p, Variant(101), Variant(int16_t{1})})), 0);
 
-  EXPECT_GT(Size(Read("GetAuditFromBill", {Variant(5), Variant(2), p})), 0);
+  EXPECT_GT(ListSize(Read("GetAuditFromBill", {Variant(5), Variant(2), p})), 0);
 
   platform::SharedPropertyStore::Global().Set(static_cast<int32_t>(platform::GetCurrentProcessId()),
                                               "PropsString", Variant(props()));
@@ -143,14 +139,15 @@ TEST_P(DemoDataTest, GivesTheEntryDialogsClassesFieldsAndOverlappingUnits) {
   const Variant p(props());
   const auto accounts = Read("GetAccount", {p});
   std::map<std::string, int32_t> ids;
-  for (int32_t i = 1; i <= Size(accounts); ++i) {
-    ids[Field(Item(accounts, i), "Number").ToString()] = Field(Item(accounts, i), "ID").ToLong();
+  for (int32_t i = 1; i <= ListSize(accounts); ++i) {
+    ids[RecordValue(ListRecord(accounts, i), "Number").ToString()] =
+        RecordValue(ListRecord(accounts, i), "ID").ToLong();
   }
   const auto classes = [&](const char* number) {
     std::string out;
     const ObjectRef list = Read("GetAuditItem", {p, Variant(ids.at(number))});
-    for (int32_t i = 1; i <= Size(list); ++i) {
-      out += (out.empty() ? "" : " ") + Field(Item(list, i), "FName").ToString();
+    for (int32_t i = 1; i <= ListSize(list); ++i) {
+      out += (out.empty() ? "" : " ") + RecordValue(ListRecord(list, i), "FName").ToString();
     }
     return out;
   };
@@ -162,8 +159,8 @@ TEST_P(DemoDataTest, GivesTheEntryDialogsClassesFieldsAndOverlappingUnits) {
   const auto fields = [&](int32_t itemClass, int32_t bill) {
     std::string out;
     const ObjectRef list = Read("GetAuditFromBill", {Variant(itemClass), Variant(bill), p});
-    for (int32_t i = 1; i <= Size(list); ++i) {
-      out += (out.empty() ? "" : " ") + Field(Item(list, i), "FAuditName").ToString();
+    for (int32_t i = 1; i <= ListSize(list); ++i) {
+      out += (out.empty() ? "" : " ") + RecordValue(ListRecord(list, i), "FAuditName").ToString();
     }
     return out;
   };
@@ -192,11 +189,11 @@ TEST_P(DemoDataTest, GivesTheEntryDialogsClassesFieldsAndOverlappingUnits) {
 
 TEST_P(DemoDataTest, HoldsCostChargesWithOneStaleCorrespondence) {
   const ObjectRef charges =
-      Field(Read("GetChargeCorrespond", {Variant(props())}), "CostCharge").ToObject();
+      RecordValue(Read("GetChargeCorrespond", {Variant(props())}), "CostCharge").ToObject();
   const auto accounts = Accounts();
   int mapped = 0, stale = 0;
-  for (int32_t i = 1; i <= Size(charges); ++i) {
-    const std::string account = Field(Item(charges, i), "FChargeCode2").ToString();
+  for (int32_t i = 1; i <= ListSize(charges); ++i) {
+    const std::string account = RecordValue(ListRecord(charges, i), "FChargeCode2").ToString();
     if (account.empty()) continue;
     ++mapped;
     stale += accounts.count(account) == 0 ? 1 : 0;
@@ -208,8 +205,8 @@ TEST_P(DemoDataTest, HoldsCostChargesWithOneStaleCorrespondence) {
 TEST_P(DemoDataTest, HoldsTemplatesWithOneDefaultPerTypeAndMethodAndASystemTemplate) {
   const ObjectRef types = Read("GetVoucherTplType", {Variant(props()), Variant(2)});
   int lists = 0, systemTemplates = 0;
-  for (int32_t i = 1; i <= Size(types); ++i) {
-    const int32_t type = Field(Item(types, i), "TplType").ToLong();
+  for (int32_t i = 1; i <= ListSize(types); ++i) {
+    const int32_t type = RecordValue(ListRecord(types, i), "TplType").ToLong();
     for (int16_t method = 1; method <= 2; ++method) {
       const ObjectRef rs =
           Read("GetVchTplList", {Variant(props()), Variant(method), Variant(type)});
@@ -221,7 +218,7 @@ TEST_P(DemoDataTest, HoldsTemplatesWithOneDefaultPerTypeAndMethodAndASystemTempl
           ++systemTemplates;
           const ObjectRef tpl =
               Read("Load", {Variant(props()), Get(rs, "", {Variant("FInterID")})});
-          EXPECT_GE(Size(Field(tpl, "Entrys").ToObject()), 3);
+          EXPECT_GE(ListSize(RecordValue(tpl, "Entrys").ToObject()), 3);
         }
         Call(rs, "MoveNext");
       }
@@ -285,39 +282,44 @@ TEST_P(DemoDataTest, EveryTemplateUsesOfferedSourcesAndBalances) {
   const Variant p(props());
   const ObjectRef types = Read("GetVoucherTplType", {p, Variant(2)});
   int checked = 0;
-  for (int32_t i = 1; i <= Size(types); ++i) {
-    const int32_t type = Field(Item(types, i), "TplType").ToLong();
+  for (int32_t i = 1; i <= ListSize(types); ++i) {
+    const int32_t type = RecordValue(ListRecord(types, i), "TplType").ToLong();
     std::set<int32_t> accountSources;
     const ObjectRef sources = Read("GetAccountFrom", {p, Variant(type)});
-    for (int32_t k = 1; k <= Size(sources); ++k) {
-      accountSources.insert(Field(Item(sources, k), "ID").ToLong());
+    for (int32_t k = 1; k <= ListSize(sources); ++k) {
+      accountSources.insert(RecordValue(ListRecord(sources, k), "ID").ToLong());
     }
     for (int16_t method = 1; method <= 2; ++method) {
       const ObjectRef amounts =
           Read("GetAmountInfo", {p, Variant(type), Variant(static_cast<int16_t>(method - 1))});
       std::set<int32_t> amountSources;
-      for (int32_t k = 1; k <= Size(amounts); ++k) {
-        amountSources.insert(Field(Item(amounts, k), "ID").ToLong());
+      for (int32_t k = 1; k <= ListSize(amounts); ++k) {
+        amountSources.insert(RecordValue(ListRecord(amounts, k), "ID").ToLong());
       }
       const ObjectRef rs = Read("GetVchTplList", {p, Variant(method), Variant(type)});
       for (; !Get(rs, "EOF").ToBool(); Call(rs, "MoveNext")) {
         const ObjectRef tpl = Read("Load", {p, Get(rs, "", {Variant("FInterID")})});
-        SCOPED_TRACE(Field(tpl, "FBillNo").ToString());
-        const ObjectRef entries = Field(tpl, "Entrys").ToObject();
-        ASSERT_GE(Size(entries), 2);
+        SCOPED_TRACE(RecordValue(tpl, "FBillNo").ToString());
+        const ObjectRef entries = RecordValue(tpl, "Entrys").ToObject();
+        ASSERT_GE(ListSize(entries), 2);
         long debit = 0, credit = 0;
-        for (int32_t k = 1; k <= Size(entries); ++k) {
-          const ObjectRef e = Item(entries, k);
-          EXPECT_EQ(accountSources.count(Field(e, "FAccProperty").ToLong()), 1u) << "entry " << k;
-          EXPECT_EQ(amountSources.count(Field(e, "FAmountFrom").ToLong()), 1u) << "entry " << k;
-          if (Field(e, "FAccProperty").ToLong() == 2) {
-            EXPECT_NE(Field(e, "FAccName").ToString(), "") << "entry " << k;
+        for (int32_t k = 1; k <= ListSize(entries); ++k) {
+          const ObjectRef e = ListRecord(entries, k);
+          EXPECT_EQ(accountSources.count(RecordValue(e, "FAccProperty").ToLong()), 1u)
+              << "entry " << k;
+          EXPECT_EQ(amountSources.count(RecordValue(e, "FAmountFrom").ToLong()), 1u)
+              << "entry " << k;
+          if (RecordValue(e, "FAccProperty").ToLong() == 2) {
+            EXPECT_NE(RecordValue(e, "FAccName").ToString(), "") << "entry " << k;
           }
-          (Field(e, "FAccDC").ToLong() == 1 ? debit : credit) += Field(e, "FSampleAmount").ToLong();
+          (RecordValue(e, "FAccDC").ToLong() == 1 ? debit : credit) +=
+              RecordValue(e, "FSampleAmount").ToLong();
         }
-        EXPECT_NE(Field(Item(entries, 1), "FAccDC"), Field(Item(entries, 2), "FAccDC"));
-        EXPECT_NE(Field(Item(entries, 1), "FAccProperty"), Field(Item(entries, 2), "FAccProperty"));
-        EXPECT_NE(Field(Item(entries, 1), "FNote").ToString(), "");
+        EXPECT_NE(RecordValue(ListRecord(entries, 1), "FAccDC"),
+                  RecordValue(ListRecord(entries, 2), "FAccDC"));
+        EXPECT_NE(RecordValue(ListRecord(entries, 1), "FAccProperty"),
+                  RecordValue(ListRecord(entries, 2), "FAccProperty"));
+        EXPECT_NE(RecordValue(ListRecord(entries, 1), "FNote").ToString(), "");
         EXPECT_EQ(debit, credit);
         ++checked;
       }
@@ -334,7 +336,7 @@ TEST_P(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
   const auto expectFields = [](const ObjectRef& rec,
                                std::initializer_list<std::pair<const char*, VarType>> fields) {
     for (const auto& [name, type] : fields) {
-      EXPECT_EQ(Field(rec, name).type(), type) << name;
+      EXPECT_EQ(RecordValue(rec, name).type(), type) << name;
     }
   };
   struct Seen {
@@ -342,25 +344,25 @@ TEST_P(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
          mapping = false;
   } seen;
   const ObjectRef types = Read("GetVoucherTplType", {p, Variant(2)});
-  for (int32_t i = 1; i <= Size(types); ++i) {
-    const int32_t type = Field(Item(types, i), "TplType").ToLong();
+  for (int32_t i = 1; i <= ListSize(types); ++i) {
+    const int32_t type = RecordValue(ListRecord(types, i), "TplType").ToLong();
     const ObjectRef sources = Read("GetAccountFrom", {p, Variant(type)});
-    for (int32_t k = 1; k <= Size(sources); ++k) {
-      expectFields(Item(sources, k), {{"ID", VarType::Long}, {"Name", VarType::String}});
+    for (int32_t k = 1; k <= ListSize(sources); ++k) {
+      expectFields(ListRecord(sources, k), {{"ID", VarType::Long}, {"Name", VarType::String}});
     }
     for (int16_t method = 1; method <= 2; ++method) {
       const ObjectRef amounts =
           Read("GetAmountInfo", {p, Variant(type), Variant(static_cast<int16_t>(method - 1))});
-      for (int32_t k = 1; k <= Size(amounts); ++k) {
-        expectFields(Item(amounts, k), {{"ID", VarType::Long},
-                                        {"Name", VarType::String},
-                                        {"FBillType", VarType::Long},
-                                        {"FSampleAmount", VarType::Integer}});
+      for (int32_t k = 1; k <= ListSize(amounts); ++k) {
+        expectFields(ListRecord(amounts, k), {{"ID", VarType::Long},
+                                              {"Name", VarType::String},
+                                              {"FBillType", VarType::Long},
+                                              {"FSampleAmount", VarType::Integer}});
       }
       const ObjectRef rs = Read("GetVchTplList", {p, Variant(method), Variant(type)});
       for (; !Get(rs, "EOF").ToBool(); Call(rs, "MoveNext")) {
         const ObjectRef tpl = Read("Load", {p, Get(rs, "", {Variant("FInterID")})});
-        SCOPED_TRACE(Field(tpl, "FBillNo").ToString());
+        SCOPED_TRACE(RecordValue(tpl, "FBillNo").ToString());
         expectFields(tpl, {{"FInterID", VarType::Long},
                            {"FBillNo", VarType::String},
                            {"FName", VarType::String},
@@ -374,13 +376,13 @@ TEST_P(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
                            {"FBillerID", VarType::Long},
                            {"FBillerName", VarType::String},
                            {"Entrys", VarType::Object}});
-        EXPECT_NE(Field(tpl, "FTplTypeName").ToString(), "");
-        EXPECT_NE(Field(tpl, "FBillerName").ToString(), "");
-        (Field(tpl, "FCountPrice").ToLong() == 2 ? seen.planned : seen.actual) = true;
-        seen.system = seen.system || Field(tpl, "FIsSystem").ToLong() == 1;
-        const ObjectRef entries = Field(tpl, "Entrys").ToObject();
-        for (int32_t k = 1; k <= Size(entries); ++k) {
-          const ObjectRef e = Item(entries, k);
+        EXPECT_NE(RecordValue(tpl, "FTplTypeName").ToString(), "");
+        EXPECT_NE(RecordValue(tpl, "FBillerName").ToString(), "");
+        (RecordValue(tpl, "FCountPrice").ToLong() == 2 ? seen.planned : seen.actual) = true;
+        seen.system = seen.system || RecordValue(tpl, "FIsSystem").ToLong() == 1;
+        const ObjectRef entries = RecordValue(tpl, "Entrys").ToObject();
+        for (int32_t k = 1; k <= ListSize(entries); ++k) {
+          const ObjectRef e = ListRecord(entries, k);
           expectFields(e, {{"FAccProperty", VarType::Long},
                            {"FAccID", VarType::Long},
                            {"FAccNumber", VarType::String},
@@ -393,19 +395,19 @@ TEST_P(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
                            {"Aduit", VarType::Object},
                            {"FReferenceAcct", VarType::String},
                            {"FIsMergeEntry", VarType::Long}});
-          const bool given = Field(e, "FAccProperty").ToLong() == 2;
+          const bool given = RecordValue(e, "FAccProperty").ToLong() == 2;
           (given ? seen.source2 : seen.other) = true;
           if (given) {
-            EXPECT_NE(Field(e, "FAccNumber").ToString(), "") << "entry " << k;
+            EXPECT_NE(RecordValue(e, "FAccNumber").ToString(), "") << "entry " << k;
           }
-          const ObjectRef mapping = Field(e, "Aduit").ToObject();
-          for (int32_t m = 1; m <= Size(mapping); ++m) {
+          const ObjectRef mapping = RecordValue(e, "Aduit").ToObject();
+          for (int32_t m = 1; m <= ListSize(mapping); ++m) {
             seen.mapping = true;
-            expectFields(Item(mapping, m), {{"Number", VarType::String},
-                                            {"Name", VarType::String},
-                                            {"ItemClassID", VarType::String},
-                                            {"FieldName", VarType::String},
-                                            {"FIsEntry", VarType::Double}});
+            expectFields(ListRecord(mapping, m), {{"Number", VarType::String},
+                                                  {"Name", VarType::String},
+                                                  {"ItemClassID", VarType::String},
+                                                  {"FieldName", VarType::String},
+                                                  {"FIsEntry", VarType::Double}});
           }
         }
       }
@@ -415,11 +417,11 @@ TEST_P(DemoDataTest, LoadAndTheChoiceListsAnswerEveryFieldTheEditorReads) {
               seen.mapping);
 
   const ObjectRef groups = Read("GetVoucherGroup", {p});
-  ASSERT_GE(Size(groups), 1);
-  expectFields(Item(groups, 1), {{"FName", VarType::String}, {"FGroupID", VarType::Long}});
+  ASSERT_GE(ListSize(groups), 1);
+  expectFields(ListRecord(groups, 1), {{"FName", VarType::String}, {"FGroupID", VarType::Long}});
   const ObjectRef accounts = Read("GetAccount", {p});
-  ASSERT_GE(Size(accounts), 100);
-  expectFields(Item(accounts, 1),
+  ASSERT_GE(ListSize(accounts), 100);
+  expectFields(ListRecord(accounts, 1),
                {{"ID", VarType::Long}, {"Number", VarType::String}, {"Name", VarType::String}});
 }
 

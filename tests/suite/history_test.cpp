@@ -7,39 +7,27 @@
 
 #include "platform/class_ids.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/variant.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
 #include "suite/objects/brl.h"
 #include "tests/suite/service_fixture.h"
+#include "tests/suite/template_records.h"
 
 namespace suite_tests {
 namespace {
 
 using platform::Call;
 using platform::Get;
+using platform::ListRecord;
+using platform::ListSize;
 using platform::ObjectRef;
+using platform::RecordValue;
 using platform::Variant;
-
-Variant Field(const ObjectRef& rec, const char* name) {
-  return Get(rec, "Value", {Variant(name)});
-}
-ObjectRef Item(const ObjectRef& list, int32_t i) {
-  return Get(list, "", {Variant(i)}).ToObject();
-}
-int32_t Size(const ObjectRef& list) {
-  return Get(list, "Size").ToLong();
-}
-
-std::shared_ptr<suite::BrlRecord> Mapping(const std::string& name, const std::string& field) {
-  auto rec = suite::NewRecord();
-  rec->set("Number", Variant(std::string("005")));
-  rec->set("Name", Variant(name));
-  rec->set("ItemClassID", Variant(std::string("5")));
-  rec->set("FieldName", Variant(field));
-  rec->set("FIsEntry", Variant(0.0));
-  return rec;
-}
+// Built on the shared builders, which the ones below overload.
+using suite_tests::EntryRecord;
+using suite_tests::TemplateRecord;
 
 // An entry as the editor sends it.
 struct EntrySpec {
@@ -53,20 +41,12 @@ struct EntrySpec {
 };
 
 std::shared_ptr<suite::BrlRecord> EntryRecord(int32_t entryId, const EntrySpec& e) {
-  auto rec = suite::NewRecord();
-  rec->set("FEntryID", Variant(entryId));
-  rec->set("FNote", Variant(e.note));
-  rec->set("FAccID", Variant(e.accId));
-  rec->set("FAccNum", Variant(e.accNum));
-  rec->set("FAccProperty", Variant(e.source));
-  rec->set("FAmountFrom", Variant(e.amountFrom));
-  rec->set("FAccDC", Variant(e.dc));
-  rec->set("FReferenceAcct", Variant(std::string()));
-  rec->set("FBillType", Variant(int32_t{1}));
-  rec->set("FIsMergeEntry", Variant(int32_t{0}));
   auto aduit = suite::NewCollection();
-  for (const auto& [name, field] : e.mappings) aduit->add(Variant(Mapping(name, field)));
-  rec->set("Aduit", Variant(aduit));
+  for (const auto& [name, field] : e.mappings) {
+    aduit->add(Variant(Mapping("005", name, "5", field, 0.0)));
+  }
+  auto rec = EntryRecord(entryId, e.source, e.accId, e.accNum, e.dc, e.amountFrom, Variant(aduit));
+  rec->set("FNote", Variant(e.note));
   return rec;
 }
 
@@ -81,17 +61,7 @@ EntrySpec Second() {
 
 std::shared_ptr<suite::BrlRecord> TemplateRecord(const std::string& number, int32_t interId,
                                                  const EntrySpec& first, const EntrySpec& second) {
-  auto rec = suite::NewRecord();
-  rec->set("FInterID", Variant(interId));
-  rec->set("FCountPrice", Variant(int16_t{1}));
-  rec->set("FTplType", Variant(int32_t{101}));
-  rec->set("FBillNo", Variant(number));
-  rec->set("FGroupID", Variant(int32_t{1}));
-  rec->set("FName", Variant("模板" + number));
-  rec->set("FIsDefault", Variant(int16_t{0}));
-  rec->set("FIsSystem", Variant(int16_t{0}));
-  rec->set("FDate", Variant(std::string("2024/05/06 14:05:09")));
-  rec->set("FBillerID", Variant(int32_t{2}));
+  auto rec = TemplateRecord(number, 1, interId);
   auto entries = suite::NewCollection();
   entries->add(Variant(EntryRecord(0, first)));
   entries->add(Variant(EntryRecord(1, second)));
@@ -122,7 +92,7 @@ class HistoryTest : public BackendTest {
   void Change(int32_t id, const std::string& number, const EntrySpec& first,
               const EntrySpec& second = Second()) {
     auto rec = TemplateRecord(number, id, first, second);
-    rec->set("FVersion", Field(Load(id), "FVersion"));
+    rec->set("FVersion", RecordValue(Load(id), "FVersion"));
     Save(rec, false);
   }
   ObjectRef Load(int32_t id) {
@@ -135,16 +105,17 @@ class HistoryTest : public BackendTest {
   std::string VersionLines(int32_t id) {
     const ObjectRef list = Versions(id);
     std::string out;
-    for (int32_t i = 1; i <= Size(list); ++i) {
-      const ObjectRef v = Item(list, i);
-      out += Field(v, "FVersion").ToText() + " " + Field(v, "FKind").ToText() + " " +
-             Field(v, "FUserName").ToText() + ": " + Field(v, "FSummary").ToText() + "\n";
+    for (int32_t i = 1; i <= ListSize(list); ++i) {
+      const ObjectRef v = ListRecord(list, i);
+      out += RecordValue(v, "FVersion").ToText() + " " + RecordValue(v, "FKind").ToText() + " " +
+             RecordValue(v, "FUserName").ToText() + ": " + RecordValue(v, "FSummary").ToText() +
+             "\n";
     }
     return out;
   }
   // The change that kept the version listed at `row` (1: newest).
   int32_t ChangeAt(int32_t id, int32_t row) {
-    return Field(Item(Versions(id), row), "FChangeID").ToLong();
+    return RecordValue(ListRecord(Versions(id), row), "FChangeID").ToLong();
   }
   // The fields that differ between a kept version and the current one, as
   // "label: this | current" lines.
@@ -152,11 +123,11 @@ class HistoryTest : public BackendTest {
     const ObjectRef list =
         Call(History(), "Compare", {Variant(props()), Variant(changeId)}).ToObject();
     std::string out;
-    for (int32_t i = 1; i <= Size(list); ++i) {
-      const ObjectRef f = Item(list, i);
-      if (!Field(f, "FDiffers").ToBool()) continue;
-      out += Field(f, "FField").ToText() + ": " + Field(f, "FThis").ToText() + " | " +
-             Field(f, "FCurrent").ToText() + "\n";
+    for (int32_t i = 1; i <= ListSize(list); ++i) {
+      const ObjectRef f = ListRecord(list, i);
+      if (!RecordValue(f, "FDiffers").ToBool()) continue;
+      out += RecordValue(f, "FField").ToText() + ": " + RecordValue(f, "FThis").ToText() + " | " +
+             RecordValue(f, "FCurrent").ToText() + "\n";
     }
     return out;
   }
@@ -187,11 +158,12 @@ TEST_P(HistoryTest, EveryKindOfChangeIsKeptWithWhoMadeItAndTheTemplateBefore) {
   // And the version kept before the save is the template whole as it was
   const ObjectRef first =
       Call(History(), "LoadVersion", {Variant(props()), Variant(ChangeAt(a, 4))}).ToObject();
-  EXPECT_EQ(Field(first, "FVersion").ToLong(), 1);
-  EXPECT_EQ(Field(Item(Field(first, "Entrys").ToObject(), 1), "FNote").ToText(),
+  EXPECT_EQ(RecordValue(first, "FVersion").ToLong(), 1);
+  EXPECT_EQ(RecordValue(ListRecord(RecordValue(first, "Entrys").ToObject(), 1), "FNote").ToText(),
             "合同编号合同名称");
-  EXPECT_EQ(Field(Item(Field(first, "Entrys").ToObject(), 1), "FAccName").ToText(),
-            "开发成本-土建");
+  EXPECT_EQ(
+      RecordValue(ListRecord(RecordValue(first, "Entrys").ToObject(), 1), "FAccName").ToText(),
+      "开发成本-土建");
 
   // When A is deleted, the deletion is kept too, and A is listed as deleted
   Call(Writer(), "Delete", {Variant(props()), Variant(a)});
@@ -199,10 +171,10 @@ TEST_P(HistoryTest, EveryKindOfChangeIsKeptWithWhoMadeItAndTheTemplateBefore) {
   const ObjectRef deleted =
       Call(History(), "GetDeleted", {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
           .ToObject();
-  ASSERT_EQ(Size(deleted), 1);
-  EXPECT_EQ(Field(Item(deleted, 1), "FBillNo").ToText(), "A");
-  EXPECT_EQ(Field(Item(deleted, 1), "FInterID").ToLong(), a);
-  EXPECT_EQ(Field(Item(deleted, 1), "FDeletedBy").ToText(), "管理员");
+  ASSERT_EQ(ListSize(deleted), 1);
+  EXPECT_EQ(RecordValue(ListRecord(deleted, 1), "FBillNo").ToText(), "A");
+  EXPECT_EQ(RecordValue(ListRecord(deleted, 1), "FInterID").ToLong(), a);
+  EXPECT_EQ(RecordValue(ListRecord(deleted, 1), "FDeletedBy").ToText(), "管理员");
 }
 
 TEST_P(HistoryTest, AWriteThatIsRefusedKeepsNoRecord) {
@@ -259,7 +231,7 @@ TEST_P(HistoryTest, TheComparisonMarksEachFieldThatChanged) {
     c.change(first, second);
     Change(id, std::string("T-") + c.name, first, second);
     EXPECT_EQ(Differences(ChangeAt(id, 2)), c.differences);
-    EXPECT_EQ(Field(Item(Versions(id), 1), "FSummary").ToText(), c.summary);
+    EXPECT_EQ(RecordValue(ListRecord(Versions(id), 1), "FSummary").ToText(), c.summary);
   }
 
   // A mapping changed, then removed.
@@ -269,10 +241,10 @@ TEST_P(HistoryTest, TheComparisonMarksEachFieldThatChanged) {
   EntrySpec other = mapped;
   other.mappings = {{"工程项目", "FContractProjectID"}};
   Change(id, "M", other);
-  EXPECT_EQ(Field(Item(Versions(id), 1), "FSummary").ToText(),
+  EXPECT_EQ(RecordValue(ListRecord(Versions(id), 1), "FSummary").ToText(),
             "第1条分录: 核算项目 工程项目 FProjectID → FContractProjectID");
   Change(id, "M", EntrySpec{});
-  EXPECT_EQ(Field(Item(Versions(id), 1), "FSummary").ToText(),
+  EXPECT_EQ(RecordValue(ListRecord(Versions(id), 1), "FSummary").ToText(),
             "第1条分录: 核算项目 工程项目 删除 FContractProjectID");
   EXPECT_EQ(Differences(ChangeAt(id, 3)), "第1条分录 核算项目 工程项目: FProjectID | \n");
 }
@@ -288,7 +260,7 @@ TEST_P(HistoryTest, ARestoreIsSavedAgainOverTheCurrentVersionAndRecorded) {
   // carrying the version the template has now.
   const ObjectRef restored =
       Call(History(), "LoadVersion", {Variant(props()), Variant(kept)}).ToObject();
-  EXPECT_EQ(Field(restored, "FRestoreFrom").ToLong(), kept);
+  EXPECT_EQ(RecordValue(restored, "FRestoreFrom").ToLong(), kept);
   auto rec = TemplateRecord("A", id, EntrySpec{}, Second());
   rec->set("FRestoreFrom", Variant(kept));
 
@@ -296,10 +268,11 @@ TEST_P(HistoryTest, ARestoreIsSavedAgainOverTheCurrentVersionAndRecorded) {
   rec->set("FVersion", Variant(int32_t{1}));
   EXPECT_COM_ERROR(Save(rec, false), suite::err::kTemplateChanged, "您的修改没有保存");
 
-  rec->set("FVersion", Field(Load(id), "FVersion"));
+  rec->set("FVersion", RecordValue(Load(id), "FVersion"));
   Save(rec, false);
-  EXPECT_EQ(Field(Item(Field(Load(id), "Entrys").ToObject(), 1), "FNote").ToText(),
-            "合同编号合同名称");
+  EXPECT_EQ(
+      RecordValue(ListRecord(RecordValue(Load(id), "Entrys").ToObject(), 1), "FNote").ToText(),
+      "合同编号合同名称");
   EXPECT_EQ(VersionLines(id).substr(0, VersionLines(id).find('\n')),
             "3 恢复 管理员: 第1条分录: 摘要公式 付款单号 → 合同编号合同名称");
 }
@@ -310,8 +283,8 @@ TEST_P(HistoryTest, ADeletedTemplateComesBackUnderItsOwnIdAndNumber) {
   const ObjectRef deleted =
       Call(History(), "GetDeleted", {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
           .ToObject();
-  ASSERT_EQ(Size(deleted), 1);
-  const int32_t deletion = Field(Item(deleted, 1), "FChangeID").ToLong();
+  ASSERT_EQ(ListSize(deleted), 1);
+  const int32_t deletion = RecordValue(ListRecord(deleted, 1), "FChangeID").ToLong();
   EXPECT_FALSE(
       Call(History(), "NumberInUse", {Variant(props()), Variant("A"), Variant(id)}).ToBool());
 
@@ -319,10 +292,10 @@ TEST_P(HistoryTest, ADeletedTemplateComesBackUnderItsOwnIdAndNumber) {
   auto rec = TemplateRecord("A", id, EntrySpec{}, Second());
   rec->set("FRestoreFrom", Variant(deletion));
   EXPECT_EQ(Save(rec, true), id);
-  EXPECT_EQ(Field(Load(id), "FVersion").ToLong(), 2);
-  EXPECT_EQ(Size(Call(History(), "GetDeleted",
-                      {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
-                     .ToObject()),
+  EXPECT_EQ(RecordValue(Load(id), "FVersion").ToLong(), 2);
+  EXPECT_EQ(ListSize(Call(History(), "GetDeleted",
+                          {Variant(props()), Variant(int16_t{1}), Variant(int32_t{101})})
+                         .ToObject()),
             0);
   EXPECT_EQ(VersionLines(id).substr(0, VersionLines(id).find('\n')), "2 恢复 管理员: ");
   // Bringing it back twice is refused.

@@ -13,6 +13,7 @@
 
 #include "platform/class_ids.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/variant.h"
 #include "suite/db/database.h"
 #include "suite/db/soci.h"
@@ -25,11 +26,8 @@ namespace {
 using platform::Call;
 using platform::Get;
 using platform::ObjectRef;
+using platform::RecordValue;
 using platform::Variant;
-
-Variant Field(const ObjectRef& rec, const char* name) {
-  return Get(rec, "Value", {Variant(name)});
-}
 
 class CheckTest : public BackendTest {
  protected:
@@ -56,8 +54,9 @@ class CheckTest : public BackendTest {
     std::vector<std::string> lines;
     for (int32_t i = 1; i <= Get(found, "Size").ToLong(); ++i) {
       const ObjectRef p = Get(found, "", {i}).ToObject();
-      lines.push_back(fmt::format("{}|{}|{}", Field(p, "FTplType").ToLong(),
-                                  Field(p, "FBillNo").ToText(), Field(p, "FText").ToText()));
+      lines.push_back(fmt::format("{}|{}|{}", RecordValue(p, "FTplType").ToLong(),
+                                  RecordValue(p, "FBillNo").ToText(),
+                                  RecordValue(p, "FText").ToText()));
     }
     return lines;
   }

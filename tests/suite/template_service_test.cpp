@@ -9,11 +9,13 @@
 
 #include "platform/class_ids.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/variant.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
 #include "suite/objects/brl.h"
 #include "tests/suite/service_fixture.h"
+#include "tests/suite/template_records.h"
 #include "tests/support/fake_object.h"
 
 namespace suite_tests {
@@ -21,76 +23,17 @@ namespace {
 
 using platform::Call;
 using platform::Get;
+using platform::ListRecord;
+using platform::ListSize;
 using platform::ObjectRef;
+using platform::RecordValue;
 using platform::Variant;
 using platform::VarType;
 
 constexpr const char* kHostile = "O'Brien \"引号\"; '; DROP TABLE xr_template; -- 模板";
 
-// One mapping record as the mapping dialog builds it.
-std::shared_ptr<suite::BrlRecord> Mapping(const std::string& number, const std::string& name,
-                                          const std::string& classId, const std::string& field,
-                                          double isEntry) {
-  auto rec = suite::NewRecord();
-  rec->set("Number", Variant(number));
-  rec->set("Name", Variant(name));
-  rec->set("ItemClassID", Variant(classId));
-  rec->set("FieldName", Variant(field));
-  rec->set("FIsEntry", Variant(isEntry));
-  return rec;
-}
-
-// One entry record as the editor sends it.
-std::shared_ptr<suite::BrlRecord> EntryRecord(int32_t entryId, int32_t source, int32_t accId,
-                                              const std::string& accNum, int16_t dc,
-                                              int32_t amountFrom, Variant aduit = Variant()) {
-  auto rec = suite::NewRecord();
-  rec->set("FEntryID", Variant(entryId));
-  rec->set("FNote", Variant(std::string("合同编号合同名称")));
-  rec->set("FAccID", Variant(accId));
-  rec->set("FAccNum", Variant(accNum));
-  rec->set("FAccProperty", Variant(source));
-  rec->set("FAmountFrom", Variant(amountFrom));
-  rec->set("FAccDC", Variant(dc));
-  rec->set("FReferenceAcct", Variant(std::string()));
-  rec->set("FBillType", Variant(int32_t{1}));
-  rec->set("FIsMergeEntry", Variant(int32_t{0}));
-  rec->set("Aduit", aduit);
-  return rec;
-}
-
-// A template record of type 101 with two plain entries, as the editor sends it.
-std::shared_ptr<suite::BrlRecord> TemplateRecord(const std::string& number, int16_t countPrice = 1,
-                                                 int32_t interId = 0) {
-  auto rec = suite::NewRecord();
-  rec->set("FInterID", Variant(interId));
-  rec->set("FCountPrice", Variant(countPrice));
-  rec->set("FTplType", Variant(int32_t{101}));
-  rec->set("FBillNo", Variant(number));
-  rec->set("FGroupID", Variant(int32_t{1}));
-  rec->set("FName", Variant("模板" + number));
-  rec->set("FIsDefault", Variant(int16_t{0}));
-  rec->set("FIsSystem", Variant(int16_t{0}));
-  rec->set("FDate", Variant(std::string("2024/05/06 14:05:09")));
-  rec->set("FBillerID", Variant(int32_t{2}));
-  auto entries = suite::NewCollection();
-  entries->add(Variant(EntryRecord(0, 2, 13, "5001.01", 1, 1)));
-  entries->add(Variant(EntryRecord(1, 1, 0, "", 0, 1)));
-  rec->set("Entrys", Variant(entries));
-  return rec;
-}
-
 ObjectRef Entrys(const ObjectRef& tpl) {
   return Get(tpl, "Value", {Variant("Entrys")}).ToObject();
-}
-Variant Field(const ObjectRef& rec, const char* name) {
-  return Get(rec, "Value", {Variant(name)});
-}
-ObjectRef Item(const ObjectRef& list, int32_t i) {
-  return Get(list, "", {Variant(i)}).ToObject();
-}
-int32_t Size(const ObjectRef& list) {
-  return Get(list, "Size").ToLong();
 }
 
 // Takes back what the schema's steps after the third added, as a database of
@@ -188,11 +131,11 @@ TEST_P(TemplateServiceTest, SaveThenLoadKeepsEveryValueVerbatim) {
   };
   for (const auto& h : header) {
     SCOPED_TRACE(h.name);
-    EXPECT_EQ(Field(tpl, h.name), h.expected) << Field(tpl, h.name).Describe();
+    EXPECT_EQ(RecordValue(tpl, h.name), h.expected) << RecordValue(tpl, h.name).Describe();
   }
   const ObjectRef list = Entrys(tpl);
-  ASSERT_EQ(Size(list), 2);
-  const ObjectRef e1 = Item(list, 1);
+  ASSERT_EQ(ListSize(list), 2);
+  const ObjectRef e1 = ListRecord(list, 1);
   const struct {
     const char* name;
     Variant expected;
@@ -212,22 +155,22 @@ TEST_P(TemplateServiceTest, SaveThenLoadKeepsEveryValueVerbatim) {
   };
   for (const auto& f : entry) {
     SCOPED_TRACE(f.name);
-    EXPECT_EQ(Field(e1, f.name), f.expected) << Field(e1, f.name).Describe();
+    EXPECT_EQ(RecordValue(e1, f.name), f.expected) << RecordValue(e1, f.name).Describe();
   }
   // The sample amount is the one of the amount source for the planned-cost method.
-  EXPECT_EQ(Field(Item(list, 2), "FSampleAmount"), Variant(int16_t{50}));
-  EXPECT_EQ(Field(Item(list, 2), "FAccName"), Variant(std::string()));
+  EXPECT_EQ(RecordValue(ListRecord(list, 2), "FSampleAmount"), Variant(int16_t{50}));
+  EXPECT_EQ(RecordValue(ListRecord(list, 2), "FAccName"), Variant(std::string()));
 
-  const ObjectRef mapping = Field(e1, "Aduit").ToObject();
-  ASSERT_EQ(Size(mapping), 2);
-  const ObjectRef m1 = Item(mapping, 1);
-  EXPECT_EQ(Field(m1, "Number").ToString(), "005");
-  EXPECT_EQ(Field(m1, "Name").ToString(), "工程'项目");
-  EXPECT_EQ(Field(m1, "ItemClassID").ToLong(), 5);
-  EXPECT_EQ(Field(m1, "FieldName").ToString(), kHostile);
-  EXPECT_EQ(Field(m1, "FIsEntry"), Variant(1.0));
-  EXPECT_EQ(Field(Item(mapping, 2), "FieldName").ToString(), "#####");
-  EXPECT_EQ(Size(Field(Item(list, 2), "Aduit").ToObject()), 0);
+  const ObjectRef mapping = RecordValue(e1, "Aduit").ToObject();
+  ASSERT_EQ(ListSize(mapping), 2);
+  const ObjectRef m1 = ListRecord(mapping, 1);
+  EXPECT_EQ(RecordValue(m1, "Number").ToString(), "005");
+  EXPECT_EQ(RecordValue(m1, "Name").ToString(), "工程'项目");
+  EXPECT_EQ(RecordValue(m1, "ItemClassID").ToLong(), 5);
+  EXPECT_EQ(RecordValue(m1, "FieldName").ToString(), kHostile);
+  EXPECT_EQ(RecordValue(m1, "FIsEntry"), Variant(1.0));
+  EXPECT_EQ(RecordValue(ListRecord(mapping, 2), "FieldName").ToString(), "#####");
+  EXPECT_EQ(ListSize(RecordValue(ListRecord(list, 2), "Aduit").ToObject()), 0);
 
   // And the SQL in the text ran nowhere
   EXPECT_EQ(Rows("xr_template"), 1);
@@ -246,10 +189,10 @@ TEST_P(TemplateServiceTest, NewTemplatesGetFreshIdsAndAnUpdateRewritesTheEntries
   changed->set("Entrys", Variant(one));
   EXPECT_EQ(Save(changed, false), a);
 
-  EXPECT_EQ(Field(Load(a), "FBillNo").ToString(), "A2");
-  EXPECT_EQ(Size(Entrys(Load(a))), 1);
-  EXPECT_EQ(Field(Item(Entrys(Load(a)), 1), "FSampleAmount"), Variant(int16_t{17}));
-  EXPECT_EQ(Size(Entrys(Load(b))), 2);
+  EXPECT_EQ(RecordValue(Load(a), "FBillNo").ToString(), "A2");
+  EXPECT_EQ(ListSize(Entrys(Load(a))), 1);
+  EXPECT_EQ(RecordValue(ListRecord(Entrys(Load(a)), 1), "FSampleAmount"), Variant(int16_t{17}));
+  EXPECT_EQ(ListSize(Entrys(Load(b))), 2);
   EXPECT_EQ(Rows("xr_templateentry"), 3);
 
   // An isNew save ignores the id it carries: the template is another one.
@@ -273,8 +216,8 @@ TEST_P(TemplateServiceTest, ASaveThatFailsMidwayLeavesNothingBehind) {
   const int32_t id = Save(TemplateRecord("OK"));
   bad->set("FInterID", Variant(id));
   EXPECT_COM_ERROR(Save(bad, false), suite::err::kBadRecord, "第2条分录");
-  EXPECT_EQ(Field(Load(id), "FBillNo").ToString(), "OK");
-  EXPECT_EQ(Size(Entrys(Load(id))), 2);
+  EXPECT_EQ(RecordValue(Load(id), "FBillNo").ToString(), "OK");
+  EXPECT_EQ(ListSize(Entrys(Load(id))), 2);
 
   // A failure inside the database after the header and the entries were
   // written (the mapping table is gone) rolls the whole save back.
@@ -368,7 +311,7 @@ TEST_P(TemplateServiceTest, SaveRefusesBadRecordsWithAClearError) {
     c.spoil(rec);
     EXPECT_COM_ERROR(Save(rec, c.isNew), c.number, c.text);
     EXPECT_EQ(Rows("xr_template"), 1);
-    EXPECT_EQ(Field(Load(stored), "FBillNo").ToString(), "S");
+    EXPECT_EQ(RecordValue(Load(stored), "FBillNo").ToString(), "S");
   }
 }
 
@@ -398,11 +341,11 @@ TEST_P(TemplateServiceTest, AnyObjectWithValueCanBeSavedAndAMissingMappingIsEmpt
 
   // Then it loads with numbers converted and empty mappings
   const ObjectRef tpl = Load(id);
-  EXPECT_EQ(Field(tpl, "FBillNo"), Variant(std::string("7")));
-  EXPECT_EQ(Field(tpl, "FCountPrice"), Variant(int16_t{1}));
-  EXPECT_EQ(Field(tpl, "FDate"), Variant(platform::Date::FromParts(2023, 2, 3, 4, 5, 6)));
-  EXPECT_EQ(Size(Field(Item(Entrys(tpl), 1), "Aduit").ToObject()), 0);
-  EXPECT_EQ(Size(Field(Item(Entrys(tpl), 2), "Aduit").ToObject()), 0);
+  EXPECT_EQ(RecordValue(tpl, "FBillNo"), Variant(std::string("7")));
+  EXPECT_EQ(RecordValue(tpl, "FCountPrice"), Variant(int16_t{1}));
+  EXPECT_EQ(RecordValue(tpl, "FDate"), Variant(platform::Date::FromParts(2023, 2, 3, 4, 5, 6)));
+  EXPECT_EQ(ListSize(RecordValue(ListRecord(Entrys(tpl), 1), "Aduit").ToObject()), 0);
+  EXPECT_EQ(ListSize(RecordValue(ListRecord(Entrys(tpl), 2), "Aduit").ToObject()), 0);
 }
 
 TEST_P(TemplateServiceTest, SetDefaultLeavesOneDefaultPerTypeAndCostingMethod) {
@@ -441,7 +384,7 @@ TEST_P(TemplateServiceTest, DeleteRemovesTheTemplateWithItsEntriesAndMappings) {
   EXPECT_EQ(List(1), "KEPT:0");
   EXPECT_EQ(Rows("xr_templateentry"), 2);
   EXPECT_EQ(Rows("xr_templateaduit"), 0);
-  EXPECT_EQ(Size(Entrys(Load(kept))), 2);
+  EXPECT_EQ(ListSize(Entrys(Load(kept))), 2);
 }
 
 TEST_P(TemplateServiceTest, UnknownTemplateIdsAreReported) {
@@ -507,7 +450,7 @@ TEST_P(TemplateServiceTest, NumbersArriveAsIntegerLongDoubleOrText) {
                            Variant(static_cast<double>(id)), Variant(std::to_string(id))}) {
     SCOPED_TRACE(v.Describe());
     const ObjectRef tpl = Call(Reader(), "Load", {Variant(props()), v}).ToObject();
-    EXPECT_EQ(Field(tpl, "FInterID"), Variant(id));
+    EXPECT_EQ(RecordValue(tpl, "FInterID"), Variant(id));
   }
 }
 
@@ -535,11 +478,11 @@ TEST_P(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) 
     const ObjectRef list =
         Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(kind)}).ToObject();
     std::string out;
-    for (int32_t i = 1; i <= Size(list); ++i) {
-      const ObjectRef r = Item(list, i);
-      out += (out.empty() ? "" : " ") + Field(r, "GroupName").ToString() + "/" +
-             Field(r, "TplType").ToString() + "/" + Field(r, "Name").ToString() + "/" +
-             Field(r, "CountPrice").ToString();
+    for (int32_t i = 1; i <= ListSize(list); ++i) {
+      const ObjectRef r = ListRecord(list, i);
+      out += (out.empty() ? "" : " ") + RecordValue(r, "GroupName").ToString() + "/" +
+             RecordValue(r, "TplType").ToString() + "/" + RecordValue(r, "Name").ToString() + "/" +
+             RecordValue(r, "CountPrice").ToString();
     }
     return out;
   };
@@ -549,9 +492,9 @@ TEST_P(TemplateServiceTest, TypeListsFollowTheVoucherKindAndFallBackToKindZero) 
   EXPECT_EQ(flatten(2), "结算/301/结算/1 合同/101/合同登记/2");
   EXPECT_EQ(flatten(1), flatten(0)) << "a kind without a list of its own gets kind 0's";
   const ObjectRef first =
-      Item(Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(0)}).ToObject(), 1);
-  EXPECT_EQ(Field(first, "TplType").type(), VarType::Long);
-  EXPECT_EQ(Field(first, "CountPrice").type(), VarType::Integer);
+      ListRecord(Call(Reader(), "GetVoucherTplType", {Variant(props()), Variant(0)}).ToObject(), 1);
+  EXPECT_EQ(RecordValue(first, "TplType").type(), VarType::Long);
+  EXPECT_EQ(RecordValue(first, "CountPrice").type(), VarType::Integer);
 }
 
 TEST_P(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherDatabase) {
@@ -570,7 +513,7 @@ TEST_P(TemplateServiceTest, AccountNamesComeFromTheReferenceAccountSetInAnotherD
   const ObjectRef tpl = Load(Save(TemplateRecord("REF")));
 
   // Then the entry is named from the reference account set
-  EXPECT_EQ(Field(Item(Entrys(tpl), 1), "FAccName").ToString(), "参考账套的土建成本");
+  EXPECT_EQ(RecordValue(ListRecord(Entrys(tpl), 1), "FAccName").ToString(), "参考账套的土建成本");
 }
 
 TEST_P(TemplateServiceTest, ARefAccountWithoutTheSeparatorNamesTheAccountsFromThisDatabase) {
@@ -580,10 +523,10 @@ TEST_P(TemplateServiceTest, ARefAccountWithoutTheSeparatorNamesTheAccountsFromTh
     Call(Create(platform::class_id::kSystemUpdate), "FreshSysProfile",
          {Variant(props()), Variant("FDC"), Variant("RefAccount"), Variant(value), Variant("")});
     const ObjectRef tpl = Load(Save(TemplateRecord("REF")));
-    const ObjectRef entry = Item(Entrys(tpl), 1);
-    EXPECT_EQ(Field(entry, "FAccID"), Variant(int32_t{13}));
-    EXPECT_EQ(Field(entry, "FAccNumber"), Variant("5001.01"));
-    EXPECT_EQ(Field(entry, "FAccName"), Variant("开发成本-土建"));
+    const ObjectRef entry = ListRecord(Entrys(tpl), 1);
+    EXPECT_EQ(RecordValue(entry, "FAccID"), Variant(int32_t{13}));
+    EXPECT_EQ(RecordValue(entry, "FAccNumber"), Variant("5001.01"));
+    EXPECT_EQ(RecordValue(entry, "FAccName"), Variant("开发成本-土建"));
   }
 }
 
@@ -598,33 +541,34 @@ bool HoldsATime(const std::string& text) {
 TEST_P(TemplateServiceTest, EveryChangeOfATemplateRaisesTheVersionItLoadsWith) {
   const int32_t a = Save(TemplateRecord("A"));
   const int32_t b = Save(TemplateRecord("B"));
-  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{1}));
+  EXPECT_EQ(RecordValue(Load(a), "FVersion"), Variant(int32_t{1}));
 
   // A save that gives the version back gets the new one in its record, so
   // that the same editor can save again.
   const ObjectRef loaded = Load(a);
   auto edit = TemplateRecord("A", 1, a);
-  edit->set("FVersion", Field(loaded, "FVersion"));
+  edit->set("FVersion", RecordValue(loaded, "FVersion"));
   EXPECT_EQ(Save(edit, false), a);
   EXPECT_EQ(edit->value("FVersion"), Variant(int32_t{2}));
   edit->set("FName", Variant(std::string("再改一次")));
   EXPECT_EQ(Save(edit, false), a);
-  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{3}));
-  EXPECT_EQ(Field(Load(a), "FName").ToString(), "再改一次");
+  EXPECT_EQ(RecordValue(Load(a), "FVersion"), Variant(int32_t{3}));
+  EXPECT_EQ(RecordValue(Load(a), "FName").ToString(), "再改一次");
 
   // Setting the default changes the template made default and the one that loses it.
   Call(Writer(), "SetDefault", {Variant(props()), Variant(a)});
-  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{4}));
+  EXPECT_EQ(RecordValue(Load(a), "FVersion"), Variant(int32_t{4}));
   Call(Writer(), "SetDefault", {Variant(props()), Variant(a)});
-  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{4})) << "already the default: no change";
+  EXPECT_EQ(RecordValue(Load(a), "FVersion"), Variant(int32_t{4}))
+      << "already the default: no change";
   Call(Writer(), "SetDefault", {Variant(props()), Variant(b)});
-  EXPECT_EQ(Field(Load(a), "FVersion"), Variant(int32_t{5}));
-  EXPECT_EQ(Field(Load(b), "FVersion"), Variant(int32_t{2}));
+  EXPECT_EQ(RecordValue(Load(a), "FVersion"), Variant(int32_t{5}));
+  EXPECT_EQ(RecordValue(Load(b), "FVersion"), Variant(int32_t{2}));
 
   // A new template starts at 1 whatever version its record carries.
   auto fresh = TemplateRecord("C");
   fresh->set("FVersion", Variant(int32_t{7}));
-  EXPECT_EQ(Field(Load(Save(fresh)), "FVersion"), Variant(int32_t{1}));
+  EXPECT_EQ(RecordValue(Load(Save(fresh)), "FVersion"), Variant(int32_t{1}));
   EXPECT_EQ(fresh->value("FVersion"), Variant(int32_t{1}));
 }
 
@@ -643,7 +587,7 @@ TEST_P(TemplateServiceTest, ASaveOverATemplateChangedSinceItWasLoadedIsRefusedNa
        [&](int32_t edited, int32_t) {
          auto theirs = TemplateRecord("T", 1, edited);
          theirs->set("FName", Variant(std::string("张会计的名称")));
-         theirs->set("FVersion", Field(Load(edited), "FVersion"));
+         theirs->set("FVersion", RecordValue(Load(edited), "FVersion"));
          Call(Writer(), "Save", {Variant(accountant), Variant(false), Variant(theirs)});
        },
        suite::err::kTemplateChanged, "已被张会计在 "},
@@ -679,8 +623,8 @@ TEST_P(TemplateServiceTest, ASaveOverATemplateChangedSinceItWasLoadedIsRefusedNa
     const int entries = Rows("xr_templateentry");
     auto mine = TemplateRecord("T", 1, edited);
     mine->set("FName", Variant(std::string("我的名称")));
-    mine->set("FIsDefault", Field(loaded, "FIsDefault"));
-    mine->set("FVersion", Field(loaded, "FVersion"));
+    mine->set("FIsDefault", RecordValue(loaded, "FIsDefault"));
+    mine->set("FVersion", RecordValue(loaded, "FVersion"));
     auto one = suite::NewCollection();
     one->add(Variant(EntryRecord(0, 1, 0, "", 0, 2)));
     mine->set("Entrys", Variant(one));
@@ -701,14 +645,14 @@ TEST_P(TemplateServiceTest, ASaveOverATemplateChangedSinceItWasLoadedIsRefusedNa
     EXPECT_EQ(Rows("xr_template"), templates);
     EXPECT_EQ(Rows("xr_templateentry"), entries);
     if (c.number == suite::err::kTemplateChanged) {
-      EXPECT_NE(Field(Load(edited), "FName").ToString(), "我的名称");
-      EXPECT_EQ(Size(Entrys(Load(edited))), 2);
+      EXPECT_NE(RecordValue(Load(edited), "FName").ToString(), "我的名称");
+      EXPECT_EQ(ListSize(Entrys(Load(edited))), 2);
     }
     // A caller that sends no version (an older editor) still stores as before.
     mine->set("FVersion", Variant());
     if (c.number == suite::err::kTemplateChanged) {
       EXPECT_EQ(Save(mine, false), edited);
-      EXPECT_EQ(Field(Load(edited), "FName").ToString(), "我的名称");
+      EXPECT_EQ(RecordValue(Load(edited), "FName").ToString(), "我的名称");
     } else {
       EXPECT_COM_ERROR(Save(mine, false), suite::err::kNotFound,
                        "模板不存在: " + std::to_string(edited));
@@ -750,7 +694,7 @@ TEST_P(TemplateServiceTest, ADeleteOrDefaultOfATemplateChangedSinceItWasListedIs
       {"delete after a save", "Delete",
        [&](int32_t t, int32_t) {
          auto theirs = TemplateRecord("T", 1, t);
-         theirs->set("FVersion", Field(Load(t), "FVersion"));
+         theirs->set("FVersion", RecordValue(Load(t), "FVersion"));
          Call(Writer(), "Save", {Variant(accountant), Variant(false), Variant(theirs)});
        },
        suite::err::kTemplateChanged, "模板“T”已被张会计在 2024-05-06 14:05:09 修改, 没有删除"},
@@ -846,11 +790,11 @@ TEST_P(TemplateServiceTest, VersionsGoOnPastTheLargestLong) {
     Sql([&](soci::session& sql) {
       sql << "UPDATE xr_template SET fversion = 2147483647 WHERE finterid = :id", soci::use(edge);
     });
-    EXPECT_EQ(Field(Load(edge), "FVersion"), Variant(int32_t{2147483647}));
+    EXPECT_EQ(RecordValue(Load(edge), "FVersion"), Variant(int32_t{2147483647}));
     c.change(edge, other);
     // The template opens, at version 1, and a save of what was loaded at the
     // edge is refused as any stale one is.
-    EXPECT_EQ(Field(Load(edge), "FVersion"), Variant(int32_t{1}));
+    EXPECT_EQ(RecordValue(Load(edge), "FVersion"), Variant(int32_t{1}));
     auto stale = TemplateRecord("EDGE", 1, edge);
     stale->set("FVersion", Variant(int32_t{2147483647}));
     EXPECT_COM_ERROR(Save(stale, false), suite::err::kTemplateChanged, "模板“EDGE”已被");
@@ -911,7 +855,7 @@ TEST_P(TemplateServiceTest, AnOlderDatabaseGetsVersionsAndKeepsItsNewestDefault)
   EXPECT_EQ(List(1), "NEW:1 OLD:0");
   EXPECT_EQ(List(2), "PLAN:1");
   // Then each template has a version and whoever made it changed it last
-  EXPECT_EQ(Field(Load(1), "FVersion"), Variant(int32_t{1}));
+  EXPECT_EQ(RecordValue(Load(1), "FVersion"), Variant(int32_t{1}));
   auto stale = TemplateRecord("OLD", 1, 1);
   stale->set("FVersion", Variant(int32_t{0}));
   EXPECT_COM_ERROR(Save(stale, false), suite::err::kTemplateChanged,
@@ -933,7 +877,7 @@ TEST_P(TemplateServiceTest, AVersionLeftPastTheLargestLongIsRepairedWhenTheDatab
     sql << "UPDATE xr_schema SET fversion = 3";
   });
   suite::db::CloseAllDatabases();
-  EXPECT_EQ(Field(Load(id), "FVersion"), Variant(int32_t{1}));
+  EXPECT_EQ(RecordValue(Load(id), "FVersion"), Variant(int32_t{1}));
 }
 
 VT_ON_BOTH_BACKENDS(TemplateServiceTest);

@@ -18,6 +18,7 @@
 
 #include "platform/class_ids.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/variant.h"
 #include "suite/db/database.h"
 #include "suite/db/errors.h"
@@ -34,11 +35,8 @@ namespace {
 using platform::Call;
 using platform::Get;
 using platform::ObjectRef;
+using platform::RecordValue;
 using platform::Variant;
-
-Variant Field(const ObjectRef& rec, const char* name) {
-  return Get(rec, "Value", {Variant(name)});
-}
 
 // Every template of a database as text, in number order, without ids: what
 // the user sees of it (its header, entries and mappings).
@@ -113,29 +111,30 @@ class TransferTest : public BackendTest {
   static ObjectRef Import(const std::string& props, const std::string& file, const ObjectRef& plan,
                           const std::string& action = "skip") {
     const ObjectRef choices = Create(platform::class_id::kBrlCollection);
-    const ObjectRef templates = Field(plan, "FTemplates").ToObject();
+    const ObjectRef templates = RecordValue(plan, "FTemplates").ToObject();
     for (int32_t i = 1; i <= Get(templates, "Size").ToLong(); ++i) {
       const ObjectRef t = Get(templates, "", {i}).ToObject();
-      if (Field(t, "FStatus").ToText() != "same") continue;
+      if (RecordValue(t, "FStatus").ToText() != "same") continue;
       const ObjectRef choice = Create(platform::class_id::kBrlRecord);
       const auto set = [&choice](const char* name, const Variant& value) {
         platform::Put(choice, "Value", value, {Variant(name)});
       };
-      set("FIndex", Field(t, "FIndex"));
+      set("FIndex", RecordValue(t, "FIndex"));
       set("FAction", Variant(action));
-      set("FNewNumber", Field(t, "FSuggestedNumber"));
-      set("FExistingVersion", Field(t, "FExistingVersion"));
+      set("FNewNumber", RecordValue(t, "FSuggestedNumber"));
+      set("FExistingVersion", RecordValue(t, "FExistingVersion"));
       Call(choices, "Add", {Variant(choice)});
     }
-    return Call(Service(), "ImportTemplates",
-                {Variant(props), Variant(file), Field(plan, "FFingerprint"), Variant(choices)})
+    return Call(
+               Service(), "ImportTemplates",
+               {Variant(props), Variant(file), RecordValue(plan, "FFingerprint"), Variant(choices)})
         .ToObject();
   }
   static std::vector<std::string> Statuses(const ObjectRef& plan) {
     std::vector<std::string> out;
-    const ObjectRef templates = Field(plan, "FTemplates").ToObject();
+    const ObjectRef templates = RecordValue(plan, "FTemplates").ToObject();
     for (int32_t i = 1; i <= Get(templates, "Size").ToLong(); ++i) {
-      out.push_back(Field(Get(templates, "", {i}).ToObject(), "FStatus").ToText());
+      out.push_back(RecordValue(Get(templates, "", {i}).ToObject(), "FStatus").ToText());
     }
     return out;
   }
@@ -160,7 +159,7 @@ TEST_P(TransferTest, RoundTripIntoAnEmptyCompanyGivesTheSameTemplates) {
   for (const std::string& status : Statuses(plan)) EXPECT_EQ(status, "add");
   const ObjectRef done = Import(TargetProps(), file, plan);
   // Then it holds the same templates, but for their ids
-  EXPECT_EQ(Field(done, "FAdded").ToLong(), written);
+  EXPECT_EQ(RecordValue(done, "FAdded").ToLong(), written);
   EXPECT_EQ(TemplatesText(targetPath_), TemplatesText(path()));
 }
 
@@ -241,13 +240,13 @@ TEST_P(TransferTest, UnresolvedReferencesAreToldWithTheirLineAndNothingIsWritten
 
     const ObjectRef plan = Preview(TargetProps(), path);
     ASSERT_EQ(Statuses(plan), std::vector<std::string>{"unresolved"});
-    const ObjectRef t = Get(Field(plan, "FTemplates").ToObject(), "", {1}).ToObject();
-    const ObjectRef problems = Field(t, "FProblems").ToObject();
+    const ObjectRef t = Get(RecordValue(plan, "FTemplates").ToObject(), "", {1}).ToObject();
+    const ObjectRef problems = RecordValue(t, "FProblems").ToObject();
     ASSERT_GE(Get(problems, "Size").ToLong(), 1);
     const ObjectRef first = Get(problems, "", {1}).ToObject();
-    EXPECT_NE(Field(first, "FText").ToText().find(c.text), std::string::npos)
-        << Field(first, "FText").ToText();
-    EXPECT_EQ(Field(first, "FLine").ToLong(), expectedLine);
+    EXPECT_NE(RecordValue(first, "FText").ToText().find(c.text), std::string::npos)
+        << RecordValue(first, "FText").ToText();
+    EXPECT_EQ(RecordValue(first, "FLine").ToLong(), expectedLine);
     EXPECT_COM_ERROR(Import(TargetProps(), path, plan), suite::err::kImportRefused,
                      "没有导入任何模板");
     EXPECT_EQ(CountIn(targetPath_), 0);
@@ -270,7 +269,7 @@ TEST_P(TransferTest, SameNumberIsSkippedReplacedOrRenumbered) {
     const ObjectRef plan = Preview(props(), file);
     EXPECT_EQ(Statuses(plan), std::vector<std::string>(6, "same"));
     const ObjectRef done = Import(props(), file, plan, c.action);
-    EXPECT_EQ(Field(done, c.counter).ToLong(), 6);
+    EXPECT_EQ(RecordValue(done, c.counter).ToLong(), 6);
     EXPECT_EQ(CountIn(path()), before + c.added);
   }
   // The replacement wrote what the file holds, the same as what was there;
@@ -317,7 +316,7 @@ TEST_P(TransferTest, AnImportRefusedHalfWayWritesNothing) {
   const int before = CountIn(path());
   EXPECT_COM_ERROR(
       Call(Service(), "ImportTemplates",
-           {Variant(props()), Variant(file), Field(plan, "FFingerprint"), Variant(choices)}),
+           {Variant(props()), Variant(file), RecordValue(plan, "FFingerprint"), Variant(choices)}),
       suite::err::kImportRefused, "新编号“新编号”在事务类型 101 中已被使用");
   EXPECT_EQ(CountIn(path()), before);
 }
@@ -347,7 +346,7 @@ TEST_P(TransferTest, TheServerRefusesAnImportByAReaderLogin) {
   // The writer role's login of the same user imports.
   const std::string writer =
       "Database={" + target_->Login("zhang", 1, true) + "};UserID=1;UserName=x;";
-  EXPECT_EQ(Field(Import(writer, file, Preview(writer, file)), "FAdded").ToLong(), 6);
+  EXPECT_EQ(RecordValue(Import(writer, file, Preview(writer, file)), "FAdded").ToLong(), 6);
 }
 
 VT_ON_BOTH_BACKENDS(TransferTest);

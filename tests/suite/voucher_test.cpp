@@ -12,6 +12,7 @@
 
 #include "platform/class_ids.h"
 #include "platform/object.h"
+#include "platform/records.h"
 #include "platform/variant.h"
 #include "suite/db/errors.h"
 #include "suite/db/soci.h"
@@ -26,6 +27,7 @@ namespace {
 using platform::Call;
 using platform::Get;
 using platform::ObjectRef;
+using platform::RecordValue;
 using platform::Variant;
 
 // An entry as the editor sends it; the account by its number.
@@ -42,10 +44,6 @@ struct Entry {
   std::vector<std::pair<int32_t, std::string>> mapping;  // item class, field
   int32_t billType = 1;
 };
-
-Variant Field(const ObjectRef& rec, const char* name) {
-  return Get(rec, "Value", {Variant(name)});
-}
 
 class VoucherTest : public BackendTest {
  protected:
@@ -127,18 +125,18 @@ class VoucherTest : public BackendTest {
   // "摘要 | 科目 | 借方 | 贷方 | 核算项目".
   static std::vector<std::string> Lines(const ObjectRef& voucher) {
     std::vector<std::string> out;
-    const Variant all = Get(Field(voucher, "Lines").ToObject(), "_NewEnum");
+    const Variant all = Get(RecordValue(voucher, "Lines").ToObject(), "_NewEnum");
     for (const Variant& item : all.ToArray()) {
       const ObjectRef line = item.ToObject();
-      const auto text = [&line](const char* name) { return Field(line, name).ToText(); };
+      const auto text = [&line](const char* name) { return RecordValue(line, name).ToText(); };
       const bool amountProblem = !text("FAmountProblem").empty();
-      const bool debit = Field(line, "FIsDebit").ToBool();
+      const bool debit = RecordValue(line, "FIsDebit").ToBool();
       const auto mark = [](bool problem) { return problem ? "!" : ""; };
       out.push_back(mark(!text("FSummaryProblem").empty()) + text("FSummary") + " | " +
                     mark(!text("FAccountProblem").empty()) + text("FAccountText") + " | " +
                     mark(debit && amountProblem) + text("FDebitText") + " | " +
                     mark(!debit && amountProblem) + text("FCreditText") + " | " +
-                    mark(Field(line, "FMissingItem").ToBool()) + text("FItemsText"));
+                    mark(RecordValue(line, "FMissingItem").ToBool()) + text("FItemsText"));
     }
     return out;
   }
@@ -150,7 +148,8 @@ class VoucherTest : public BackendTest {
 
 TEST_P(VoucherTest, AStoredTemplateMakesTheVoucherAnAccountantReads) {
   const ObjectRef v = Stored("T101-1-01", {"HT-2024-001"});
-  EXPECT_EQ(Field(v, "FHeader").ToString(), "凭证字: 记    日期: 2024-01-15    单据: HT-2024-001");
+  EXPECT_EQ(RecordValue(v, "FHeader").ToString(),
+            "凭证字: 记    日期: 2024-01-15    单据: HT-2024-001");
   // The formula "合同登记单据编号工程项目" holds the unit "合同" too: the contract's kind.
   EXPECT_EQ(Lines(v), (std::vector<std::string>{
                           "施工合同登记HT-2024-001阳光花园一期 | 5001.01.03.01 土建工程 | "
@@ -159,13 +158,13 @@ TEST_P(VoucherTest, AStoredTemplateMakesTheVoucherAnAccountantReads) {
                           " | 2202.002 中建建筑工程有限公司 |  | 12,500,000.00 | !工程项目: 无; "
                           "合同: 无",
                       }));
-  EXPECT_EQ(Field(v, "FDebitTotalText").ToString(), "12,500,000.00");
-  EXPECT_EQ(Field(v, "FCreditTotalText").ToString(), "12,500,000.00");
-  EXPECT_EQ(Field(v, "FBalanceText").ToString(), "借贷平衡");
-  EXPECT_TRUE(Field(v, "FBalanced").ToBool());
+  EXPECT_EQ(RecordValue(v, "FDebitTotalText").ToString(), "12,500,000.00");
+  EXPECT_EQ(RecordValue(v, "FCreditTotalText").ToString(), "12,500,000.00");
+  EXPECT_EQ(RecordValue(v, "FBalanceText").ToString(), "借贷平衡");
+  EXPECT_TRUE(RecordValue(v, "FBalanced").ToBool());
   // The credit line's account carries items the template maps to no field.
-  EXPECT_FALSE(Field(v, "FSound").ToBool());
-  EXPECT_EQ(Field(v, "FProblemLines").ToLong(), 1);
+  EXPECT_FALSE(RecordValue(v, "FSound").ToBool());
+  EXPECT_EQ(RecordValue(v, "FProblemLines").ToLong(), 1);
 }
 
 // Each account source's rule, and a line that says why it has no account.
@@ -391,8 +390,9 @@ TEST_P(VoucherTest, SummariesTakeTheBillsTextOfEachUnitTheLongestFirst) {
   const ObjectRef v = FromRecord(record, {"HT-2024-001"});
   EXPECT_EQ(summary(Line(v, 1)),
             "!HT-2024-001阳光花园一期土建工程施工合同施工合同中建建筑工程有限公司2024-01-15 ABC合");
-  const ObjectRef line = Get(Field(v, "Lines").ToObject(), "", {Variant(int32_t{1})}).ToObject();
-  EXPECT_EQ(Field(line, "FSummaryProblem").ToString(), "单据上没有摘要单元“经办人”的内容");
+  const ObjectRef line =
+      Get(RecordValue(v, "Lines").ToObject(), "", {Variant(int32_t{1})}).ToObject();
+  EXPECT_EQ(RecordValue(line, "FSummaryProblem").ToString(), "单据上没有摘要单元“经办人”的内容");
 }
 
 // Amounts to the cent as stored, whatever their size: net and tax add up to
@@ -410,10 +410,10 @@ TEST_P(VoucherTest, AmountsAreExact) {
   EXPECT_NE(lines[0].find(" | 3,543,486.70 |  | "), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find(" | 318,913.80 |  | "), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find(" |  | 3,862,400.50 | "), std::string::npos) << lines[2];
-  EXPECT_EQ(Field(v, "FDebitTotal"), Variant(platform::Currency::FromScaled(38624005000)));
-  EXPECT_EQ(Field(v, "FCreditTotal"), Variant(platform::Currency::FromScaled(38624005000)));
-  EXPECT_EQ(Field(v, "FBalanceText").ToString(), "借贷平衡");
-  const std::string json = Field(v, "Text").ToString();
+  EXPECT_EQ(RecordValue(v, "FDebitTotal"), Variant(platform::Currency::FromScaled(38624005000)));
+  EXPECT_EQ(RecordValue(v, "FCreditTotal"), Variant(platform::Currency::FromScaled(38624005000)));
+  EXPECT_EQ(RecordValue(v, "FBalanceText").ToString(), "借贷平衡");
+  const std::string json = RecordValue(v, "Text").ToString();
   for (const char* part :
        {"\"debit\": \"3543486.70\"", "\"debit\": \"318913.80\"", "\"credit\": \"3862400.50\"",
         "\"balanced\": true", "\"difference\": \"0.00\""}) {
@@ -492,11 +492,12 @@ TEST_P(VoucherTest, MergingSumsLikeLinesOverABatch) {
                 " | 2202.024 宏达装饰工程有限公司 |  | 2,345,678.91 | !工程项目: 无; 合同: 无",
             }));
   const ObjectRef first =
-      Get(Field(merged, "Lines").ToObject(), "", {Variant(int32_t{1})}).ToObject();
-  EXPECT_EQ(Field(first, "FBills").ToString(), "HT-2024-001, HT-2024-002");
-  EXPECT_EQ(Field(merged, "FDebitTotalText").ToString(), "18,708,079.41");
-  EXPECT_EQ(Field(merged, "FCreditTotalText").ToString(), "18,708,079.41");
-  EXPECT_EQ(Field(merged, "FHeader").ToString(), "凭证字: 记    日期: 2024-03-05    单据: 3 张");
+      Get(RecordValue(merged, "Lines").ToObject(), "", {Variant(int32_t{1})}).ToObject();
+  EXPECT_EQ(RecordValue(first, "FBills").ToString(), "HT-2024-001, HT-2024-002");
+  EXPECT_EQ(RecordValue(merged, "FDebitTotalText").ToString(), "18,708,079.41");
+  EXPECT_EQ(RecordValue(merged, "FCreditTotalText").ToString(), "18,708,079.41");
+  EXPECT_EQ(RecordValue(merged, "FHeader").ToString(),
+            "凭证字: 记    日期: 2024-03-05    单据: 3 张");
 
   // Without 合并 every bill keeps its line.
   cost.merge = 0;
@@ -526,10 +527,10 @@ TEST_P(VoucherTest, AVoucherThatDoesNotBalanceSaysByHowMuch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.stored) + " " + c.bill);
     const ObjectRef v = Stored(c.stored, {c.bill}, "table");
-    EXPECT_EQ(Field(v, "FBalanced").ToBool(), c.balanced);
-    EXPECT_EQ(Field(v, "FBalanceText").ToString(), c.text);
-    EXPECT_EQ(Field(v, "FDifference"), Variant(platform::Currency::FromScaled(c.difference)));
-    const std::string table = Field(v, "Text").ToString();
+    EXPECT_EQ(RecordValue(v, "FBalanced").ToBool(), c.balanced);
+    EXPECT_EQ(RecordValue(v, "FBalanceText").ToString(), c.text);
+    EXPECT_EQ(RecordValue(v, "FDifference"), Variant(platform::Currency::FromScaled(c.difference)));
+    const std::string table = RecordValue(v, "Text").ToString();
     EXPECT_NE(table.find(std::string("\n") + c.text + "\n"), std::string::npos) << table;
   }
 }
@@ -576,15 +577,15 @@ TEST_P(VoucherTest, WhatCannotBeMadeIsRefusedWithItsReason) {
 TEST_P(VoucherTest, TheSampleBillsOfATypeAreListedByNumber) {
   const ObjectRef result =
       Call(Service(), "GetSampleBills", {Variant(props()), Variant(int32_t{1})}).ToObject();
-  EXPECT_EQ(Field(result, "FBillTypeName").ToString(), "合同");
+  EXPECT_EQ(RecordValue(result, "FBillTypeName").ToString(), "合同");
   std::vector<std::string> rows;
-  const Variant bills = Get(Field(result, "Bills").ToObject(), "_NewEnum");
+  const Variant bills = Get(RecordValue(result, "Bills").ToObject(), "_NewEnum");
   for (const Variant& item : bills.ToArray()) {
     const ObjectRef bill = item.ToObject();
-    rows.push_back(Field(bill, "FBillNo").ToString() + " " +
-                   platform::FormatDate(Field(bill, "FDate").ToDate(), "yyyy-mm-dd") + " " +
-                   Field(bill, "FContractName").ToString() + " " +
-                   platform::FormatMoney(Field(bill, "FAmount").ToCurrency()));
+    rows.push_back(RecordValue(bill, "FBillNo").ToString() + " " +
+                   platform::FormatDate(RecordValue(bill, "FDate").ToDate(), "yyyy-mm-dd") + " " +
+                   RecordValue(bill, "FContractName").ToString() + " " +
+                   platform::FormatMoney(RecordValue(bill, "FAmount").ToCurrency()));
   }
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "HT-2024-001 2024-01-15 阳光花园一期土建工程施工合同 12,500,000.00",
@@ -622,7 +623,8 @@ TEST_P(VoucherTest, EveryDemoTemplatePreviewsAVoucher) {
     });
     const ObjectRef v = Stored(number, {bill}, "json");
     EXPECT_EQ(Lines(v).size(), static_cast<std::size_t>(entries));
-    EXPECT_EQ(Field(v, "Text").ToString().rfind("{\n  \"template\": \"" + number + "\"", 0), 0u);
+    EXPECT_EQ(RecordValue(v, "Text").ToString().rfind("{\n  \"template\": \"" + number + "\"", 0),
+              0u);
   }
 }
 
@@ -639,7 +641,7 @@ TEST_P(VoucherTest, AnOlderDatabaseGetsTheBillTablesEmpty) {
   suite::db::CloseAllDatabases();
   const ObjectRef result =
       Call(Service(), "GetSampleBills", {Variant(props()), Variant(int32_t{1})}).ToObject();
-  EXPECT_EQ(Get(Field(result, "Bills").ToObject(), "Size").ToLong(), 0);
+  EXPECT_EQ(Get(RecordValue(result, "Bills").ToObject(), "Size").ToLong(), 0);
   EXPECT_COM_ERROR(Stored("T101-1-01", {"HT-2024-001"}), suite::err::kNotFound,
                    "单据不存在: HT-2024-001");
   int version = 0;
