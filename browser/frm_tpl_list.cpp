@@ -1,6 +1,7 @@
 #include "browser/frm_tpl_list.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "browser/cls_tpl_list.h"
@@ -179,6 +180,21 @@ void frmTplList::BuildMenus() {
   mnuViewHistory = &view.AddItem("mnuViewHistory", "修改记录(&H)");
   mnuViewDeleted = &view.AddItem("mnuViewDeleted", "已删除的模板");
   mnuFileReresh = &view.AddItem("mnuFileReresh", "刷新(&F)", "F9");
+
+  // Never on the menu bar: it pops up over the list. The shortcuts are the
+  // menu bar's, shown as there.
+  mnuListPopup = &AddMenu("mnuListPopup", "模板");
+  mnuListPopup->SetVisible(false);
+  mnuPopupNew = &mnuListPopup->AddItem("mnuPopupNew", "新增(&N)", "Ctrl+N");
+  mnuListPopup->AddSeparator("mnuPopupSkip1");
+  mnuPopupEdit = &mnuListPopup->AddItem("mnuPopupEdit", "修改(&E)", "Ctrl+E");
+  mnuPopupCopy = &mnuListPopup->AddItem("mnuPopupCopy", "复制(&C)");
+  mnuPopupDel = &mnuListPopup->AddItem("mnuPopupDel", "删除(&D)", "Del");
+  mnuPopupDefault = &mnuListPopup->AddItem("mnuPopupDefault", "设为默认模板", "F4");
+  mnuListPopup->AddSeparator("mnuPopupSkip2");
+  mnuPopupHistory = &mnuListPopup->AddItem("mnuPopupHistory", "修改记录(&H)");
+  mnuListPopup->AddSeparator("mnuPopupSkip3");
+  mnuPopupRefresh = &mnuListPopup->AddItem("mnuPopupRefresh", "刷新(&F)", "F9");
 }
 
 void frmTplList::ConnectHandlers() {
@@ -195,6 +211,7 @@ void frmTplList::ConnectHandlers() {
   lvwTpl->KeyDown.Connect([this](int& keyCode, int shift) { lvwTpl_KeyDown(keyCode, shift); });
   lvwTpl->ColumnClick.Connect(
       [this](platform::controls::ColumnHeader& header) { lvwTpl_ColumnClick(header); });
+  lvwTpl->MouseUp.Connect([this](int button, int, int, int) { lvwTpl_MouseUp(button); });
   imgSplitVer->MouseDown.Connect([this](int, int, int, int) { imgSplitVer_MouseDown(); });
   imgSplitVer->MouseMove.Connect([this](int, int, int x, int) { imgSplitVer_MouseMove(x); });
   imgSplitVer->MouseUp.Connect([this](int, int, int, int) { imgSplitVer_MouseUp(); });
@@ -220,6 +237,14 @@ void frmTplList::ConnectHandlers() {
   on(mnuEditCopy, [this] { mnuEditCopy_Click(); });
   on(mnuViewHistory, [this] { mnuViewHistory_Click(); });
   on(mnuViewDeleted, [this] { mnuViewDeleted_Click(); });
+  // The popup's items run the commands of the menu bar.
+  on(mnuPopupNew, [this] { mnuFileNew_Click(); });
+  on(mnuPopupEdit, [this] { mnuEditEdit_Click(); });
+  on(mnuPopupCopy, [this] { mnuEditCopy_Click(); });
+  on(mnuPopupDel, [this] { mnuEditDel_Click(); });
+  on(mnuPopupDefault, [this] { mnuEditDefault_Click(); });
+  on(mnuPopupHistory, [this] { mnuViewHistory_Click(); });
+  on(mnuPopupRefresh, [this] { mnuFileReresh_Click(); });
 }
 
 // ---- life cycle ---------------------------------------------------------------
@@ -357,12 +382,58 @@ void frmTplList::lvwTpl_DblClick() {
 }
 
 void frmTplList::lvwTpl_KeyDown(int& keyCode, int shift) {
-  // Enter on the selected template opens it, as a double-click does.
-  if (keyCode != platform::controls::key::kEnter || shift != platform::controls::shift::kNone) {
+  namespace key = platform::controls::key;
+  namespace shifts = platform::controls::shift;
+  // Shift+F10 and the Menu key pop up the list's menu under the selected template.
+  if ((keyCode == key::kF10 && shift == shifts::kShift) ||
+      (keyCode == key::kApps && shift == shifts::kNone)) {
+    keyCode = 0;
+    ShowListPopup(true);
     return;
   }
+  // Enter on the selected template opens it, as a double-click does.
+  if (keyCode != key::kEnter || shift != shifts::kNone) return;
   keyCode = 0;
   lvwTpl_DblClick();
+}
+
+void frmTplList::lvwTpl_MouseUp(int button) {
+  // The press has selected the template under the pointer, or none over the empty part.
+  if (button == platform::controls::mouse::kRight) ShowListPopup(false);
+}
+
+void frmTplList::ShowListPopup(bool fromKeyboard) {
+  const ListItem* selected = lvwTpl->SelectedItem();
+  const bool onTemplate = selected != nullptr && TemplateId(*selected) != 0;
+  // Asked without a word: the command asks again, and says why, when it runs.
+  // A service that cannot answer leaves the item to the command.
+  const auto holds = [](int32_t right) {
+    try {
+      return component::AskRight(right);
+    } catch (const platform::ComError&) {
+      return true;
+    }
+  };
+  // Each right is asked once, and only for a command that could run.
+  std::optional<bool> holdsNew;
+  const auto enable = [&](MenuItem* item, const MenuItem* command, bool onRow, int32_t right) {
+    bool enabled = command->Enabled() && (!onRow || onTemplate);
+    if (enabled && right == component::right::kNewTemplate) {
+      if (!holdsNew) holdsNew = holds(right);
+      enabled = *holdsNew;
+    } else if (enabled && right != 0) {
+      enabled = holds(right);
+    }
+    item->SetEnabled(enabled);
+  };
+  enable(mnuPopupNew, mnuFileNew, false, component::right::kNewTemplate);
+  enable(mnuPopupEdit, mnuEditEdit, true, component::right::kEditTemplate);
+  enable(mnuPopupCopy, mnuEditCopy, true, component::right::kNewTemplate);
+  enable(mnuPopupDel, mnuEditDel, true, component::right::kDeleteTemplate);
+  enable(mnuPopupDefault, mnuEditDefault, true, 0);
+  enable(mnuPopupHistory, mnuViewHistory, true, 0);
+  enable(mnuPopupRefresh, mnuFileReresh, false, 0);
+  PopupMenu(*mnuListPopup, fromKeyboard ? lvwTpl : nullptr);
 }
 
 void frmTplList::EditSelectedTemplate() {

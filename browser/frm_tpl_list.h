@@ -38,7 +38,9 @@ class clsTplList;
 // Controls (twips): tbToolBar, SSPTitleClass, SSPTitleItem, tvwTplType,
 // lvwTpl, imgSplitVer (the splitter's grip), picSplitVer (the bar drawn while
 // dragging), sbStatusBar, and the image lists imlHot and imlDis. Menus mnuFile,
-// mnuEdit and mnuView with the items of the commands below.
+// mnuEdit and mnuView with the items of the commands below, and the hidden
+// menu mnuListPopup that pops up over the list (right button, Shift+F10, the
+// Menu key) with the commands on templates.
 //
 // Every command catches its own failures and reports them; nothing leaves the
 // window. Guarded commands (new, edit, delete) ask the user-rights service
@@ -101,6 +103,12 @@ class frmTplList : public platform::controls::Form {
   void lvwTpl_DblClick();
   void lvwTpl_KeyDown(int& keyCode, int shift);
   void lvwTpl_ColumnClick(platform::controls::ColumnHeader& header);
+  void lvwTpl_MouseUp(int button);
+  // Pops up mnuListPopup: at the pointer, or under the selected row when
+  // `fromKeyboard`. Each item is enabled as its command on the menu bar, and
+  // only when the user holds the command's right; the commands on a template
+  // only when a template is selected.
+  void ShowListPopup(bool fromKeyboard);
   void imgSplitVer_MouseDown();
   void imgSplitVer_MouseMove(int x);
   void imgSplitVer_MouseUp();
@@ -193,6 +201,14 @@ class frmTplList : public platform::controls::Form {
   platform::controls::MenuItem* mnuFileExportType = nullptr;
   platform::controls::MenuItem* mnuFileExportAll = nullptr;
   platform::controls::MenuItem* mnuEditCheck = nullptr;
+  platform::controls::MenuItem* mnuListPopup = nullptr;
+  platform::controls::MenuItem* mnuPopupNew = nullptr;
+  platform::controls::MenuItem* mnuPopupEdit = nullptr;
+  platform::controls::MenuItem* mnuPopupCopy = nullptr;
+  platform::controls::MenuItem* mnuPopupDel = nullptr;
+  platform::controls::MenuItem* mnuPopupDefault = nullptr;
+  platform::controls::MenuItem* mnuPopupHistory = nullptr;
+  platform::controls::MenuItem* mnuPopupRefresh = nullptr;
 
   // State.
   std::unique_ptr<clsTplList> mTplList;  // created at load

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -189,6 +191,8 @@ void FormWindow::FormChanged(std::string_view property) {
     RebuildMenus();
   } else if (property == "ActiveControl") {
     FocusActiveControl();
+  } else if (property == "Popup") {
+    SyncPopup();
   } else if (property == "Visible") {
     if (!form_.Visible()) Finish();
   } else if (property == "Loaded") {
@@ -322,11 +326,52 @@ void FormWindow::RebuildMenus() {
     // Opening a menu is choosing it: its Click lets the window prepare its items.
     connect(menu, &QMenu::aboutToShow, menu,
             [this, top] { RunUserAction([top] { top->Choose(); }); });
+    connect(menu, &QMenu::aboutToHide, menu, [this, menu] { PopupHidden(menu); });
     AddMenuItems(menu, *top);
     WatchMenuItem(*top);
     RefreshMenuItem(*top);
   }
   ApplyModelSize();
+}
+
+QMenu* FormWindow::openPopup() const {
+  return popup_ != nullptr && popup_->isVisible() ? popup_.data() : nullptr;
+}
+
+void FormWindow::SyncPopup() {
+  if (closing_) return;
+  ctl::MenuItem* open = form_.OpenPopup();
+  QAction* action = open != nullptr ? ActionFor(*open) : nullptr;
+  QMenu* menu = action != nullptr ? action->menu() : nullptr;
+  if (popup_ != nullptr && popup_ != menu && popup_->isVisible()) popup_->hide();
+  if (menu == nullptr) {
+    popup_ = nullptr;
+    return;
+  }
+  // A menu hidden on the bar shows its items all the same.
+  for (ctl::MenuItem* item : open->Items()) RefreshMenuItem(*item);
+  QPoint at = lastMousePos_.toPoint();
+  if (const ctl::Control* anchor = form_.PopupAnchor()) {
+    const auto it = viewOf_.find(anchor);
+    auto* view = it == viewOf_.end() ? nullptr : dynamic_cast<detail::ControlView*>(it->second);
+    if (view != nullptr) at = view->PopupPoint();
+  } else if (lastMouseReceiver_ == nullptr) {
+    at = QCursor::pos();
+  }
+  popup_ = menu;
+  ++popupsShown_;
+  menu->popup(at);
+}
+
+void FormWindow::PopupHidden(QMenu* menu) {
+  if (menu != popup_) return;
+  // A chosen item hides the menu before it is triggered: the dismissal
+  // waits, and the choice (which closes the popup) goes first.
+  const quint64 shown = popupsShown_;
+  QTimer::singleShot(0, this, [this, shown] {
+    if (closing_ || finished_ || shown != popupsShown_ || form_.OpenPopup() == nullptr) return;
+    RunUserAction([this] { form_.DismissPopup(); });
+  });
 }
 
 void FormWindow::AddMenuItems(QMenu* menu, ctl::MenuItem& parent) {
@@ -405,7 +450,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   if (IsMouseEvent(type)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const bool middle = mouse->button() == Qt::MiddleButton;
-    MouseEvent(w, mouse);
+    if (MouseEvent(w, mouse)) return true;
     // A line edit or a text edit (its viewport) would paste the X11 selection on its own.
     return middle && (qobject_cast<QLineEdit*>(w) != nullptr ||
                       qobject_cast<QTextEdit*>(w->parentWidget()) != nullptr);
@@ -447,13 +492,13 @@ bool FormWindow::KeyPressed(QWidget* receiver, QKeyEvent* event) {
   return true;
 }
 
-void FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
+bool FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
   // An event no widget accepted travels on to the parents: the model sees it once.
   const auto type = static_cast<int>(event->type());
   if (type == lastMouseType_ && event->timestamp() == lastMouseTime_ &&
       event->globalPosition() == lastMousePos_ && lastMouseReceiver_ != nullptr &&
       receiver->isAncestorOf(lastMouseReceiver_)) {
-    return;
+    return false;
   }
   lastMouseType_ = type;
   lastMouseTime_ = event->timestamp();
@@ -462,7 +507,7 @@ void FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
 
   QWidget* controlWidget = nullptr;
   ctl::Control* control = ControlAt(receiver, &controlWidget);
-  if (control == nullptr) return;
+  if (control == nullptr) return false;
   // The pointer may rest between pixels (a scaled screen): the twips keep the fraction.
   const QPointF pos =
       receiver == controlWidget
@@ -473,6 +518,13 @@ void FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
   const int shift = ShiftOf(event->modifiers());
   switch (event->type()) {
     case QEvent::MouseButtonPress:
+      if (event->button() == Qt::RightButton) {
+        detail::ControlView* view = ViewOf(control);
+        if (view != nullptr && view->RightPressed(receiver, event->position().toPoint(), shift, x,
+                                                  y)) {
+          return true;
+        }
+      }
       RunUserAction([&] { control->PressMouse(ButtonsOf(event->button()), shift, x, y); });
       break;
     case QEvent::MouseButtonDblClick:
@@ -490,6 +542,7 @@ void FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
     default:
       break;
   }
+  return false;
 }
 
 void FormWindow::FocusArrived(QWidget* receiver) {

@@ -62,6 +62,8 @@ class FormWindow : public QWidget {
   QWidget* WidgetFor(const platform::controls::ControlBase& member) const;
   QWidget* WidgetFor(std::string_view name,
                      int index = platform::controls::ControlBase::kNoIndex) const;
+  // The menu open as a popup (Form::PopupMenu), or nullptr.
+  QMenu* openPopup() const;
   // The action that stands for a menu item (a top-level menu's is its menu's action).
   QAction* ActionFor(const platform::controls::MenuItem& item) const;
   QAction* ActionFor(std::string_view name,
@@ -108,10 +110,15 @@ class FormWindow : public QWidget {
   void WatchMenuItem(platform::controls::MenuItem& item);
   void RefreshMenuItem(platform::controls::MenuItem& item);
   void UnwatchMenus();
+  // Shows the form's open popup menu, or hides the one shown when it closed.
+  void SyncPopup();
+  // The user closed the popup without choosing (Escape, a click elsewhere).
+  void PopupHidden(QMenu* menu);
 
   // Events of the window's widgets, seen before the widgets see them.
   bool KeyPressed(QWidget* receiver, QKeyEvent* event);
-  void MouseEvent(QWidget* receiver, QMouseEvent* event);
+  // True when the widget must not see the event (a view handled it).
+  bool MouseEvent(QWidget* receiver, QMouseEvent* event);
   void FocusArrived(QWidget* receiver);
   // The control whose widget holds `w` (the form for the client area), or nullptr.
   platform::controls::Control* ControlAt(QWidget* w, QWidget** controlWidget) const;
@@ -126,6 +133,8 @@ class FormWindow : public QWidget {
   QHash<const QWidget*, platform::controls::Control*> controlOfWidget_;
   std::map<const platform::controls::MenuItem*, QAction*> actions_;
   std::vector<QMenu*> menus_;
+  QPointer<QMenu> popup_;       // the menu shown as a popup now
+  quint64 popupsShown_ = 0;     // popups shown so far: a late dismissal knows its own
   std::vector<std::pair<platform::controls::MenuItem*, platform::controls::ConnectionId>>
       menuWatch_;
   std::vector<std::pair<platform::controls::Control*, platform::controls::ConnectionId>> keyWatch_;

@@ -118,6 +118,15 @@ class ItemWidgetView : public ControlView {
  public:
   bool Navigates() const override { return true; }
 
+  QPoint PopupPoint() const override {
+    QWidget* port = widget_->viewport();
+    QTreeWidgetItem* current = widget_->currentItem();
+    const QRect row = current != nullptr ? widget_->visualItemRect(current) : QRect();
+    // A row out of sight (or none): the popup opens at the top of the rows.
+    if (!row.isValid() || !port->rect().intersects(row)) return port->mapToGlobal(QPoint(0, 0));
+    return port->mapToGlobal(QPoint(row.left() + row.height(), row.bottom()));
+  }
+
   void DeliverNativeKey(QWidget* receiver, QKeyEvent* event) override {
     QTreeWidgetItem* before = widget_->currentItem();
     ControlView::DeliverNativeKey(receiver, event);
@@ -402,6 +411,18 @@ class ListViewView : public ItemWidgetView {
  public:
   ListViewView(FormWindow& window, ctl::ListView& list)
       : ListViewView(window, list, new QTreeWidget(window.clientArea())) {}
+
+  // As a desktop list: the row under the pointer is selected before the
+  // menu pops up, and none over the empty part.
+  bool RightPressed(QWidget* receiver, QPoint local, int shift, int x, int y) override {
+    if (receiver != widget_->viewport()) return false;
+    QTreeWidgetItem* item = widget_->itemAt(local);
+    const std::string key = item != nullptr ? KeyOf(item) : std::string();
+    RunUserAction([&] { list_.PressRightButton(key, shift, x, y); });
+    Apply();
+    ShowCurrent(ItemOf(list_.SelectedItem()));
+    return true;
+  }
 
   void DoubleClicked(QWidget* receiver, QPoint pos) override {
     if (receiver != widget_->viewport()) return;

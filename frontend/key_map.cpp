@@ -36,6 +36,7 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Down, key::kDown},
     {Qt::Key_Insert, key::kInsert},
     {Qt::Key_Delete, key::kDelete},
+    {Qt::Key_Menu, key::kApps},
     {Qt::Key_NumLock, 144},
     {Qt::Key_ScrollLock, 145},
     // Punctuation keys, and the symbols Shift gives them on a US keyboard.

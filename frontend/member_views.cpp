@@ -502,6 +502,10 @@ void ControlView::Refresh(std::string_view property) {
   RefreshContent(property);
 }
 
+QPoint ControlView::PopupPoint() const {
+  return widget_->mapToGlobal(QPoint(0, 0));
+}
+
 void ControlView::DeliverNativeKey(QWidget* receiver, QKeyEvent* event) {
   QCoreApplication::sendEvent(receiver, event);
 }

@@ -106,6 +106,17 @@ class ControlView : public MemberView {
   virtual void DeliverNativeKey(QWidget* receiver, QKeyEvent* event);
   // The second press of a double-click, at a point of the control's widget.
   virtual void DoubleClicked(QWidget* /*receiver*/, QPoint /*pos*/) {}
+  // The right button pressed at `local` (a point of `receiver`), `shift`,
+  // `x` and `y` as the model's mouse events take them. True when the view
+  // told the model itself (a list selects the row under the pointer) and
+  // the widget must not handle the press on its own.
+  virtual bool RightPressed(QWidget* /*receiver*/, QPoint /*local*/, int /*shift*/, int /*x*/,
+                            int /*y*/) {
+    return false;
+  }
+  // Where a popup menu opened from the keyboard shows, in global
+  // coordinates: under the control's selected item, or at its top left.
+  virtual QPoint PopupPoint() const;
 
  protected:
   // The control's own state (its place, visibility and enabling are done).

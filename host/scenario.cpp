@@ -245,6 +245,10 @@ class Runner : public platform::WindowHost {
         {"maximize", &Runner::MaximizeWindow},
         {"drag-splitter", &Runner::DragSplitter},
         {"column", &Runner::Column},
+        {"right-click-item", &Runner::RightClickItem},
+        {"right-click-list", &Runner::RightClickList},
+        {"popup", &Runner::ChoosePopupItem},
+        {"dismiss-popup", &Runner::DismissPopup},
         {"close", &Runner::CloseWindow},
         {"dump", &Runner::Dump},
         // The controls of the topmost window, by name (host/scenario_controls.h).
@@ -555,6 +559,24 @@ class Runner : public platform::WindowHost {
 
   void CloseWindow(const std::string&) { Report(User().PressCloseBox(Window())); }
 
+  void RightClickItem(const std::string& rest) {
+    RequireArgument(rest, "an item key");
+    Report(User().RightClickItem(First<ctl::ListView>("list"), rest));
+  }
+
+  void RightClickList(const std::string&) {
+    Report(User().RightClickItem(First<ctl::ListView>("list"), ""));
+  }
+
+  void ChoosePopupItem(const std::string& rest) {
+    RequireArgument(rest, "a menu item name");
+    ctl::Form& window = Window();
+    if (window.OpenPopup() == nullptr) throw ScenarioError("no popup menu is open");
+    Report(User().ChoosePopupItem(window, rest));
+  }
+
+  void DismissPopup(const std::string&) { Report(User().DismissPopup(Window())); }
+
   void SavePng(const std::string& rest) {
     RequireArgument(rest, "a file for the picture");
     if (!User().SavePicture(Window(), rest)) {
@@ -575,6 +597,7 @@ class Runner : public platform::WindowHost {
     if (what == "layout") return DumpLayout();
     if (what == "templates") return DumpTemplates();
     if (what == "props") return DumpProps();
+    if (what == "popup") return DumpPopup();
     if (DumpMore(what)) return;
     throw ScenarioError("dump what? tree, list, commands, layout or templates");
   }
@@ -602,7 +625,10 @@ class Runner : public platform::WindowHost {
   }
 
   void DumpCommands() {
-    for (const ctl::MenuItem* menu : Window().Menus()) DumpMenu(*menu, 0);
+    // A hidden top-level menu is no part of the menu bar: it pops up (dump popup).
+    for (const ctl::MenuItem* menu : Window().Menus()) {
+      if (menu->Visible()) DumpMenu(*menu, 0);
+    }
     for (ctl::ControlBase* member : Window().Members()) {
       auto* toolbar = dynamic_cast<ctl::Toolbar*>(member);
       if (toolbar == nullptr) continue;
@@ -614,6 +640,22 @@ class Runner : public platform::WindowHost {
               << "\": " << Flags(b.Enabled(), b.Visible(), false) << '\n';
       }
     }
+  }
+
+  void DumpPopup() {
+    ctl::Form& window = Window();
+    User().CheckPopup(window);
+    const ctl::MenuItem* popup = window.OpenPopup();
+    if (popup == nullptr) {
+      Out() << "  (no popup menu open)\n";
+      return;
+    }
+    const ctl::Control* anchor = window.PopupAnchor();
+    Out() << "  " << popup->Name() << " \"" << popup->Caption() << "\" "
+          << (anchor != nullptr ? "under the selection of " + anchor->Name()
+                                : std::string("at the pointer"))
+          << '\n';
+    for (const ctl::MenuItem* item : popup->Items()) DumpMenu(*item, 1);
   }
 
   void DumpLayout() {

@@ -35,8 +35,15 @@ enum class ScenarioHost { Headless, Qt };
 //   resize W H                      resize the window (outer size, twips)
 //   drag-splitter X                 drag the splitter grip to X (twips, window coordinates)
 //   column N                        click the N-th column header
+//   right-click-item KEY            the right button on a list item (the window's
+//                                   popup menu opens)
+//   right-click-list                the right button on the empty part of the list
+//   popup NAME                      choose an item of the open popup menu by name
+//   dismiss-popup                   Escape on the open popup menu
 //   close                           the window's close box
-//   dump tree|list|commands|layout|templates|props
+//   dump tree|list|commands|layout|templates|props|popup
+//                                   (commands: the menu bar's; popup: the popup
+//                                   menu open, where it opened, its items)
 //   click-cell, choose, type, cell-button, tick, focus, click, double-click,
 //   caret, dump NAME...,
 //   dump template ID                the controls of the topmost window by name

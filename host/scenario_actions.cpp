@@ -82,6 +82,18 @@ bool HeadlessUserActions::ClickButton(ctl::Toolbar& bar, const std::string& key)
   return bar.ClickButton(key);
 }
 
+bool HeadlessUserActions::RightClickItem(ctl::ListView& list, const std::string& key) {
+  return list.RightClick(key);
+}
+
+bool HeadlessUserActions::ChoosePopupItem(ctl::Form& window, const std::string& name) {
+  return window.ChoosePopupItem(name);
+}
+
+bool HeadlessUserActions::DismissPopup(ctl::Form& window) {
+  return window.DismissPopup();
+}
+
 void HeadlessUserActions::PressKey(ctl::Form& window, int keyCode, int shift) {
   window.PressKey(keyCode, shift);
 }

@@ -45,6 +45,15 @@ class UserActions {
   virtual bool DoubleClickItem(platform::controls::ListView& list, const std::string& key) = 0;
   virtual bool DoubleClickNode(platform::controls::TreeView& tree, const std::string& key) = 0;
   virtual bool ClickColumnHeader(platform::controls::ListView& list, int column) = 0;
+  // The right button over a list item; an empty key: over the empty part of the list.
+  virtual bool RightClickItem(platform::controls::ListView& list, const std::string& key) = 0;
+  // Chooses an item of the window's open popup menu by name (false when no
+  // popup is open or the item is not available there); Escape on it.
+  virtual bool ChoosePopupItem(platform::controls::Form& window, const std::string& name) = 0;
+  virtual bool DismissPopup(platform::controls::Form& window) = 0;
+  // Tells (as a mismatch) when the widgets show another popup menu, or other
+  // items in it, than the window's model has open.
+  virtual void CheckPopup(platform::controls::Form& /*window*/) {}
   // `index`: of a menu control array, or ControlBase::kNoIndex.
   virtual bool ClickMenu(platform::controls::Form& window, const std::string& name, int index) = 0;
   virtual bool ClickButton(platform::controls::Toolbar& bar, const std::string& key) = 0;
@@ -95,6 +104,9 @@ class HeadlessUserActions : public UserActions {
   bool DoubleClickItem(platform::controls::ListView& list, const std::string& key) override;
   bool DoubleClickNode(platform::controls::TreeView& tree, const std::string& key) override;
   bool ClickColumnHeader(platform::controls::ListView& list, int column) override;
+  bool RightClickItem(platform::controls::ListView& list, const std::string& key) override;
+  bool ChoosePopupItem(platform::controls::Form& window, const std::string& name) override;
+  bool DismissPopup(platform::controls::Form& window) override;
   bool ClickMenu(platform::controls::Form& window, const std::string& name, int index) override;
   bool ClickButton(platform::controls::Toolbar& bar, const std::string& key) override;
   void PressKey(platform::controls::Form& window, int keyCode, int shift) override;

@@ -67,7 +67,8 @@ void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button
   QApplication::sendEvent(w, &event);
 }
 
-void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = {},
+           Qt::MouseButton button = Qt::LeftButton) {
   // A click on a window that is not active (a message box has just closed
   // over it) activates it first, as the window system does, so that the
   // focus the click gives reaches the window's controls.
@@ -76,7 +77,7 @@ void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
     window->activateWindow();
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 100);
   }
-  QTest::mouseClick(w, Qt::LeftButton, modifiers, at);
+  QTest::mouseClick(w, button, modifiers, at);
   Settle();
 }
 
@@ -169,6 +170,83 @@ class QtUserActions : public UserActions {
                     header->height() / 2);
     Click(header->viewport(), at);
     return true;
+  }
+
+  bool RightClickItem(ctl::ListView& list, const std::string& key) override {
+    if (!key.empty()) list.ItemByKey(key);
+    auto* view = As<QAbstractItemView>(list);
+    if (!Available(view)) return false;
+    QWidget* port = view->viewport();
+    QPoint at(port->width() / 2, port->height() - 3);  // below the rows
+    if (key.empty()) {
+      if (view->indexAt(at).isValid()) return Mismatch("the list shows no empty part");
+    } else {
+      const QModelIndex row = FindRow(view, key);
+      if (!row.isValid()) return Mismatch("the list shows no item " + key);
+      view->scrollTo(row);
+      Settle();
+      at = view->visualRect(row).center();
+    }
+    Click(port, at, {}, Qt::RightButton);
+    return true;
+  }
+
+  bool ChoosePopupItem(ctl::Form& window, const std::string& name) override {
+    auto* item = window.FindAs<ctl::MenuItem>(name);
+    if (item == nullptr) return window.ChoosePopupItem(name);  // the window's own error
+    FormWindow& shown = WindowOf(window);
+    QMenu* menu = shown.openPopup();
+    if (menu == nullptr) return Mismatch("no popup menu shows");
+    QAction* action = shown.ActionFor(*item);
+    if (action == nullptr || !menu->actions().contains(action) || !action->isVisible() ||
+        !action->isEnabled() || action->isSeparator()) {
+      return false;
+    }
+    // The menu takes no click until the pointer moved in it, as a hand does.
+    const QPoint at = menu->actionGeometry(action).center();
+    SendMouse(menu, QEvent::MouseMove, menu->rect().bottomRight(), Qt::NoButton, Qt::NoButton);
+    SendMouse(menu, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Click(menu, at);
+    return true;
+  }
+
+  bool DismissPopup(ctl::Form& window) override {
+    QMenu* menu = WindowOf(window).openPopup();
+    if (menu == nullptr) return false;
+    QTest::keyClick(menu, Qt::Key_Escape);
+    // The window hears of it once the menu has gone.
+    Settle();
+    Settle();
+    return true;
+  }
+
+  void CheckPopup(ctl::Form& window) override {
+    FormWindow& shown = WindowOf(window);
+    QMenu* menu = shown.openPopup();
+    const ctl::MenuItem* open = window.OpenPopup();
+    if (open == nullptr) {
+      if (menu != nullptr) mismatch_("a popup menu shows that the window has closed");
+      return;
+    }
+    const QAction* own = shown.ActionFor(*open);
+    if (menu == nullptr || own == nullptr || own->menu() != menu) {
+      mismatch_("the popup menu " + open->Name() + " does not show");
+      return;
+    }
+    for (const ctl::MenuItem* item : open->Items()) {
+      const QAction* action = shown.ActionFor(*item);
+      if (action == nullptr || !menu->actions().contains(action)) {
+        mismatch_("the popup menu shows no " + item->Name());
+        continue;
+      }
+      if (item->IsSeparator()) continue;
+      const QString caption = action->text().section(QLatin1Char('\t'), 0, 0);
+      if (caption != ToQString(item->Caption()) || action->isEnabled() != item->Enabled() ||
+          action->isVisible() != item->Visible()) {
+        mismatch_("the popup menu shows " + item->Name() + " as \"" + ToUtf8(caption) + "\"" +
+                  (action->isEnabled() ? "" : " disabled") + (action->isVisible() ? "" : " hidden"));
+      }
+    }
   }
 
   bool DoubleClickNode(ctl::TreeView& tree, const std::string& key) override {

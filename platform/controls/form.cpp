@@ -218,6 +218,7 @@ void Form::Discard() {
 }
 
 void Form::FinishUnload() {
+  ClosePopup();
   loaded_ = false;
   shownSinceLoad_ = false;
   FocusControl(nullptr);
@@ -282,6 +283,10 @@ bool Form::PressMnemonic(int keyCode) {
 
 bool Form::PressKey(int keyCode, int shiftState) {
   if (!Available()) return false;
+  if (popup_ != nullptr) {
+    PressKeyInPopup(keyCode, shiftState);
+    return true;
+  }
   if (PressShortcut(keyCode, shiftState)) return true;
   if (shiftState == shift::kAlt && PressMnemonic(keyCode)) return true;
   if (CommandButton* button = ButtonForKey(keyCode, shiftState)) {
@@ -335,9 +340,57 @@ bool Form::ClickMenu(std::string_view name, int index) {
 }
 
 bool Form::PressShortcut(int keyCode, int shiftState) {
-  if (!Available()) return false;
+  if (!Available() || popup_ != nullptr) return false;
   MenuItem* item = FindShortcutIn(menus_, Shortcut{keyCode, shiftState});
   return item != nullptr && item->Choose();
+}
+
+// ---- popup menus ------------------------------------------------------------
+
+void Form::PopupMenu(MenuItem& menu, const Control* anchor) {
+  const bool ownTopMenu = std::find(menus_.begin(), menus_.end(), &menu) != menus_.end();
+  if (!ownTopMenu || menu.Items().empty()) Raise(platform::err::kInvalidCall);
+  if (anchor != nullptr && anchor->ParentForm() != this) Raise(platform::err::kInvalidCall);
+  if (!Available() || !loaded_) return;
+  popup_ = &menu;
+  popupAnchor_ = anchor;
+  // Renderers draw every popup anew, even the same menu opened again.
+  NotifyChanged("Popup");
+}
+
+void Form::ClosePopup() {
+  if (popup_ == nullptr) return;
+  popup_ = nullptr;
+  popupAnchor_ = nullptr;
+  NotifyChanged("Popup");
+}
+
+bool Form::ChoosePopupItem(std::string_view name, int index) {
+  MenuItem* item = FindAs<MenuItem>(name, index);
+  if (item == nullptr) RaiseElementNotFound();
+  if (popup_ == nullptr || item == popup_ || !item->InOpenPopup()) return false;
+  return item->Choose();
+}
+
+bool Form::DismissPopup() {
+  if (popup_ == nullptr) return false;
+  ClosePopup();
+  return true;
+}
+
+void Form::PressKeyInPopup(int keyCode, int shiftState) {
+  if (keyCode == key::kEscape && shiftState == shift::kNone) {
+    ClosePopup();
+    return;
+  }
+  if ((shiftState & (shift::kCtrl | shift::kAlt)) != 0) return;
+  for (MenuItem* item : popup_->Items()) {
+    if (item->IsSeparator() || !item->Available()) continue;
+    if (item->AccessKey() != 0 && item->AccessKey() == keyCode) {
+      item->Choose();
+      return;
+    }
+  }
 }
 
 }  // namespace platform::controls

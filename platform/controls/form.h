@@ -139,6 +139,33 @@ class Form : public Control {
   // whether there was one.
   bool PressShortcut(int keyCode, int shiftState);
 
+  // Popup menus. The window's code pops up one of its top-level menus (as a
+  // rule a hidden one kept for the purpose, in its MouseUp handler for the
+  // right button): its items are available while it is open, and choosing
+  // one closes the popup and raises the item's Click as the menu bar does.
+  // PopupMenu returns at once; the popup stays open until the user chooses
+  // an item or dismisses it (DismissPopup, Escape), or the window unloads.
+  // While it is open the keys go to it: Escape dismisses it, an item's
+  // access key chooses the item, other keys do nothing.
+  //
+  // `anchor`: the control whose selected item the popup opens under (the
+  // keyboard's way); nullptr opens it at the mouse pointer. Opening a popup
+  // closes one open before. A menu that is not a top-level menu of this
+  // window, or has no items, raises 5; nothing happens when the window is
+  // not available. Raises Changed("Popup") on opening and closing.
+  void PopupMenu(MenuItem& menu, const Control* anchor = nullptr);
+  // The menu popped up now, or nullptr.
+  MenuItem* OpenPopup() const { return popup_; }
+  // The control the open popup is anchored to; nullptr: the mouse pointer.
+  const Control* PopupAnchor() const { return popupAnchor_; }
+  // User actions on the open popup. Choosing an item (by name and index)
+  // that is in the open popup and available closes the popup and raises its
+  // Click; false, and the popup left open, when it is a separator or not
+  // available. An unknown name raises 35601. Both return false when no
+  // popup is open.
+  bool ChoosePopupItem(std::string_view name, int index = kNoIndex);
+  bool DismissPopup();
+
   // The control a label's mnemonic leads to: the first control added after
   // it that takes the focus, or nullptr.
   Control* FocusAfter(const ControlBase& member) const;
@@ -153,6 +180,7 @@ class Form : public Control {
  private:
   friend class ControlBase;
   friend class Control;
+  friend class MenuItem;
 
   void Register(const std::shared_ptr<ControlBase>& member);
   void MemberChanged(ControlBase& member, std::string_view property);
@@ -168,12 +196,18 @@ class Form : public Control {
   // Alt with a mnemonic: focuses or clicks what it names; false when none does.
   bool PressMnemonic(int keyCode);
   void FinishUnload();
+  // Closes the open popup (if any) without choosing anything.
+  void ClosePopup();
+  // A key while a popup is open: Escape or an access key.
+  void PressKeyInPopup(int keyCode, int shiftState);
 
   std::vector<std::shared_ptr<ControlBase>> members_;
   std::map<std::string, ControlBase*> byName_;  // lower-case name and index
   std::vector<MenuItem*> menus_;
   std::vector<Control*> zorder_;  // back to front
   Control* active_ = nullptr;
+  MenuItem* popup_ = nullptr;             // the open popup menu; Not owned.
+  const Control* popupAnchor_ = nullptr;  // Not owned.
   std::string caption_;
   std::string fontName_ = "宋体";
   double fontSize_ = 9;

@@ -13,14 +13,15 @@ struct NamedKey {
 };
 
 // The first name of a code is the one ShortcutText writes.
-constexpr std::array<NamedKey, 20> kNamedKeys{{
+constexpr std::array<NamedKey, 22> kNamedKeys{{
     {"Del", key::kDelete},     {"Delete", key::kDelete},     {"Ins", key::kInsert},
     {"Insert", key::kInsert},  {"Enter", key::kEnter},       {"Esc", key::kEscape},
     {"Escape", key::kEscape},  {"Tab", key::kTab},           {"Space", key::kSpace},
     {"Backspace", key::kBack}, {"Home", key::kHome},         {"End", key::kEnd},
     {"PgUp", key::kPageUp},    {"PgDn", key::kPageDown},     {"Left", key::kLeft},
     {"Up", key::kUp},          {"Right", key::kRight},       {"Down", key::kDown},
-    {"PageUp", key::kPageUp},  {"PageDown", key::kPageDown},
+    {"PageUp", key::kPageUp},  {"PageDown", key::kPageDown}, {"Menu", key::kApps},
+    {"Apps", key::kApps},
 }};
 
 std::optional<int> KeyOfName(std::string_view name) {

@@ -26,6 +26,7 @@ inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
 inline constexpr int kInsert = 45;
 inline constexpr int kDelete = 46;
+inline constexpr int kApps = 93;  // the Menu key, beside the right Ctrl
 inline constexpr int k0 = 48;  // digits 0..9 are 48..57
 inline constexpr int kA = 65;  // letters A..Z are 65..90, whatever the shift state
 inline constexpr int kB = 66;
@@ -103,7 +104,7 @@ struct Shortcut {
 // Reads a shortcut text: modifiers "Ctrl", "Shift", "Alt" joined to a key by
 // "+", the key a letter, a digit, "F1".."F12", "Del"/"Delete", "Ins"/"Insert",
 // "Enter", "Esc", "Tab", "Space", "Backspace", "Home", "End", "PgUp", "PgDn",
-// "Left", "Up", "Right", "Down" (without regard to case): "Ctrl+N", "Del",
+// "Left", "Up", "Right", "Down", "Menu"/"Apps" (without regard to case): "Ctrl+N", "Del",
 // "F4", "Shift+Delete". Empty text or anything else gives nothing.
 std::optional<Shortcut> ParseShortcut(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include "platform/collation.h"
 #include "platform/controls/errors.h"
 #include "platform/controls/key_place.h"
+#include "platform/controls/keys.h"
 #include "platform/text.h"
 
 namespace platform::controls {
@@ -291,6 +292,20 @@ bool ListView::DoubleClickBlank() {
   if (!Available()) return false;
   DblClick.Raise();
   return true;
+}
+
+bool ListView::PressRightButton(std::string_view key, int shift, int x, int y) {
+  ListItem* item = key.empty() ? nullptr : &ItemByKey(key);
+  if (!Available()) return false;
+  FocusOnClick();
+  Select(item);
+  if (item != nullptr) ItemClick.Raise(*item);
+  return PressMouse(mouse::kRight, shift, x, y);
+}
+
+bool ListView::RightClick(std::string_view key, int shift, int x, int y) {
+  if (!PressRightButton(key, shift, x, y)) return false;
+  return ReleaseMouse(mouse::kRight, shift, x, y);
 }
 
 bool ListView::ClickColumnHeader(int index) {

@@ -192,6 +192,14 @@ class ListView : public Control {
   // A double-click on the empty part of the list: DblClick, selection kept.
   bool DoubleClickBlank();
   bool ClickColumnHeader(int index);
+  // The right button pressed over the item of `key`, or over the empty part
+  // of the list (an empty key). As a desktop list does, the list takes the
+  // focus and the item is selected (ItemClick) or, over the empty part, the
+  // selection is cleared; then MouseDown. The release is ReleaseMouse, as
+  // for any control: a window pops up its menu in MouseUp.
+  bool PressRightButton(std::string_view key, int shift, int x, int y);
+  // Press and release at once (MouseDown, then MouseUp).
+  bool RightClick(std::string_view key, int shift = 0, int x = 0, int y = 0);
 
   // What changed since the last call; starts a new record. For the renderer.
   ListViewChanges TakeChanges();

@@ -74,11 +74,26 @@ void MenuItem::SetShortcut(std::string shortcut) {
 
 bool MenuItem::Available() const {
   if (!ControlBase::Available()) return false;
-  return parent_ == nullptr || parent_->Available();
+  if (parent_ == nullptr) return true;
+  // The popup menu itself is hidden as a rule: its items are reachable while it is open.
+  const Form* form = ParentForm();
+  if (form != nullptr && form->OpenPopup() == parent_) return parent_->Enabled();
+  return parent_->Available();
+}
+
+bool MenuItem::InOpenPopup() const {
+  const Form* form = ParentForm();
+  if (form == nullptr || form->OpenPopup() == nullptr) return false;
+  for (const MenuItem* m = this; m != nullptr; m = m->parent_) {
+    if (m == form->OpenPopup()) return true;
+  }
+  return false;
 }
 
 bool MenuItem::Choose() {
   if (IsSeparator() || !Available()) return false;
+  // The popup closes before the command runs, as on the screen.
+  if (parent_ != nullptr && InOpenPopup()) ParentForm()->ClosePopup();
   Click.Raise(*this);
   return true;
 }

@@ -43,13 +43,17 @@ class MenuItem : public ControlBase {
   MenuItem* ParentMenu() const { return parent_; }
   const std::vector<MenuItem*>& Items() const { return items_; }
 
-  // Visible and enabled, and so is every menu above it.
+  // Visible and enabled, and so is every menu above it; in an open popup
+  // menu (Form::PopupMenu), the hidden popup menu itself does not count.
   bool Available() const override;
+  // Whether the item is the open popup menu of its window or inside it.
+  bool InOpenPopup() const;
 
   Event<MenuItem&> Click;
 
   // User action: the user chooses the item. Returns false and raises
-  // nothing when it is a separator or not available.
+  // nothing when it is a separator or not available. An item of the open
+  // popup menu closes the popup first.
   bool Choose();
 
  private:

@@ -371,6 +371,109 @@ TEST_P(CopyRestoreTest, ADeletedTemplateIsBroughtBackUnderItsType) {
   }
 }
 
+// The list's popup menu, as the user reaches it with the right button: the
+// row under the pointer is selected first, 复制 opens the editor on a copy of
+// it and 修改记录 the versions of it, the commands of the menu bar running.
+TEST_P(CopyRestoreTest, ThePopupMenuOfARowCopiesItAndShowsItsVersions) {
+  std::string selectedAtPopup, history, keyboardAnchor;
+  bool newInEditor = false;
+  windows().WhenOpened("frmTemplate", [&](ctl::Form& form) {
+    auto& e = dynamic_cast<editor::frmTemplate&>(form);
+    newInEditor = e.IsNewTemplate();
+    Member<ctl::TextBox>(e, "txtTplNo").Type("T101-1-09");
+    Member<ctl::TextBox>(e, "txtTplName").Type("合同登记(复制)");
+    e.ClickMenu("mnuFileSave");
+    e.ClickMenu("mnuFileExit");
+  });
+  windows().WhenOpened("frmTemplateHistory", [&](ctl::Form& form) {
+    history = form.Caption();
+    form.PressCloseBox();
+  });
+  ui().Answer(MsgResult::OK);  // 模板保存成功!
+  ShowBrowser([&](ctl::Form& b) {
+    List(b).ClickItem("K1");
+    List(b).RightClick("K2");
+    selectedAtPopup = List(b).SelectedItem()->Key();
+    EXPECT_TRUE(b.ChoosePopupItem("mnuPopupCopy"));
+    EXPECT_EQ(b.OpenPopup(), nullptr);
+    List(b).RightClick("K2");
+    EXPECT_TRUE(b.ChoosePopupItem("mnuPopupHistory"));
+    // From the keyboard, under the selected row; Escape closes it.
+    List(b).ClickItem("K1");
+    b.PressKey(ctl::key::kF10, ctl::shift::kShift);
+    keyboardAnchor = b.PopupAnchor() != nullptr ? b.PopupAnchor()->Name() : "none";
+    b.PressKey(ctl::key::kEscape);
+    EXPECT_EQ(b.OpenPopup(), nullptr);
+    b.PressKey(ctl::key::kApps);
+    EXPECT_NE(b.OpenPopup(), nullptr);
+  });
+
+  EXPECT_EQ(selectedAtPopup, "K2");
+  EXPECT_TRUE(newInEditor);
+  EXPECT_TRUE(Reports().empty()) << Reports()[0];
+  const std::string listed = Listed(1, 101);
+  const std::size_t at = listed.find("T101-1-09:");
+  ASSERT_NE(at, std::string::npos) << listed;
+  const int32_t copyId = Variant(listed.substr(at + 10, 2)).ToLong();
+  EXPECT_EQ(Content(copyId), "T101-1-09 合同登记(复制) system 0 default 0\n" + Content(2, false));
+  EXPECT_EQ(history, "修改记录 - T101-1-02 合同登记(按项目)");
+  EXPECT_EQ(keyboardAnchor, "lvwTpl");
+}
+
+// Which items of the popup a user can choose: the commands of the menu bar
+// that user holds the right to, those on a template only over a row.
+TEST_P(CopyRestoreTest, ThePopupMenuOffersWhatTheUserMayDo) {
+  struct Case {
+    const char* name;
+    int32_t user;
+    const char* node;  // the tree node clicked first
+    const char* row;   // right-clicked; "" for the empty part of the list
+    const char* items;
+  };
+  const Case cases[] = {
+      {"every right, on a row", suite::demo::kAdmin, "R1gi101", "K2",
+       "New+ Edit+ Copy+ Del+ Default+ History+ Refresh+"},
+      {"every right, on the empty part", suite::demo::kAdmin, "R1gi101", "",
+       "New+ Edit- Copy- Del- Default- History- Refresh+"},
+      {"no type clicked", suite::demo::kAdmin, "R1", "",
+       "New- Edit- Copy- Del- Default- History- Refresh+"},
+      {"new and edit only", suite::demo::kAccountant, "R1gi101", "K2",
+       "New+ Edit+ Copy+ Del- Default+ History+ Refresh+"},
+      {"delete only", suite::demo::kSupervisor, "R1gi101", "K2",
+       "New- Edit- Copy- Del+ Default+ History+ Refresh+"},
+      {"no right", suite::demo::kAuditor, "R1gi101", "K2",
+       "New- Edit- Copy- Del- Default+ History+ Refresh+"},
+  };
+  int editorsOpened = 0;
+  windows().WheneverOpened("frmTemplate", [&](ctl::Form& form) {
+    ++editorsOpened;
+    form.Discard();
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogIn(c.user, "用户");
+    std::string items;
+    bool copied = false;
+    const int editorsBefore = editorsOpened;
+    ShowBrowser([&](ctl::Form& b) {
+      Tree(b).ClickNode(c.node);
+      List(b).RightClick(c.row);
+      for (const char* item : {"New", "Edit", "Copy", "Del", "Default", "History", "Refresh"}) {
+        const auto& popupItem = Member<ctl::MenuItem>(b, std::string("mnuPopup") + item);
+        items += (items.empty() ? "" : " ") + std::string(item) + (popupItem.Enabled() ? "+" : "-");
+      }
+      // A disabled item cannot be chosen: nothing opens.
+      copied = b.ChoosePopupItem("mnuPopupCopy");
+      if (!copied) b.DismissPopup();
+    });
+    EXPECT_EQ(items, c.items);
+    const bool mayCopy = std::string(c.items).find("Copy+") != std::string::npos;
+    EXPECT_EQ(copied, mayCopy);
+    EXPECT_EQ(editorsOpened - editorsBefore, mayCopy ? 1 : 0);
+    EXPECT_TRUE(Reports().empty()) << Reports()[0];
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CopyRestoreTest,
                          testing::Values(Backend::kSqlite, Backend::kPostgresql), BackendName);
 

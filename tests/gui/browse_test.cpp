@@ -109,6 +109,73 @@ TEST_F(BrowserWindowTest, ClickingAColumnHeaderSortsTheRowsAndClickingItAgainRev
   });
 }
 
+// The list's popup menu on the real widgets: the right button on a row
+// selects it and pops up a menu drawn from the window's hidden menu, with
+// the captions, shortcuts and enabled state of its items; choosing an item
+// runs its command, Escape closes the menu and runs nothing.
+TEST_F(BrowserWindowTest, TheRightButtonPopsUpTheListsMenuAndChoosingAnItemRunsIt) {
+  std::string opened;
+  OpenBrowser(kGroupedKind, [&](BrowserWindow& b) {
+    b.ClickNode("付款申请(实际成本)");
+    b.ClickRow("T201-1-01");
+    const auto rightClick = [&](QPoint at) {
+      QTest::mouseClick(b.list()->viewport(), Qt::RightButton, {}, at);
+      Settle();
+      return b.window().openPopup();
+    };
+    const auto items = [](const QMenu* menu) {
+      std::string out;
+      for (const QAction* action : menu->actions()) {
+        if (!out.empty()) out += " | ";
+        out += action->isSeparator() ? "-" : Text(action->text());
+        if (!action->isEnabled()) out += "(disabled)";
+      }
+      return out;
+    };
+    const QList<QTreeWidgetItem*> row = b.list()->findItems("T201-1-02", Qt::MatchExactly, 0);
+    ASSERT_EQ(row.size(), 1);
+
+    // The empty part below the rows: the commands on a template are disabled.
+    QMenu* menu = rightClick(QPoint(5, b.list()->viewport()->height() - 3));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(b.form().FindAs<ctl::ListView>("lvwTpl")->SelectedItem(), nullptr);
+    EXPECT_EQ(items(menu),
+              "新增(&N)\tCtrl+N | - | 修改(&E)\tCtrl+E(disabled) | 复制(&C)(disabled) | "
+              "删除(&D)\tDel(disabled) | 设为默认模板\tF4(disabled) | - | 修改记录(&H)(disabled) | - "
+              "| 刷新(&F)\tF9");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    Settle();
+    Settle();
+    EXPECT_EQ(b.window().openPopup(), nullptr);
+    EXPECT_EQ(b.form().OpenPopup(), nullptr);
+
+    // On a row: the row is selected first, every command enabled.
+    menu = rightClick(b.list()->visualItemRect(row.front()).center());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(b.form().FindAs<ctl::ListView>("lvwTpl")->SelectedItem()->Text(), "T201-1-02");
+    EXPECT_TRUE(row.front()->isSelected());
+    EXPECT_EQ(items(menu),
+              "新增(&N)\tCtrl+N | - | 修改(&E)\tCtrl+E | 复制(&C) | 删除(&D)\tDel | "
+              "设为默认模板\tF4 | - | 修改记录(&H) | - | 刷新(&F)\tF9");
+    QAction* history = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (Caption(action->text()) == "修改记录") history = action;
+    }
+    ASSERT_NE(history, nullptr);
+    host_->WhenNextShown([&](ctl::Form& form) {
+      opened = form.Caption();
+      if (frontend::FormWindow* window = frontend::FormWindow::Of(form)) window->close();
+    });
+    const QPoint at = menu->actionGeometry(history).center();
+    QTest::mouseMove(menu, menu->rect().bottomRight());
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    Settle();
+    EXPECT_EQ(b.form().OpenPopup(), nullptr);
+  });
+  EXPECT_EQ(opened, "修改记录 - T201-1-02 付款申请(按项目)");
+}
+
 // Deleting, asked through the real message box; each case on a new database.
 struct DeleteCase {
   const char* name;
