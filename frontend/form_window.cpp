@@ -520,8 +520,8 @@ bool FormWindow::MouseEvent(QWidget* receiver, QMouseEvent* event) {
     case QEvent::MouseButtonPress:
       if (event->button() == Qt::RightButton) {
         detail::ControlView* view = ViewOf(control);
-        if (view != nullptr && view->RightPressed(receiver, event->position().toPoint(), shift, x,
-                                                  y)) {
+        if (view != nullptr &&
+            view->RightPressed(receiver, event->position().toPoint(), shift, x, y)) {
           return true;
         }
       }

@@ -133,8 +133,8 @@ class FormWindow : public QWidget {
   QHash<const QWidget*, platform::controls::Control*> controlOfWidget_;
   std::map<const platform::controls::MenuItem*, QAction*> actions_;
   std::vector<QMenu*> menus_;
-  QPointer<QMenu> popup_;       // the menu shown as a popup now
-  quint64 popupsShown_ = 0;     // popups shown so far: a late dismissal knows its own
+  QPointer<QMenu> popup_;    // the menu shown as a popup now
+  quint64 popupsShown_ = 0;  // popups shown so far: a late dismissal knows its own
   std::vector<std::pair<platform::controls::MenuItem*, platform::controls::ConnectionId>>
       menuWatch_;
   std::vector<std::pair<platform::controls::Control*, platform::controls::ConnectionId>> keyWatch_;

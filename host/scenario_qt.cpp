@@ -244,7 +244,8 @@ class QtUserActions : public UserActions {
       if (caption != ToQString(item->Caption()) || action->isEnabled() != item->Enabled() ||
           action->isVisible() != item->Visible()) {
         mismatch_("the popup menu shows " + item->Name() + " as \"" + ToUtf8(caption) + "\"" +
-                  (action->isEnabled() ? "" : " disabled") + (action->isVisible() ? "" : " hidden"));
+                  (action->isEnabled() ? "" : " disabled") +
+                  (action->isVisible() ? "" : " hidden"));
       }
     }
   }

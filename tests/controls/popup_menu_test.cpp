@@ -40,8 +40,9 @@ class ListWindow : public Form {
       }
     }
     list.ItemClick.Connect([this](ListItem& item) { log.push_back("ItemClick " + item.Key()); });
-    list.MouseDown.Connect(
-        [this](int button, int, int, int) { log.push_back("MouseDown " + std::to_string(button)); });
+    list.MouseDown.Connect([this](int button, int, int, int) {
+      log.push_back("MouseDown " + std::to_string(button));
+    });
     list.MouseUp.Connect([this](int button, int, int, int) {
       log.push_back("MouseUp " + std::to_string(button));
       if (button == mouse::kRight) PopupMenu(*popup);
@@ -94,22 +95,46 @@ TEST(PopupMenu, ChoosingRunsTheItemOnceTheMenuIsClosedAndDismissingRunsNothing) 
     bool stillOpen;
     std::vector<std::string> log;
   } const cases[] = {
-      {"an item", [](ListWindow& w) { return w.ChoosePopupItem("mnuPopupCopy"); }, true, false,
+      {"an item",
+       [](ListWindow& w) { return w.ChoosePopupItem("mnuPopupCopy"); },
+       true,
+       false,
        {"closed", "Click mnuPopupCopy"}},
-      {"an item's access key", [](ListWindow& w) { return w.PressKey(key::kC); }, true, false,
+      {"an item's access key",
+       [](ListWindow& w) { return w.PressKey(key::kC); },
+       true,
+       false,
        {"closed", "Click mnuPopupCopy"}},
-      {"a disabled item", [](ListWindow& w) { return w.ChoosePopupItem("mnuPopupDel"); }, false,
-       true, {}},
-      {"a disabled item's access key", [](ListWindow& w) { return w.PressKey(key::kD); }, true,
-       true, {}},
-      {"a separator", [](ListWindow& w) { return w.ChoosePopupItem("mnuPopupSkip"); }, false, true,
+      {"a disabled item",
+       [](ListWindow& w) { return w.ChoosePopupItem("mnuPopupDel"); },
+       false,
+       true,
        {}},
-      {"an item of the menu bar", [](ListWindow& w) { return w.ChoosePopupItem("mnuFileNew"); },
-       false, true, {}},
-      {"the menu bar's shortcut", [](ListWindow& w) { return w.PressKey(key::kN, shift::kCtrl); },
-       true, true, {}},
+      {"a disabled item's access key",
+       [](ListWindow& w) { return w.PressKey(key::kD); },
+       true,
+       true,
+       {}},
+      {"a separator",
+       [](ListWindow& w) { return w.ChoosePopupItem("mnuPopupSkip"); },
+       false,
+       true,
+       {}},
+      {"an item of the menu bar",
+       [](ListWindow& w) { return w.ChoosePopupItem("mnuFileNew"); },
+       false,
+       true,
+       {}},
+      {"the menu bar's shortcut",
+       [](ListWindow& w) { return w.PressKey(key::kN, shift::kCtrl); },
+       true,
+       true,
+       {}},
       {"Escape", [](ListWindow& w) { return w.PressKey(key::kEscape); }, true, false, {"closed"}},
-      {"a click elsewhere", [](ListWindow& w) { return w.DismissPopup(); }, true, false,
+      {"a click elsewhere",
+       [](ListWindow& w) { return w.DismissPopup(); },
+       true,
+       false,
        {"closed"}},
   };
   for (const Case& c : cases) {

@@ -139,10 +139,11 @@ TEST_F(BrowserWindowTest, TheRightButtonPopsUpTheListsMenuAndChoosingAnItemRunsI
     QMenu* menu = rightClick(QPoint(5, b.list()->viewport()->height() - 3));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(b.form().FindAs<ctl::ListView>("lvwTpl")->SelectedItem(), nullptr);
-    EXPECT_EQ(items(menu),
-              "新增(&N)\tCtrl+N | - | 修改(&E)\tCtrl+E(disabled) | 复制(&C)(disabled) | "
-              "删除(&D)\tDel(disabled) | 设为默认模板\tF4(disabled) | - | 修改记录(&H)(disabled) | - "
-              "| 刷新(&F)\tF9");
+    EXPECT_EQ(
+        items(menu),
+        "新增(&N)\tCtrl+N | - | 修改(&E)\tCtrl+E(disabled) | 复制(&C)(disabled) | "
+        "删除(&D)\tDel(disabled) | 设为默认模板\tF4(disabled) | - | 修改记录(&H)(disabled) | - "
+        "| 刷新(&F)\tF9");
     QTest::keyClick(menu, Qt::Key_Escape);
     Settle();
     Settle();
