@@ -120,7 +120,11 @@ TEST_F(LayoutTest, ToolbarAndMenusCarryTheirKeysCaptionsAndShortcuts) {
       "mnuEditProjectCorrespond 工程项目对应设置, mnuEditCheck 模板检查(&K),\n"
       "mnuView 视图(&V): mnuViewStatus 状态条(&S) checked, mnuViewToolBar 工具条(&T) checked, "
       "mnuViewSkip, mnuViewHistory 修改记录(&H), mnuViewDeleted 已删除的模板, "
-      "mnuFileReresh 刷新(&F) [F9],\n");
+      "mnuFileReresh 刷新(&F) [F9],\n"
+      "mnuListPopup 模板: mnuPopupNew 新增(&N) [Ctrl+N], mnuPopupSkip1, mnuPopupEdit 修改(&E) "
+      "[Ctrl+E], mnuPopupCopy 复制(&C), mnuPopupDel 删除(&D) [Del], mnuPopupDefault 设为默认模板 "
+      "[F4], mnuPopupSkip2, mnuPopupHistory 修改记录(&H), mnuPopupSkip3, mnuPopupRefresh 刷新(&F) "
+      "[F9],\n");
 }
 
 TEST_F(LayoutTest, PanesAreLaidOutForEachBarAndSize) {
