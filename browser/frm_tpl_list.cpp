@@ -59,6 +59,17 @@ void Try(const std::function<void()>& step) {
   }
 }
 
+// Runs a command of the window; a failure is reported as every command
+// reports one, and the window goes on.
+template <typename Command>
+void RunCommand(Command&& command) {
+  try {
+    command();
+  } catch (const platform::ComError& e) {
+    component::HandleCommandError(e);
+  }
+}
+
 }  // namespace
 
 frmTplList::frmTplList() : Form("frmTplList") {
@@ -349,36 +360,40 @@ void frmTplList::tbToolBar_ButtonClick(platform::controls::ToolbarButton& button
 
 // ---- commands -----------------------------------------------------------------
 
+frmTplList::EditorValues frmTplList::NewTemplateValues() const {
+  EditorValues values;
+  values.CountPrice = mCountPrice;
+  values.TplType = mTplType;
+  values.TplTypeName = mTplTypeName;
+  values.IsNew = true;
+  return values;
+}
+
+frmTplList::EditorValues frmTplList::StoredTemplateValues(int32_t tplType, int32_t id) {
+  EditorValues values;
+  values.TplType = tplType;
+  values.InterID = id;
+  values.IsNew = false;
+  return values;
+}
+
 void frmTplList::mnuFileNew_Click() {
-  try {
+  RunCommand([this] {
     if (!component::AskRight(component::right::kNewTemplate)) return;
-    EditorValues values;
-    values.CountPrice = mCountPrice;
-    values.TplType = mTplType;
-    values.TplTypeName = mTplTypeName;
-    values.IsNew = true;
-    OpenEditor(values);
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+    OpenEditor(NewTemplateValues());
+  });
 }
 
 void frmTplList::mnuEditEdit_Click() {
-  try {
+  RunCommand([this] {
     if (!component::AskRight(component::right::kEditTemplate)) return;
     EditSelectedTemplate();
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+  });
 }
 
 void frmTplList::lvwTpl_DblClick() {
   // No right is asked: a double-click opens the template, as the list shows it.
-  try {
-    EditSelectedTemplate();
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+  RunCommand([this] { EditSelectedTemplate(); });
 }
 
 void frmTplList::lvwTpl_KeyDown(int& keyCode, int shift) {
@@ -441,34 +456,24 @@ void frmTplList::EditSelectedTemplate() {
   if (selected == nullptr) return;
   const int32_t id = TemplateId(*selected);
   if (id == 0) return;
-  EditorValues values;
-  values.TplType = mTplType;
-  values.InterID = id;
-  values.IsNew = false;
-  OpenEditor(values);
+  OpenEditor(StoredTemplateValues(mTplType, id));
 }
 
 void frmTplList::mnuEditCopy_Click() {
   const ListItem* selected = lvwTpl->SelectedItem();
   if (selected == nullptr || TemplateId(*selected) == 0) return;
-  try {
+  RunCommand([this, selected] {
     if (!component::AskRight(component::right::kNewTemplate)) return;
-    EditorValues values;
-    values.CountPrice = mCountPrice;
-    values.TplType = mTplType;
-    values.TplTypeName = mTplTypeName;
-    values.IsNew = true;
+    EditorValues values = NewTemplateValues();
     values.CopyFrom = TemplateId(*selected);
     OpenEditor(values);
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+  });
 }
 
 void frmTplList::mnuViewHistory_Click() {
   const ListItem* selected = lvwTpl->SelectedItem();
   if (selected == nullptr || TemplateId(*selected) == 0) return;
-  try {
+  RunCommand([this, selected] {
     const int32_t id = TemplateId(*selected);
     const auto window = std::make_shared<template_history::frmTemplateHistory>();
     window->SetProps(component::CurrentPropsString());
@@ -477,20 +482,15 @@ void frmTplList::mnuViewHistory_Click() {
     const int32_t restore = window->RestoreRequested();
     if (restore == 0) return;
     if (!component::AskRight(component::right::kEditTemplate)) return;
-    EditorValues values;
-    values.TplType = mTplType;
-    values.InterID = id;
-    values.IsNew = false;
+    EditorValues values = StoredTemplateValues(mTplType, id);
     values.RestoreFrom = restore;
     OpenEditor(values);
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+  });
 }
 
 void frmTplList::mnuViewDeleted_Click() {
   if (mTplType == 0) return;
-  try {
+  RunCommand([this] {
     const auto window = std::make_shared<template_history::frmDeletedTemplates>();
     window->SetProps(component::CurrentPropsString());
     window->SetType(mCountPrice, mTplType, mTplTypeName);
@@ -511,33 +511,25 @@ void frmTplList::mnuViewDeleted_Click() {
           "模板编号“" + request.billNo + "”已被其他模板使用, 请为恢复的模板输入新的编号",
           platform::MsgButtons::OK, platform::MsgIcon::Information, component::kMessageTitle);
     }
-    EditorValues values;
-    values.CountPrice = mCountPrice;
-    values.TplType = mTplType;
-    values.TplTypeName = mTplTypeName;
+    EditorValues values = NewTemplateValues();
     values.InterID = request.interId;
-    values.IsNew = true;
     values.RestoreFrom = request.changeId;
     values.ClearNumber = inUse;
     OpenEditor(values);
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+  });
 }
 
 void frmTplList::mnuEditDel_Click() {
   const ListItem* selected = lvwTpl->SelectedItem();
   if (selected == nullptr) return;
-  try {
+  RunCommand([this, selected] {
     if (!component::AskRight(component::right::kDeleteTemplate)) return;
     const platform::MsgResult answer =
         platform::MsgBox("确认要删除该模板吗？", platform::MsgButtons::YesNo,
                          platform::MsgIcon::Question, component::kMessageTitle);
     if (answer != platform::MsgResult::Yes) return;
     ChangeListedTemplate(*selected, "Delete", "确认要删除修改后的模板吗？");
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+  });
 }
 
 void frmTplList::mnuEditDefault_Click() {
@@ -610,12 +602,10 @@ void frmTplList::mnuFileExit_Click() {
 }
 
 void frmTplList::mnuEditCorrespond_Click() {
-  try {
+  RunCommand([this] {
     if (!component::AskRight(component::right::kAccountCorrespond)) return;
     OpenAccountCorrespondence();
-  } catch (const platform::ComError& e) {
-    component::HandleCommandError(e);
-  }
+  });
 }
 
 void frmTplList::mnuEditProjectCorrespond_Click() {
@@ -682,20 +672,14 @@ void frmTplList::mnuFileImport_Click() {
 void frmTplList::mnuEditCheck_Click() {
   const auto check = std::make_shared<template_check::FrmTemplateCheck>();
   check->OpenTemplate.Connect([this](int32_t tplType, int32_t interId) {
-    try {
-      EditorValues values;
-      values.TplType = tplType;
-      values.InterID = interId;
-      values.IsNew = false;
+    RunCommand([&] {
       mEditorFromCheck = true;
       struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
       } reset{mEditorFromCheck};
-      OpenEditor(values);
-    } catch (const platform::ComError& e) {
-      component::HandleCommandError(e);
-    }
+      OpenEditor(StoredTemplateValues(tplType, interId));
+    });
   });
   platform::ShowModal(*check);  // no owner window
   mnuFileReresh_Click();

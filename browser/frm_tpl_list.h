@@ -164,6 +164,10 @@ class frmTplList : public platform::controls::Form {
   // Edit and double-click: the editor on the selected template, when there
   // is one and its id is not 0.
   void EditSelectedTemplate();
+  // The editor's values for a new template of the clicked type, and for a
+  // stored template.
+  EditorValues NewTemplateValues() const;
+  static EditorValues StoredTemplateValues(int32_t tplType, int32_t id);
   // The account correspondence window (mnuEditCorrespond and the toolbar's
   // "Correspond"), shown modally with no owner: one window for the process,
   // made at its first use; each opening loads it afresh. A failure of its
