@@ -9,6 +9,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "bench/scale_support.h"
 #include "bench/sqlite_floor.h"
@@ -52,7 +55,15 @@ void BM_CorrespondenceLoad(benchmark::State& state) {
           9, [] {}, [&] { platform::ShowModal(window); }, [] {},
           [&] {
             const auto chargeRows = floor.Charges();
-            const auto accountRows = floor.Accounts();
+            // Each number the rows name, once, in their order.
+            std::vector<std::string> numbers;
+            std::unordered_set<std::string_view> seen;
+            for (const auto& c : chargeRows) {
+              if (!c.account.empty() && seen.insert(c.account).second) {
+                numbers.push_back(c.account);
+              }
+            }
+            const auto accountRows = floor.AccountsNumbered(numbers);
             charges = chargeRows.size();
             accounts = accountRows.size();
             benchmark::DoNotOptimize(chargeRows.data());

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "bench/sqlite_statement.h"
@@ -60,6 +61,28 @@ std::vector<SqliteFloor::Account> SqliteFloor::Accounts() const {
   Statement st(db_, "SELECT faccid, fnumber, fname FROM xr_account ORDER BY fnumber, faccid");
   std::vector<Account> rows;
   while (st.Next()) rows.push_back({st.Int(0), st.Text(1), st.Text(2)});
+  return rows;
+}
+
+std::vector<SqliteFloor::Account> SqliteFloor::AccountsNumbered(
+    const std::vector<std::string>& numbers) const {
+  // The statement of the chart's reading by number (suite/db/chart.cpp): IN
+  // lists of at most 400 numbers, each slice one statement.
+  constexpr std::size_t kSlice = 400;
+  std::vector<Account> rows;
+  for (std::size_t at = 0; at < numbers.size(); at += kSlice) {
+    const std::size_t n = std::min(kSlice, numbers.size() - at);
+    std::string sql = "SELECT faccid, fnumber, fname FROM xr_account WHERE fnumber IN (?";
+    for (std::size_t k = 1; k < n; ++k) sql += ",?";
+    sql += ") ORDER BY fnumber, faccid";
+    Statement st(db_, sql.c_str());
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::string& number = numbers[at + k];
+      sqlite3_bind_text(st.get(), static_cast<int>(k + 1), number.data(),
+                        static_cast<int>(number.size()), SQLITE_STATIC);
+    }
+    while (st.Next()) rows.push_back({st.Int(0), st.Text(1), st.Text(2)});
+  }
   return rows;
 }
 

@@ -36,10 +36,12 @@ class SqliteFloor {
     int32_t id = 0;
     std::string number, name;
   };
-  // The cost charges with their accounts, and the chart of accounts, as the
-  // correspondence window reads them.
+  // The cost charges with their accounts, as the correspondence window
+  // reads them, and the whole chart of accounts.
   std::vector<Charge> Charges() const;
   std::vector<Account> Accounts() const;
+  // The accounts of these numbers, as the correspondence window reads them.
+  std::vector<Account> AccountsNumbered(const std::vector<std::string>& numbers) const;
 
  private:
   sqlite3* db_ = nullptr;

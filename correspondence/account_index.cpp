@@ -1,44 +1,66 @@
 #include "correspondence/account_index.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "component/outside/brl.h"
+#include "component/xr_module.h"
+#include "platform/class_ids.h"
+#include "platform/registry.h"
 #include "platform/variant.h"
 
 namespace correspondence {
 
 void AccountIndex::Clear() {
-  positions_.clear();
-  added_.clear();
-  accounts_.reset();
+  names_.clear();
+  service_.reset();
 }
 
-void AccountIndex::Build(const platform::ObjectRef& accounts) {
+void AccountIndex::Read(platform::ObjectRef service, const std::vector<std::string>& numbers) {
   Clear();
-  const platform::Variant list = component::ListItems(accounts);
-  const platform::VariantArray& items = list.ToArray();
-  std::unordered_map<std::string, int32_t> positions;
-  positions.reserve(items.size());
-  // One index list for every read: a long chart costs no allocation per read.
-  platform::Args number{platform::Variant("Number")};
-  int32_t position = 0;
-  for (const platform::Variant& item : items) {
-    ++position;
-    // emplace keeps the first position a number was seen at.
-    positions.emplace(platform::GetByRef(item.ToObject(), "Value", number).TakeText(), position);
-  }
-  positions_ = std::move(positions);
-  accounts_ = accounts;
+  service_ = std::move(service);
+  Fetch(numbers);
 }
 
-std::optional<std::string> AccountIndex::NameOf(const std::string& number) const {
-  const auto found = positions_.find(number);
-  if (found == positions_.end()) return std::nullopt;
-  if (found->second == 0) return added_.at(number);
-  const platform::ObjectRef rec = component::ListItem(accounts_, found->second).ToObject();
-  return component::RecordValue(rec, "Name").ToText();
+void AccountIndex::Fetch(const std::vector<std::string>& numbers) {
+  platform::VariantArray unread;
+  std::unordered_set<std::string_view> asked;
+  for (const std::string& number : numbers) {
+    // No account has the empty number: nothing to ask for it.
+    if (number.empty() || names_.count(number) != 0 || !asked.insert(number).second) continue;
+    unread.emplace_back(number);
+  }
+  if (unread.empty()) return;
+  const std::size_t count = unread.size();
+  if (!service_) service_ = platform::CreateObject(platform::class_id::kTemplate);
+  platform::Args args{component::RefAccountPropsString(), platform::Variant(std::move(unread))};
+  const platform::ObjectRef accounts =
+      platform::CallByRef(service_, "GetAccountsByNumber", args).ToObject();
+  const platform::Variant list = component::ListItems(accounts);
+  // Read: a number the chart lacks is known to be none.
+  names_.reserve(names_.size() + count);
+  for (const std::string_view number : asked) names_.emplace(number, std::nullopt);
+  platform::Args number{platform::Variant("Number")};
+  platform::Args name{platform::Variant("Name")};
+  for (const platform::Variant& item : list.ToArray()) {
+    const platform::ObjectRef rec = item.ToObject();
+    auto& known = names_[platform::GetByRef(rec, "Value", number).TakeText()];
+    // The first account of a number, in the chart's order.
+    if (!known) known = platform::GetByRef(rec, "Value", name).TakeText();
+  }
+}
+
+std::optional<std::string> AccountIndex::NameOf(const std::string& number) {
+  if (number.empty()) return std::nullopt;
+  // Typed by the user: read now, and kept with the others.
+  if (names_.count(number) == 0) Fetch({number});
+  const auto found = names_.find(number);
+  return found != names_.end() ? found->second : std::nullopt;
 }
 
 void AccountIndex::Add(const std::string& number, const std::string& name) {
-  if (positions_.emplace(number, 0).second) added_.emplace(number, name);
+  auto& known = names_[number];
+  if (!known) known = name;
 }
 
 }  // namespace correspondence

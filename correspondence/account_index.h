@@ -1,37 +1,42 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/object.h"
 
 namespace correspondence {
 
-// The accounts of the reference account set by number, built once from the
-// GetAccount list ("ID", "Number", "Name"), so that resolving a number costs
-// the same however long the chart is. When two accounts share a number the
-// first in list order wins, as a walk from the top would find it.
+// The names of the reference account set's accounts by number, read from the
+// template service only for the numbers the window shows or the user types
+// (GetAccountsByNumber): the window costs what it shows, however long the
+// chart is. When two accounts share a number the first in the chart's order
+// wins. A number is read once per opening, found or not.
 class AccountIndex {
  public:
-  // Indexes `accounts` (a BrlCollection). Failures go to the caller; the
-  // index is then empty.
-  void Build(const platform::ObjectRef& accounts);
-  // The name of the account with exactly this number, or none. Any name,
-  // "False" or the empty text included, is an account found.
-  std::optional<std::string> NameOf(const std::string& number) const;
-  // An account the list did not hold when it was read (one added in the
-  // picker since). A number already known keeps its first account.
+  // Reads the accounts of `numbers` in one call on `service` (the template
+  // service), which later readings use too. Failures go to the caller;
+  // nothing is then known.
+  void Read(platform::ObjectRef service, const std::vector<std::string>& numbers);
+  // The name of the account with exactly this number, or none; a number not
+  // read yet is read now. Any name, "False" or the empty text included, is
+  // an account found. Failures go to the caller.
+  std::optional<std::string> NameOf(const std::string& number);
+  // An account not in the chart when its number was read (one added in the
+  // picker since). A number already found keeps its first account.
   void Add(const std::string& number, const std::string& name);
-  // Lets the list go: nothing resolves until the next Build.
+  // Forgets every number and lets the service go.
   void Clear();
 
  private:
-  platform::ObjectRef accounts_;
-  // Number to its first list position; 0 for an account added since.
-  std::unordered_map<std::string, int32_t> positions_;
-  std::unordered_map<std::string, std::string> added_;
+  // Reads the numbers not read yet in one call; nothing is kept when it fails.
+  void Fetch(const std::vector<std::string>& numbers);
+
+  platform::ObjectRef service_;
+  // Number to its account's name; none for a number the chart lacks.
+  std::unordered_map<std::string, std::optional<std::string>> names_;
 };
 
 }  // namespace correspondence

@@ -128,34 +128,35 @@ void FrmCorrespond::Form_Load() {
 }
 
 void FrmCorrespond::LoadCorrespondence() {
-  platform::ObjectRef accounts;
+  const platform::ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
   {
-    const platform::ObjectRef service = platform::CreateObject(platform::class_id::kTemplate);
     platform::Args charges{component::CurrentPropsString()};
     const platform::ObjectRef result =
         platform::CallByRef(service, "GetChargeCorrespond", charges).ToObject();
     mCostCharges = component::RecordValue(result, "CostCharge").ToObject();
-    platform::Args reference{component::RefAccountPropsString()};
-    accounts = platform::CallByRef(service, "GetAccount", reference).ToObject();
   }
-  // One index per opening: every stored mapping, and every number typed
-  // later, is resolved in it.
-  mAccounts.Build(accounts);
-
-  ctl::Grid& grid = *spdCorrespone;
   const platform::Variant list = component::ListItems(mCostCharges);
   const platform::VariantArray& items = list.ToArray();
   const auto n = static_cast<int32_t>(items.size());
-  grid.SetReDraw(false);
-  // Rows of an earlier opening go: every row starts blank.
-  grid.SetMaxRows(0);
-  grid.SetMaxRows(n);
   // One index list per field, kept for every row.
   platform::Args code{platform::Variant("FChargeCode")};
   platform::Args name{platform::Variant("FChargeName")};
   platform::Args account{platform::Variant("FChargeCode2")};
   platform::Args description{platform::Variant("FDescription")};
   platform::Args version{platform::Variant("FVersion")};
+  std::vector<std::string> numbers(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    numbers[i] = platform::GetByRef(items[i].ToObject(), "Value", account).TakeText();
+  }
+  // Only the accounts the rows name are read, in one call; a number typed
+  // later is read when its cell is left.
+  mAccounts.Read(service, numbers);
+
+  ctl::Grid& grid = *spdCorrespone;
+  grid.SetReDraw(false);
+  // Rows of an earlier opening go: every row starts blank.
+  grid.SetMaxRows(0);
+  grid.SetMaxRows(n);
   bool stale = false;
   mStored.assign(static_cast<std::size_t>(n), StoredRow{});
   mVersions.clear();
@@ -167,7 +168,7 @@ void FrmCorrespond::LoadCorrespondence() {
     };
     grid.SetCellText(kCodeCol, i, field(code));
     grid.SetCellText(kNameCol, i, field(name));
-    const std::string number = field(account);
+    std::string& number = numbers[static_cast<std::size_t>(i - 1)];
     StoredRow& stored = mStored[static_cast<std::size_t>(i - 1)];
     stored.account = number;
     stored.description = number.empty() ? "" : field(description);
@@ -177,7 +178,7 @@ void FrmCorrespond::LoadCorrespondence() {
       if (v) mVersions.push_back(*v);
     }
     if (number.empty()) continue;
-    const std::optional<std::string> accountName = ResolveAccountName(number);
+    const std::optional<std::string> accountName = mAccounts.NameOf(number);
     if (!accountName) {
       // The account is gone: the row shows none, and the next save drops it.
       stale = true;
@@ -192,10 +193,6 @@ void FrmCorrespond::LoadCorrespondence() {
   grid.SetTopRow(1);
   grid.SetReDraw(true);
   if (stale) SetChanged(true);
-}
-
-std::optional<std::string> FrmCorrespond::ResolveAccountName(const std::string& number) const {
-  return mAccounts.NameOf(number);
 }
 
 void FrmCorrespond::Form_Resize() {
@@ -214,8 +211,12 @@ void FrmCorrespond::Form_KeyDown(int& keyCode, int /*shift*/) {
 
 void FrmCorrespond::Form_Unload(bool& cancel) {
   // A number still being typed is resolved first, as leaving its cell would:
-  // closing never stores a number that names no account.
-  LeaveActiveCell();
+  // closing never stores a number that names no account. One that could
+  // not be looked up keeps the window open with it.
+  if (!LeaveActiveCell()) {
+    cancel = true;
+    return;
+  }
   if (!mChanged) return;
   const platform::MsgResult answer =
       platform::MsgBox(kSaveQuestion, platform::MsgButtons::YesNoCancel,
@@ -262,20 +263,29 @@ void FrmCorrespond::spdCorrespone_LeaveCell(int32_t col, int32_t row, int32_t /*
   if (col == kAccountCol) CheckAccountCell(row);
 }
 
-void FrmCorrespond::CheckAccountCell(int32_t row) {
+bool FrmCorrespond::CheckAccountCell(int32_t row) {
   ctl::Grid& grid = *spdCorrespone;
-  if (row < 1 || row > grid.MaxRows()) return;
-  const std::optional<std::string> name = ResolveAccountName(grid.CellText(kAccountCol, row));
+  if (row < 1 || row > grid.MaxRows()) return true;
+  std::optional<std::string> name;
+  try {
+    name = mAccounts.NameOf(grid.CellText(kAccountCol, row));
+  } catch (platform::ComError& e) {
+    // Not known either way: the number stays as typed, and the user is told.
+    component::ShowAccessDenied(e);
+    return false;
+  }
   if (name) {
     grid.SetCellText(kAccountNameCol, row, *name);
   } else {
     grid.SetCellText(kAccountCol, row, "");
     grid.SetCellText(kAccountNameCol, row, "");
   }
+  return true;
 }
 
-void FrmCorrespond::LeaveActiveCell() {
-  if (spdCorrespone->ActiveCol() == kAccountCol) CheckAccountCell(spdCorrespone->ActiveRow());
+bool FrmCorrespond::LeaveActiveCell() {
+  if (spdCorrespone->ActiveCol() != kAccountCol) return true;
+  return CheckAccountCell(spdCorrespone->ActiveRow());
 }
 
 void FrmCorrespond::spdCorrespone_KeyDown(int& keyCode, int /*shift*/) {
@@ -302,8 +312,7 @@ void FrmCorrespond::spdCorrespone_KeyPress(int& keyAscii) {
   const int32_t col = grid.ActiveCol();
   const int32_t row = grid.ActiveRow();
   if (col == kAccountCol) {
-    CheckAccountCell(row);
-    if (grid.CellText(kAccountCol, row).empty()) return;
+    if (!CheckAccountCell(row) || grid.CellText(kAccountCol, row).empty()) return;
     grid.SetActiveCell(kDescriptionCol, row);
   } else if (col == kDescriptionCol && row < grid.MaxRows()) {
     grid.SetActiveCell(kAccountCol, row + 1);
@@ -314,10 +323,11 @@ void FrmCorrespond::spdCorrespone_KeyPress(int& keyAscii) {
 // ---- the toolbar --------------------------------------------------------------
 
 void FrmCorrespond::tbToolBar_ButtonClick(ctl::ToolbarButton& button) {
-  LeaveActiveCell();
   if (button.Key() == "Save") {
-    SaveCorrespondence();
+    // A number that could not be looked up is not stored unchecked.
+    if (LeaveActiveCell()) SaveCorrespondence();
   } else if (button.Key() == "Exit") {
+    // Closing resolves the number being typed first (Form_Unload).
     CloseWindow();
   }
 }

@@ -56,13 +56,11 @@ class FrmCorrespond : public platform::controls::Form {
   void spdCorrespone_KeyPress(int& keyAscii);
   void tbToolBar_ButtonClick(platform::controls::ToolbarButton& button);
 
-  // Reads the cost charges (current database) and the accounts (reference
-  // account set) and fills the grid. A mapping to an account the set no
+  // Reads the cost charges (current database) and the accounts their
+  // mappings name (reference account set) and fills the grid. A mapping to an account the set no
   // longer has shows empty and leaves the window changed, so that the next
   // save drops it. Failures go to the caller.
   void LoadCorrespondence();
-  // The name of the account with this number, or none.
-  std::optional<std::string> ResolveAccountName(const std::string& number) const;
   // Stores the rows. True when stored; a failure is reported and leaves the
   // window changed, with its edits.
   bool SaveCorrespondence();
@@ -73,10 +71,11 @@ class FrmCorrespond : public platform::controls::Form {
   void SendWholeMapping();
   void CloseWindow();
   // What leaving an account cell does: its number resolved, the name shown,
-  // or both cleared when no account has that number.
-  void CheckAccountCell(int32_t row);
+  // or both cleared when no account has that number. False when the number
+  // could not be looked up (the user is told; the cell stays as typed).
+  bool CheckAccountCell(int32_t row);
   // The check for the active cell, as if the user left it.
-  void LeaveActiveCell();
+  bool LeaveActiveCell();
   void LookUpAccount();
   // A description longer than the limit is cut back to it, and the user told.
   void LimitDescription(int32_t row);
@@ -100,7 +99,7 @@ class FrmCorrespond : public platform::controls::Form {
   // The version of each row's correspondence as read (or last saved); empty
   // when the service keeps none.
   std::vector<int32_t> mVersions;
-  AccountIndex mAccounts;  // GetAccount of the reference account set, by number
+  AccountIndex mAccounts;  // accounts of the reference account set, by number
 };
 
 }  // namespace correspondence

@@ -57,7 +57,7 @@ std::vector<BillRow> BillsByNumber(soci::session& sql, const std::vector<std::st
     QueryRows st(sql,
                  "SELECT fbillid, fbilltype, fbillno, fdate, fchargecode, fpayaccount, famount"
                  " FROM xr_bill WHERE fbillno IN (" +
-                     TextPlaceholders(slice.size()) + ")",
+                     TextPlaceholders(sql, slice.size()) + ")",
                  slice);
     while (st.Next()) {
       BillRow bill;

@@ -83,7 +83,7 @@ std::vector<AccountRow> AccountsByNumber(soci::session& sql,
   ForEachSlice(numbers, kSlice, [&](const std::vector<std::string>& slice) {
     QueryRows st(sql,
                  "SELECT faccid, fnumber, fname FROM xr_account WHERE fnumber IN (" +
-                     TextPlaceholders(slice.size()) + ") ORDER BY fnumber, faccid",
+                     TextPlaceholders(sql, slice.size()) + ") ORDER BY fnumber, faccid",
                  slice);
     while (st.Next()) rows.push_back(AccountOf(st));
   });

@@ -10,6 +10,7 @@
 #include "suite/db/errors.h"
 #include "suite/db/query_rows.h"
 #include "suite/db/soci.h"
+#include "suite/db/sqlite_rows.h"
 #include "suite/db/transaction.h"
 
 namespace suite::db {
@@ -108,17 +109,37 @@ int32_t WriteRow(soci::session& sql, const CorrespondRow& row, std::optional<int
 
 // ---- cost charges ---------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kChargesQuery =
+    "SELECT c.fchargecode, c.fchargename, COALESCE(r.fchargecode, ''),"
+    " COALESCE(r.fdescription, ''), COALESCE(r.fversion, 0)"
+    " FROM xr_costcharge c LEFT JOIN xr_chargecorrespond r"
+    " ON r.fcostchargecode = c.fchargecode ORDER BY c.fchargecode";
+
+}  // namespace
+
 std::vector<ChargeRow> ChargeCorrespondence(soci::session& sql) {
   std::vector<ChargeRow> rows;
+  if (BackendOf(sql) == Backend::kSqlite) {
+    // Tens of thousands of charges, read as SQLite holds them (SOCI's SQLite
+    // backend converts every value through text).
+    SqliteRows st(sql, kChargesQuery);
+    while (st.Next()) {
+      ChargeRow& row = rows.emplace_back();
+      row.chargeCode = st.Text(0);
+      row.chargeName = st.Text(1);
+      row.accountNumber = st.Text(2);
+      row.description = st.Text(3);
+      row.version = Narrow32(st.Integer(4), "xr_chargecorrespond.fversion");
+    }
+    return rows;
+  }
   ChargeRow row;
   Stored version = 0;
   soci::statement st =
-      (sql.prepare << "SELECT c.fchargecode, c.fchargename, COALESCE(r.fchargecode, ''),"
-                      " COALESCE(r.fdescription, ''), COALESCE(r.fversion, 0)"
-                      " FROM xr_costcharge c LEFT JOIN xr_chargecorrespond r"
-                      " ON r.fcostchargecode = c.fchargecode ORDER BY c.fchargecode",
-       soci::into(row.chargeCode), soci::into(row.chargeName), soci::into(row.accountNumber),
-       soci::into(row.description), soci::into(version));
+      (sql.prepare << kChargesQuery, soci::into(row.chargeCode), soci::into(row.chargeName),
+       soci::into(row.accountNumber), soci::into(row.description), soci::into(version));
   st.execute();
   while (st.fetch()) {
     row.version = Narrow32(version, "xr_chargecorrespond.fversion");
@@ -135,7 +156,7 @@ std::vector<ChargeRow> ChargesByCode(soci::session& sql, const std::vector<std::
         "SELECT c.fchargecode, c.fchargename, COALESCE(r.fchargecode, ''),"
         " COALESCE(r.fdescription, '') FROM xr_costcharge c LEFT JOIN xr_chargecorrespond r"
         " ON r.fcostchargecode = c.fchargecode WHERE c.fchargecode IN (" +
-            TextPlaceholders(slice.size()) + ") ORDER BY c.fchargecode",
+            TextPlaceholders(sql, slice.size()) + ") ORDER BY c.fchargecode",
         slice);
     while (st.Next()) rows.push_back(ChargeRow{st.Text(0), st.Text(1), st.Text(2), st.Text(3)});
   });

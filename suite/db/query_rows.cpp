@@ -59,8 +59,13 @@ std::string QueryRows::Text(int column) const {
   return row_->get<std::string>(at);
 }
 
-std::string TextPlaceholders(std::size_t n) {
+std::string TextPlaceholders(soci::session& sql, std::size_t n) {
   std::string out;
+  if (BackendOf(sql) == Backend::kSqlite) {
+    out.reserve(2 * n);
+    for (std::size_t i = 1; i <= n; ++i) out += i == 1 ? "?" : ",?";
+    return out;
+  }
   for (std::size_t i = 1; i <= n; ++i) out += fmt::format("{}:p{}", i == 1 ? "" : ",", i);
   return out;
 }

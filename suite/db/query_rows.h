@@ -43,8 +43,11 @@ class QueryRows {
   std::unique_ptr<soci::statement> statement_;
 };
 
-// ":p1,:p2,...,:pN" for an IN list of n texts (n >= 1).
-std::string TextPlaceholders(std::size_t n);
+// The placeholders of an IN list of n texts (n >= 1), bound in order:
+// ":p1,:p2,...,:pN" on a server, "?,?,...,?" on SQLite, which looks a named
+// one up among those before it (a list of 400 would cost more to prepare
+// than to read).
+std::string TextPlaceholders(soci::session& sql, std::size_t n);
 
 // The whole numbers as an IN list's literal text ("3,5,8"): ids the
 // database gave, never text a user typed.

@@ -119,6 +119,32 @@ std::optional<std::size_t> Chart::FindByNumber(std::string_view number) const {
   return low;
 }
 
+std::pair<std::size_t, std::size_t> Chart::NumberPrefixRange(std::string_view prefix) const {
+  const std::size_t n = accounts_.size();
+  // The first number not before the prefix; those that begin with it follow
+  // it, and every number after them is past the prefix.
+  std::size_t low = 0, high = n;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (NumberBefore(Number(mid), prefix)) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  const std::size_t first = low;
+  high = n;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (Number(mid).substr(0, prefix.size()) == prefix) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return {first, low};
+}
+
 std::size_t Chart::Insert(const db::AccountRow& row) {
   Append(row.id, row.number, row.name);
   Index();

@@ -57,6 +57,10 @@ class Chart {
   // The first account of the number.
   std::optional<std::size_t> FindByNumber(std::string_view number) const;
 
+  // The positions [first, second) of the accounts whose number begins with
+  // `prefix`: one run, since numbers are in order.
+  std::pair<std::size_t, std::size_t> NumberPrefixRange(std::string_view prefix) const;
+
   // Adds an account in its number order; returns its position.
   std::size_t Insert(const db::AccountRow& row);
 

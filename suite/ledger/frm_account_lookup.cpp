@@ -1,5 +1,6 @@
 #include "suite/ledger/frm_account_lookup.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -29,10 +30,6 @@ constexpr int kLeaf = 3;
 
 // The help of the voucher template windows, whose pages tell of the picker.
 constexpr int32_t kHelpTopic = 450062;
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 }  // namespace
 
@@ -157,15 +154,22 @@ void frmAccountLookup::Fill() {
   }
   const std::size_t n = chart_.size();
   found_.assign(n, 0);  // kept from one keystroke to the next
-  std::size_t matches = 0, first = Chart::kNone;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!StartsWith(chart_.Number(i), filter) &&
-        chart_.Name(i).find(filter) == std::string_view::npos) {
-      continue;
+  // The numbers that begin with the text are one run of the chart, found by
+  // halving; only the names outside it are searched.
+  const auto [from, to] = chart_.NumberPrefixRange(filter);
+  std::fill(found_.begin() + static_cast<std::ptrdiff_t>(from),
+            found_.begin() + static_cast<std::ptrdiff_t>(to), 1);
+  std::size_t matches = to - from, first = from < to ? from : Chart::kNone;
+  const auto searchNames = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (chart_.Name(i).find(filter) == std::string_view::npos) continue;
+      found_[i] = 1;
+      ++matches;
+      if (first == Chart::kNone || i < first) first = i;
     }
-    found_[i] = 1;
-    if (matches++ == 0) first = i;
-  }
+  };
+  searchNames(0, from);
+  searchNames(to, n);
   tvwAccount->ShowOnly(found_);
   lblCount->SetCaption(fmt::format("找到 {} 个科目", matches));
   if (first != Chart::kNone) tvwAccount->SourceNode(first)->SetSelected(true);

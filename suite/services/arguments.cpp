@@ -155,6 +155,15 @@ std::string ArgText(const platform::Args& args, std::size_t i, const char* what)
   return TextOf(Present(args, i, what), ArgOrigin(what));
 }
 
+std::vector<std::string> ArgTexts(const platform::Args& args, std::size_t i, const char* what) {
+  const Variant& v = Present(args, i, what);
+  if (!v.IsArray()) return {TextOf(v, ArgOrigin(what))};
+  std::vector<std::string> texts;
+  texts.reserve(v.ToArray().size());
+  for (const Variant& element : v.ToArray()) texts.push_back(TextOf(element, ArgOrigin(what)));
+  return texts;
+}
+
 platform::ObjectRef ArgObject(const platform::Args& args, std::size_t i, const char* what,
                               bool allowNothing) {
   return ObjectOf(Present(args, i, what), ArgOrigin(what), allowNothing);

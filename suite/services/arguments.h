@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/variant.h"
@@ -20,6 +21,8 @@ int16_t ArgInteger(const platform::Args& args, std::size_t i, const char* what);
 bool ArgBool(const platform::Args& args, std::size_t i, const char* what);
 // Text: a String, or a number (its decimal text); Empty gives "".
 std::string ArgText(const platform::Args& args, std::size_t i, const char* what);
+// Texts: an array of them, or one text alone; each element as ArgText reads it.
+std::vector<std::string> ArgTexts(const platform::Args& args, std::size_t i, const char* what);
 // An object; Empty or Nothing gives an empty reference when allowed.
 platform::ObjectRef ArgObject(const platform::Args& args, std::size_t i, const char* what,
                               bool allowNothing);

@@ -369,6 +369,26 @@ class TemplateService : public ServiceObject {
       });
     });
 
+    // Only the accounts of some numbers (one number, or an array of them), in
+    // the chart's order: a window that shows a few thousand accounts of a
+    // chart of 300,000 reads those through the numbers' index. A number the
+    // chart lacks gives nothing.
+    AddOperation("GetAccountsByNumber", 2, 2, [](Args& a) {
+      const std::vector<std::string> numbers = ArgTexts(a, 1, "科目代码");
+      return db::WithPropsDatabase(ArgText(a, 0, "参考账套登录信息"), [&](soci::session& sql) {
+        auto list = NewCollection();
+        for (db::AccountRow& account : db::AccountsByNumber(sql, numbers)) {
+          auto rec = NewRecord();
+          rec->reserve(3);
+          rec->append("ID", L(account.id));
+          rec->append("Number", Variant(std::move(account.number)));
+          rec->append("Name", Variant(std::move(account.name)));
+          list->add(Variant(std::move(rec)));
+        }
+        return Variant(list);
+      });
+    });
+
     AddOperation("GetAuditItem", 2, 2, [](Args& a) {
       const std::string props = ArgText(a, 0, "参考账套登录信息");
       const int32_t accountId = ArgLong(a, 1, "科目ID");
@@ -405,15 +425,18 @@ class TemplateService : public ServiceObject {
     AddOperation("GetChargeCorrespond", 1, 1, [](Args& a) {
       return db::WithPropsDatabase(ArgText(a, 0, "登录信息"), [&](soci::session& sql) {
         auto charges = NewCollection();
-        for (const auto& c : db::ChargeCorrespondence(sql)) {
+        // Tens of thousands of charges: each record's values appended without
+        // a search for a name it holds.
+        for (db::ChargeRow& c : db::ChargeCorrespondence(sql)) {
           auto rec = NewRecord();
-          rec->set("FChargeCode", Variant(c.chargeCode));
-          rec->set("FChargeName", Variant(c.chargeName));
-          rec->set("FChargeCode2", Variant(c.accountNumber));
-          rec->set("FDescription", Variant(c.description));
+          rec->reserve(5);
+          rec->append("FChargeCode", Variant(std::move(c.chargeCode)));
+          rec->append("FChargeName", Variant(std::move(c.chargeName)));
+          rec->append("FChargeCode2", Variant(std::move(c.accountNumber)));
+          rec->append("FDescription", Variant(std::move(c.description)));
           // Given back with a change, so that another user's is not overwritten.
-          rec->set("FVersion", L(c.version));
-          charges->add(Variant(rec));
+          rec->append("FVersion", L(c.version));
+          charges->add(Variant(std::move(rec)));
         }
         auto result = NewRecord();
         result->set("CostCharge", Variant(charges));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,7 +36,8 @@ struct Charge {
   std::optional<int32_t> version = std::nullopt;
 };
 
-// An account of the reference account set as GetAccount lists it.
+// An account of the reference account set as GetAccount and
+// GetAccountsByNumber list it.
 struct Account {
   int32_t id;
   std::string number;
@@ -51,7 +53,8 @@ struct ItemClass {
 
 // A fresh registry with the suite's foundation objects, a login context, and
 // fakes by ProgID: the template service answers GetChargeCorrespond,
-// GetAccount and GetAuditItem from `charges`, `accounts` and `classes`; the
+// GetAccount (and GetAccountsByNumber) and GetAuditItem from `charges`,
+// `accounts` and `classes`; the
 // update service keeps what SaveChargeCorrespond was sent; the system
 // profile answers from `profile` and keeps what FreshSysProfile stores; the
 // ledger view's picker picks `pick` (nothing when empty).
@@ -94,6 +97,25 @@ class CorrespondenceTest : public testing_support::HeadlessTest {
         rec->set("ID", a.id);
         rec->set("Number", a.number);
         rec->set("Name", a.name);
+        list->add(platform::Variant(rec));
+      }
+      return platform::Variant(list);
+    });
+    // The accounts of the numbers asked (an array, or one number), in list order.
+    service_.object->On("GetAccountsByNumber", [this](platform::Args& a) {
+      std::vector<std::string> asked;
+      if (a.at(1).IsArray()) {
+        for (const platform::Variant& v : a.at(1).ToArray()) asked.push_back(v.ToString());
+      } else {
+        asked.push_back(a.at(1).ToString());
+      }
+      auto list = suite::NewCollection();
+      for (const Account& account : accounts) {
+        if (std::find(asked.begin(), asked.end(), account.number) == asked.end()) continue;
+        auto rec = suite::NewRecord();
+        rec->set("ID", account.id);
+        rec->set("Number", account.number);
+        rec->set("Name", account.name);
         list->add(platform::Variant(rec));
       }
       return platform::Variant(list);

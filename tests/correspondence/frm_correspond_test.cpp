@@ -89,15 +89,18 @@ TEST_F(FrmCorrespondTest, ListsEveryChargeWithItsAccountAndDropsAMappingToAnAcco
   EXPECT_TRUE(changed);
   EXPECT_TRUE(saveEnabled);
   // The charges come from the current database, the accounts from the
-  // reference account set, each list once, on one service object.
+  // reference account set: only those the rows name, in one call, on one
+  // service object; the whole chart is never read.
   const auto chargeCalls = service_.object->CallsTo("GetChargeCorrespond");
-  const auto accountCalls = service_.object->CallsTo("GetAccount");
+  const auto accountCalls = service_.object->CallsTo("GetAccountsByNumber");
   ASSERT_EQ(chargeCalls.size(), 1u);
   ASSERT_EQ(accountCalls.size(), 1u);
   EXPECT_EQ(testing_support::DescribeArgs(chargeCalls[0].args),
             std::string("String \"") + kProps + "\"");
   EXPECT_EQ(testing_support::DescribeArgs(accountCalls[0].args),
-            std::string("String \"") + kRefProps + "\"");
+            std::string("String \"") + kRefProps +
+                "\", Array(String \"5001.01\", String \"5001.99\", String \"6603\")");
+  EXPECT_TRUE(service_.object->CallsTo("GetAccount").empty());
   EXPECT_EQ(*service_.created, 1);
   EXPECT_EQ(Boxes(), Strings{kQuestion});
 }
@@ -428,27 +431,86 @@ TEST_F(FrmCorrespondTest, EachOpeningReadsTheListsAfresh) {
     EXPECT_EQ(Rows(w), Strings{"09 | 新成本科目 | 5001 | 开发成本 | "});
     EXPECT_FALSE(w.IsChanged());
   });
-  EXPECT_EQ(service_.object->CallsTo("GetAccount").size(), 2u);
+  EXPECT_EQ(service_.object->CallsTo("GetAccountsByNumber").size(), 2u);
+  EXPECT_EQ(service_.object->CallsTo("GetChargeCorrespond").size(), 2u);
+}
+
+// A number typed is read from the reference account set when its cell is
+// left, once per opening whether an account has it or not; one whose reading
+// fails stays as typed, is told, and neither saves nor closes unchecked.
+TEST_F(FrmCorrespondTest, ATypedNumberIsReadWhenItsCellIsLeftAndAFailedReadKeepsIt) {
+  std::optional<std::pair<int32_t, std::string>> readError;
+  const auto answer = service_.object->HandlerOf("GetAccountsByNumber");
+  service_.object->On("GetAccountsByNumber", [&](platform::Args& a) {
+    if (readError) platform::Raise(readError->first, readError->second);
+    return answer(a);
+  });
+  const auto asked = [this] {
+    Strings out;
+    for (const auto& call : service_.object->CallsTo("GetAccountsByNumber")) {
+      out.push_back(
+          testing_support::DescribeArgs(call.args).substr(std::string(kRefProps).size() + 11));
+    }
+    return out;
+  };
+  Open([&](FrmCorrespond& w) {
+    TypeInto(w, 3, 1, "5001");
+    Grid(w).ClickCell(5, 1);
+    TypeInto(w, 3, 3, "9999");
+    Grid(w).ClickCell(5, 3);
+    // Numbers already read are not asked again, found or not.
+    TypeInto(w, 3, 3, "9999");
+    Grid(w).ClickCell(5, 3);
+    TypeInto(w, 3, 3, "6603");
+    Grid(w).ClickCell(5, 3);
+    EXPECT_EQ(Row(w, 1), "01 | 土地费用 | 5001 | 开发成本 | ");
+    EXPECT_EQ(Row(w, 3), "01.02 | 拆迁补偿费 | 6603 | 财务费用 | ");
+
+    readError = {10003, "数据库文件已损坏: ref.db"};
+    ui().Answer(MsgResult::OK);
+    TypeInto(w, 3, 2, "5002");
+    Grid(w).ClickCell(5, 2);
+    EXPECT_EQ(Row(w, 2), "01.01 | 土地出让金 | 5002 | 土地征用费 | 计入土地费用");
+    // Save checks the number first: nothing is stored.
+    Grid(w).ClickCell(3, 2);
+    ui().Answer(MsgResult::OK);
+    Bar(w).ClickButton("Save");
+    EXPECT_TRUE(saved.empty());
+    // Closing stays open with the number.
+    ui().Answer(MsgResult::OK);
+    Bar(w).ClickButton("Exit");
+    EXPECT_TRUE(w.IsLoaded());
+    // Read again once the reference account set answers.
+    readError.reset();
+    Grid(w).ClickCell(5, 2);
+    EXPECT_EQ(Row(w, 2), "01.01 | 土地出让金 |  |  | 计入土地费用");
+  });
+  EXPECT_EQ(asked(), (Strings{"Array(String \"5001.01\", String \"5001.99\", String \"6603\")",
+                              "Array(String \"5001\")", "Array(String \"9999\")",
+                              "Array(String \"5002\")", "Array(String \"5002\")",
+                              "Array(String \"5002\")", "Array(String \"5002\")"}));
+  const Strings boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0], boxes[1]);
+  EXPECT_EQ(boxes[0], boxes[2]);
+  EXPECT_NE(boxes[0].find("数据库文件已损坏: ref.db"), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[3], kQuestion);
 }
 
 // The window lives as long as the process: a closed one holds no lists.
 TEST_F(FrmCorrespondTest, AClosedWindowLetsItsListsGo) {
-  std::weak_ptr<suite::BrlCollection> chart;
-  service_.object->On("GetAccount", [&chart](platform::Args&) {
-    auto list = suite::NewCollection();
-    auto rec = suite::NewRecord();
-    rec->set("ID", int32_t{3});
-    rec->set("Number", "6603");
-    rec->set("Name", "财务费用");
-    list->add(platform::Variant(rec));
-    chart = list;
-    return platform::Variant(list);
+  std::weak_ptr<platform::Object> listed;
+  const auto answer = service_.object->HandlerOf("GetChargeCorrespond");
+  service_.object->On("GetChargeCorrespond", [&](platform::Args& a) {
+    platform::Variant result = answer(a);
+    listed = platform::Get(result.ToObject(), "Value", {"CostCharge"}).ToObject();
+    return result;
   });
   Open([&](FrmCorrespond& w) {
-    EXPECT_FALSE(chart.expired());
+    EXPECT_FALSE(listed.expired());
     EXPECT_EQ(Row(w, 4), "02 | 前期工程费 | 6603 | 财务费用 | ");
   });
-  EXPECT_TRUE(chart.expired());
+  EXPECT_TRUE(listed.expired());
 }
 
 }  // namespace

@@ -81,6 +81,40 @@ TEST_P(ChoiceListsTest, ListsComeInTheirOrderWithTheFieldsTheEditorReads) {
   EXPECT_EQ(Get(amount, "Value", {Variant("FBillType")}).type(), platform::VarType::Long);
 }
 
+// The accounts of some numbers only, as the correspondence window reads them.
+TEST_P(ChoiceListsTest, AccountsByNumberGiveOnlyTheNumbersAskedInTheChartsOrder) {
+  struct Case {
+    const char* name;
+    Variant numbers;
+    std::string accounts;
+  };
+  const Case cases[] = {
+      {"several, out of order, one twice, one unknown",
+       Variant(platform::VariantArray{Variant("5001.01"), Variant("9999"), Variant("1002"),
+                                      Variant("5001.01")}),
+       "11/1002/银行存款 13/5001.01/开发成本-土建"},
+      {"one number as text", Variant("2202"), "12/2202/应付账款"},
+      {"a number's parent is not its prefix", Variant(platform::VariantArray{Variant("5001")}), ""},
+      {"an injection is a number like any other",
+       Variant(platform::VariantArray{Variant("1002' OR '1'='1")}), ""},
+      {"none", Variant(platform::VariantArray{}), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Flatten(Read("GetAccountsByNumber", {Variant(props()), c.numbers}),
+                      {"ID", "Number", "Name"}),
+              c.accounts);
+  }
+  // More numbers than one statement takes.
+  platform::VariantArray many;
+  for (int i = 0; i < 1000; ++i) many.emplace_back(std::to_string(9000 + i));
+  many.emplace_back("2202");
+  EXPECT_EQ(Flatten(Read("GetAccountsByNumber", {Variant(props()), Variant(many)}), {"Number"}),
+            "2202");
+  EXPECT_COM_ERROR(Read("GetAccountsByNumber", {Variant(props())}), suite::err::kBadArgument,
+                   "参数个数不对: 应为 2 个, 实为 1 个");
+}
+
 TEST_P(ChoiceListsTest, ItemClassesOfAnAccountAndOfAllAccounts) {
   const Variant r(props());
   EXPECT_EQ(Flatten(Read("GetAuditItem", {r, Variant(12)}), {"FItemClassID", "FNumber", "FName"}),

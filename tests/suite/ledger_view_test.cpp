@@ -343,5 +343,41 @@ TEST(LedgerChart, AChartInAnyOrderKeepsEachSubtreeInOneRunAfterItsAccount) {
   EXPECT_FALSE(chart.FindByNumber("1002.0").has_value());
 }
 
+// The search finds the numbers that begin with its text as one run of the
+// chart, whatever the numbers hold (a blank sorts after "." here).
+TEST(LedgerChart, TheNumbersThatBeginWithATextAreOneRun) {
+  const suite::ledger::Chart chart({{1, "1001", "库存现金"},
+                                    {2, "1002", "银行存款"},
+                                    {3, "1002.01", "工商银行"},
+                                    {4, "1002.01.01", "基本户"},
+                                    {5, "1002 外币", "外币户"},
+                                    {6, "10021", "其他"},
+                                    {7, "2202", "应付账款"}});
+  struct Case {
+    const char* prefix;
+    std::string numbers;
+  };
+  const Case cases[] = {
+      {"1002", "1002 1002.01 1002.01.01 1002 外币 10021"},
+      {"1002.", "1002.01 1002.01.01"},
+      {"1002 ", "1002 外币"},
+      {"1", "1001 1002 1002.01 1002.01.01 1002 外币 10021"},
+      {"2202", "2202"},
+      {"22021", ""},
+      {"0", ""},
+      {"3", ""},
+      {"", "1001 1002 1002.01 1002.01.01 1002 外币 10021 2202"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const auto [from, to] = chart.NumberPrefixRange(c.prefix);
+    std::string numbers;
+    for (std::size_t i = from; i < to; ++i) {
+      numbers += (numbers.empty() ? "" : " ") + std::string(chart.Number(i));
+    }
+    EXPECT_EQ(numbers, c.numbers);
+  }
+}
+
 }  // namespace
 }  // namespace suite_tests

@@ -30,6 +30,11 @@ class FakeObject : public platform::Object {
   // Answers calls to `member` (method or get) with the handler.
   FakeObject& On(const std::string& member, Handler handler);
   FakeObject& Returns(const std::string& member, platform::Variant value);
+  // The handler `member` has (empty when none): a test wraps it to add a failure.
+  Handler HandlerOf(const std::string& member) const {
+    const auto found = handlers_.find(member);
+    return found != handlers_.end() ? found->second : Handler();
+  }
   // Calls to `member` raise this error.
   FakeObject& Raises(const std::string& member, int32_t number, std::string description = "",
                      std::string source = "");
